@@ -1,0 +1,56 @@
+// How the program ends. There is one way out: endProgram (an exit with a
+// code) or a run-time failure throws, the throw unwinds to the entry, and the
+// entry runs the installed exit steps in reverse order of installation,
+// exactly once, then returns the exit code.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <source_location>
+#include <string>
+#include <vector>
+
+namespace bh {
+
+struct Context;
+
+// Thrown by endProgram; caught only by runWithExitSteps.
+struct ProgramExit {
+  int code = 0;
+};
+
+// A run-time failure with its code (100-106 I/O, 201 range, 203 memory, ...)
+// and where it arose. The file and line stand in for the failing code's
+// segment and offset.
+struct RunTimeFailure {
+  int code = 0;
+  std::string file;
+  int line = 0;
+};
+
+using ExitStep = std::function<void(Context&)>;
+
+struct ExitState {
+  std::vector<ExitStep> steps;
+  bool running = false;  // the exit steps are being run
+  int exitCode = 0;
+  bool runTimeFailed = false;
+  int failureCode = 0;
+  std::uint16_t failureSegment = 0;
+  std::uint16_t failureOffset = 0;
+};
+
+[[noreturn]] void endProgram(int code);
+[[noreturn]] void raiseRunTimeFailure(int code,
+                                      std::source_location where = std::source_location::current());
+
+// Adds a step to run at the end of the program; later steps run first.
+void installExitStep(Context& ctx, ExitStep step);
+
+// Runs body; whatever way it ends (return = exit code 0, endProgram, a
+// run-time failure or a C++ exception mapped onto a run-time code), runs the
+// exit steps and returns the exit code. An endProgram inside a step sets the
+// exit code and the remaining steps still run.
+int runWithExitSteps(Context& ctx, const std::function<void(Context&)>& body);
+
+}  // namespace bh

@@ -1,0 +1,37 @@
+// Door-layer state outside colour output: key input and timers, status line,
+// chat, and what start-up found.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace bh {
+
+struct KeyState {
+  std::int16_t pollCount = 0;
+  bool keyFromRemote = false;
+  std::uint16_t lastActivity = 0;  // minute of the day
+  std::uint8_t helpPage = 0;
+  std::uint8_t promptColumn = 1;
+  std::uint8_t promptRow = 1;
+  std::int16_t timeAdjust = 0;
+  bool inChat = false;
+  // Door start time, the start of the caller's time.
+  int startHour = 0, startMinute = 0, startSecond = 0;
+};
+
+struct StatusState {
+  bool statusRedraw = true;
+  bool helpShown = false;
+  std::uint16_t lastSeconds = 999;
+};
+
+struct StartState {
+  std::uint8_t multitasker = 0;
+  bool dvAware = false;
+  bool portOpen = false;
+  int savedVideoMode = 3;
+  std::string driverMessage;
+};
+
+}  // namespace bh

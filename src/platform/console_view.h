@@ -1,0 +1,22 @@
+// Shows the console buffer somewhere a person can see it.
+#pragma once
+
+namespace bh {
+
+class TextConsole;
+
+class ConsoleView {
+ public:
+  virtual ~ConsoleView() = default;
+  // Brings the view up to date with the buffer: only changed cells need to be
+  // drawn; the hardware cursor follows the console's position and visibility.
+  virtual void present(const TextConsole& console) = 0;
+};
+
+// No terminal: the console lives in its buffer only.
+class HeadlessView : public ConsoleView {
+ public:
+  void present(const TextConsole&) override {}
+};
+
+}  // namespace bh

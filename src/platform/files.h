@@ -1,0 +1,53 @@
+// DOS file names on the host's file system. Every lookup is case-blind per
+// path component (DOOR.SYS finds door.sys, /HOME/BBS/NODE1/ finds
+// /home/bbs/node1/), "\" is a separator as well as "/", and a leading drive
+// letter such as "C:" stands for the current directory. A new file is created
+// under the name as written, unless a file of that name in another case
+// exists, which is then used. Names without a directory are in the current
+// directory, which is the file system's root folder, not the process's.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bh {
+
+// An open file, for record access.
+class OpenFile {
+ public:
+  virtual ~OpenFile() = default;
+  virtual std::int64_t size() = 0;
+  // Reads exactly n bytes at offset; false when fewer are there or on error.
+  virtual bool readAt(std::int64_t offset, void* data, std::size_t n) = 0;
+  // Writes n bytes at offset (extending the file); false on error.
+  virtual bool writeAt(std::int64_t offset, const void* data, std::size_t n) = 0;
+};
+
+enum class OpenMode {
+  readOnly,   // the file must exist
+  readWrite,  // the file must exist
+  create,     // created (or truncated) for reading and writing
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // The host path that a DOS name stands for (for messages and kernel calls).
+  virtual std::string resolve(std::string_view name) const = 0;
+  virtual bool exists(std::string_view name) const = 0;
+  // False when there was nothing to remove or the removal failed.
+  virtual bool remove(std::string_view name) = 0;
+  // The whole file, or nothing when it cannot be read.
+  virtual std::optional<std::string> readAll(std::string_view name) = 0;
+  // Creates or truncates, then writes; false on failure.
+  virtual bool writeAll(std::string_view name, std::string_view data) = 0;
+  // Appends, creating the file when missing; false on failure.
+  virtual bool append(std::string_view name, std::string_view data) = 0;
+  // Opens for record access; null on failure.
+  virtual std::unique_ptr<OpenFile> open(std::string_view name, OpenMode mode) = 0;
+};
+
+}  // namespace bh
