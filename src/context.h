@@ -2,6 +2,8 @@
 // record the door and the game keep. Tests build a fresh one with doubles.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,12 @@ class FileSystem;
 class Idle;
 class InterruptServices;
 class SerialLayer;
+class Connection;
+struct Context;
+
+// Redraws the bottom rows of the screen that waits at a prompt (after a
+// sysop chat covered them); indexed by the prompt's trailing-page number.
+using TrailingPage = void (*)(Context&);
 
 // Borrowed services; whoever builds the context owns them.
 struct Platform {
@@ -34,6 +42,10 @@ struct Platform {
   Idle* idle = nullptr;
   InterruptServices* dos = nullptr;
   SerialLayer* serial = nullptr;
+  Connection* connection = nullptr;  // the caller's, when there is one
+  // Run before the door sleeps or waits for input: the local view is drawn
+  // and the caller's gathered output is sent.
+  std::vector<std::function<void()>> beforeWait;
 };
 
 struct Context {
@@ -50,6 +62,7 @@ struct Context {
   GameState game;
   RecordsState records;
   ExitState exit;
+  std::array<TrailingPage, 9> trailingPages{};
 
   TextConsole& console() { return *platform.console; }
   Clock& clock() { return *platform.clock; }

@@ -1,0 +1,18 @@
+// File routines of the data-file code: tests, lock files shared by the nodes
+// of one BBS, and the stop on a failed open.
+#pragma once
+
+#include <string_view>
+
+namespace bh {
+
+struct Context;
+
+bool fileExists(Context& ctx, std::string_view name);
+void deleteFileIfExists(Context& ctx, std::string_view name);
+void lockDataFile(Context& ctx, std::string_view name, bool mustExist);
+void unlockDataFile(Context& ctx, std::string_view name);
+// Called right after an open of name; ends the program (exit code 11) when it failed.
+void checkOpenResult(Context& ctx, std::string_view name, bool opened);
+
+}  // namespace bh

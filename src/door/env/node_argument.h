@@ -1,0 +1,18 @@
+// The node named by the first command-line parameter.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bh {
+
+struct NodeArgument {
+  std::string nodeText;   // at most 3 characters; "0" for /L
+  bool local = false;     // "/L" in any case
+  bool valid = true;      // false: a number above 255 or below 0
+  int nodeNumber = 0;     // numeric value of nodeText, 0 when not a number
+};
+
+NodeArgument parseNodeArgument(std::string_view firstParameter);
+
+}  // namespace bh

@@ -1,0 +1,29 @@
+// Keys from the caller and the local keyboard, the hot-key prompt, and the
+// caller's timers.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string_view>
+
+namespace bh {
+
+struct Context;
+
+using KeySet = std::bitset<256>;
+
+// The set of the given bytes, e.g. keySet("YN\r").
+KeySet keySet(std::string_view keys);
+
+std::uint8_t getKey(Context& ctx);
+std::uint8_t hotKey(Context& ctx, const KeySet& allowed);
+bool keyWaiting(Context& ctx);
+std::int16_t timeLeft(Context& ctx);
+
+struct ElapsedTime {
+  int hours = 0, minutes = 0, seconds = 0;
+};
+ElapsedTime elapsedTime(int nowHour, int nowMinute, int nowSecond, int startHour, int startMinute,
+                        int startSecond);
+
+}  // namespace bh

@@ -1,0 +1,17 @@
+// Small text routines used all over: centring colour-coded text, removing
+// colour codes, numbers with thousands separators, upper-casing. Every result
+// is at most 255 characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace bh {
+
+std::string centreText(std::string_view text, int width);
+std::string stripColourCodes(std::string_view text);
+std::string intToText(std::int32_t n);
+std::string upperCase(std::string_view text);
+
+}  // namespace bh

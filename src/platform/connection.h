@@ -1,0 +1,29 @@
+// The caller's real connection: what stands behind the emulated serial port.
+// Bytes written are gathered and sent on flush (or when the buffer fills), so
+// a screen reaches the caller in a few writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace bh {
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  // The carrier: the caller is still there.
+  virtual bool connected() = 0;
+  // Takes in whatever has arrived without blocking; true when a byte waits.
+  virtual bool byteWaiting() = 0;
+  // The next byte, or -1 when none waits.
+  virtual int readByte() = 0;
+  virtual void writeByte(std::uint8_t byte) = 0;
+  // Sends everything gathered so far.
+  virtual void flush() = 0;
+  // A descriptor the idle wait can watch for input; -1 when there is none.
+  virtual int inputDescriptor() const = 0;
+  // Line speed for a real serial line; ignored elsewhere.
+  virtual void setSpeed(std::int32_t /*bitsPerSecond*/) {}
+};
+
+}  // namespace bh

@@ -1,0 +1,13 @@
+// Colour-coded text for the sysop's eyes only: the local console, no caller.
+#pragma once
+
+#include <string_view>
+
+namespace bh {
+
+struct Context;
+
+void localCodedWrite(Context& ctx, std::string_view text);
+void localCodedWriteLine(Context& ctx, std::string_view text);
+
+}  // namespace bh
