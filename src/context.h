@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "door/env/door_info.h"
+#include "door/env/link_options.h"
 #include "door/env/program_exit.h"
 #include "door/io/ansi_state.h"
 #include "door/io/door_state.h"
@@ -53,6 +54,7 @@ struct Context {
   // Command-line parameters after the program name, long options taken out.
   std::vector<std::string> args;
 
+  LinkOptions link;
   DoorInfo door;
   TerminalState term;
   AnsiState ansi;
