@@ -17,7 +17,8 @@ TEST(TestClock, DelaysAdvanceTimeAndWrapAtMidnight) {
   EXPECT_EQ(t.second, 0);
   EXPECT_EQ(t.hundredths, 10);
   EXPECT_EQ(clock.delayed, 600);
-  EXPECT_LT(clock.microseconds(), clock.microseconds());
+  std::uint64_t first = clock.microseconds();
+  EXPECT_LT(first, clock.microseconds());
 }
 
 TEST(SystemClock, GivesAPlausibleTimeAndAMonotonicCount) {
