@@ -14,6 +14,7 @@
 #include "game/deck.h"
 #include "game/end_of_game.h"
 #include "game/fill_phase.h"
+#include "game/screen_pages.h"
 #include "game/text_format.h"
 #include "game/title_screen.h"
 #include "records/hall_of_kings.h"
@@ -39,7 +40,7 @@ void resetRun(Context& ctx) {
 
 void registerTrailingPages(Context& ctx) {
   registerFillPhasePage(ctx);
-  registerGameScreenPages(ctx);
+  registerScreenPages(ctx);
 }
 
 bool gameGoesOn(const GameState& game) {
@@ -56,7 +57,7 @@ void runProgram(Context& ctx) {
   installExitProcedure(ctx);
   NodeArgument node = parseNodeArgument(first);
   if (!node.valid) {
-    showStartupError(ctx, nodeArgumentError(first));
+    showStartupError(ctx, nodeRefusalText(node));
     endProgram(0);
   }
   if (node.local) ctx.door.localMode = true;
