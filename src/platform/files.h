@@ -37,7 +37,9 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // The host path that a DOS name stands for (for messages and kernel calls).
   virtual std::string resolve(std::string_view name) const = 0;
+  // A file (not a folder) of that name exists.
   virtual bool exists(std::string_view name) const = 0;
+  virtual bool isDirectory(std::string_view name) const = 0;
   // False when there was nothing to remove or the removal failed.
   virtual bool remove(std::string_view name) = 0;
   // The whole file, or nothing when it cannot be read.
