@@ -29,6 +29,11 @@ struct RecordsState {
   // Set once the player's record has been read: only then does the save at
   // the end of the run hold the player's real figures.
   bool recordLoaded = false;
+  // The record's figures as this run last read or wrote them. A save adds
+  // what changed since to what the file holds then, so that a player playing
+  // on two nodes at once keeps the points of both.
+  std::int32_t recordTotal = 0;
+  std::int16_t recordGames = 0;
   // Entries 1..15 (index 0 unused).
   std::array<HallEntry, hallSize + 1> hallTable{};
   // Lock file name (upper case) -> the kernel lock held on it.

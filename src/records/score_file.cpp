@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "context.h"
 #include "door/env/data_files.h"
@@ -30,6 +31,12 @@ std::string upperAscii(std::string_view s) {
 
 SharedFile scoreFile(std::string_view missingMessage) {
   return SharedFile{scoreFileName, scoreRecordSize, missingMessage, scoresOpenFailed};
+}
+
+template <typename T>
+T addClamped(T value, std::int64_t change) {
+  std::int64_t sum = std::int64_t{value} + change;
+  return static_cast<T>(std::clamp<std::int64_t>(sum, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
 ScoreRecord newPlayer(Context& ctx) { return ScoreRecord{playerKey(ctx), 0, 0}; }
@@ -112,11 +119,14 @@ void addPlayerIfMissing(Context& ctx) {
 }
 
 void loadPlayerRecord(Context& ctx) {
+  RecordsState& rs = ctx.records;
   if (auto r = readPlayerRecord(ctx, scoresMissingOnLoad)) {
-    ctx.records.playerTotal = r->totalPoints;
-    ctx.records.playerGames = r->gamesPlayed;
+    rs.playerTotal = r->totalPoints;
+    rs.playerGames = r->gamesPlayed;
   }
-  ctx.records.recordLoaded = true;
+  rs.recordTotal = rs.playerTotal;
+  rs.recordGames = rs.playerGames;
+  rs.recordLoaded = true;
 }
 
 std::optional<ScoreRecord> readPlayerRecord(Context& ctx, std::string_view missingMessage) {
@@ -132,10 +142,19 @@ std::optional<ScoreRecord> readPlayerRecord(Context& ctx, std::string_view missi
 void savePlayerRecord(Context& ctx) {
   std::string key = playerKey(ctx);
   sharedFileAccess(ctx, scoreFile(scoresMissing), OpenMode::readWrite, [&](OpenFile& file) {
-    std::int64_t at = findPlayer(file, key, nullptr);
+    ScoreRecord stored;
+    std::int64_t at = findPlayer(file, key, &stored);
     if (at < 0) return;
-    auto record = encodeScoreRecord(ScoreRecord{key, ctx.records.playerTotal, ctx.records.playerGames});
+    RecordsState& rs = ctx.records;
+    ScoreRecord saved{key, rs.playerTotal, rs.playerGames};
+    if (rs.recordLoaded) {
+      saved.totalPoints = addClamped<std::int32_t>(stored.totalPoints, std::int64_t{rs.playerTotal} - rs.recordTotal);
+      saved.gamesPlayed = addClamped<std::int16_t>(stored.gamesPlayed, std::int64_t{rs.playerGames} - rs.recordGames);
+    }
+    auto record = encodeScoreRecord(saved);
     writeRecord(file, scoreRecordSize, at, record.data());
+    rs.playerTotal = rs.recordTotal = saved.totalPoints;
+    rs.playerGames = rs.recordGames = saved.gamesPlayed;
   });
 }
 

@@ -50,8 +50,10 @@ void addPlayerIfMissing(Context& ctx);
 // Sets playerTotal and playerGames from the player's record (unchanged when
 // there is none).
 void loadPlayerRecord(Context& ctx);
-// Writes playerTotal and playerGames over the player's record; nothing when
-// there is none.
+// Writes the player's record; nothing when there is none. Once the record has
+// been loaded, what playerTotal and playerGames gained (or lost) since it was
+// last read or written is added to the figures the file holds now, and both
+// take the result: another node's save in between is kept, not overwritten.
 void savePlayerRecord(Context& ctx);
 // The player's record as the file holds it now.
 std::optional<ScoreRecord> readPlayerRecord(Context& ctx, std::string_view missingMessage);

@@ -1,5 +1,4 @@
-// Tests for files, the locks of the shared data files, and the stop on a
-// failed open.
+// Tests for files and the locks of the shared data files.
 //
 // A data file's lock is two things at once. The lock file (the name with its
 // last character replaced by "X") is what other programs on the BBS look for;
@@ -7,6 +6,8 @@
 // is treated as stale only while nobody holds its kernel lock, and a node that
 // has to wait sleeps in the kernel instead of polling.
 #include "door/env/data_files.h"
+
+#include "door/env/program_exit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +17,6 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text_console.h"
-#include "setup/local_writer.h"
 
 namespace bh {
 
@@ -111,15 +111,6 @@ void unlockDataFile(Context& ctx, std::string_view name) {
   // waiting node never finds an unguarded lock file of ours.
   deleteFileIfExists(ctx, lockName);
   ctx.records.heldLocks.erase(held);
-}
-
-void checkOpenResult(Context& ctx, std::string_view name, bool opened) {
-  if (opened) return;
-  std::string n(name);
-  localCodedWriteLine(ctx, "`%\xFE Error: Opening " + n + " file... Please notify Sysop.");
-  localCodedWriteLine(ctx, "");
-  localCodedWriteLine(ctx, "`% \xFE" "Error: Opening " + n + " -- Exiting at Errorlevel 11");
-  endProgram(11);
 }
 
 }  // namespace bh
