@@ -64,9 +64,12 @@ class TextConsole {
   // Clears from the cursor to the window's right edge; the cursor stays.
   void clearEol();
 
+  // The hardware cursor shows when it is switched on and its shape is not the
+  // hidden one.
   void setCursorVisible(bool visible) { cursorVisible_ = visible; }
-  bool cursorVisible() const { return cursorVisible_; }
+  bool cursorVisible() const { return cursorVisible_ && (shapeStart_ & hiddenShape) == 0; }
   // Cursor shape in scan lines, as the BIOS takes it (start 0x20 = hidden).
+  static constexpr std::uint8_t hiddenShape = 0x20;
   void setCursorShape(std::uint8_t start, std::uint8_t end);
   std::uint8_t cursorShapeStart() const { return shapeStart_; }
   std::uint8_t cursorShapeEnd() const { return shapeEnd_; }

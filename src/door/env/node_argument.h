@@ -6,6 +6,8 @@
 
 namespace bh {
 
+inline constexpr int maxNodeNumber = 255;  // the node number is one byte
+
 struct NodeArgument {
   std::string nodeText;   // at most 3 characters; "0" for /L
   bool local = false;     // "/L" in any case
@@ -14,5 +16,7 @@ struct NodeArgument {
 };
 
 NodeArgument parseNodeArgument(std::string_view firstParameter);
+// What the local screen shows when the node is refused (valid == false).
+std::string nodeRefusalText(const NodeArgument& node);
 
 }  // namespace bh

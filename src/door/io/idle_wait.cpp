@@ -1,0 +1,130 @@
+// The multitasker found at start-up and how each kind is given idle time,
+// through the DOS services in ctx.platform.dos; then the platform's own idle
+// wait, which sleeps until input may have arrived.
+#include "door/io/idle_wait.h"
+
+#include <array>
+
+#include "context.h"
+#include "platform/clock.h"
+#include "platform/idle.h"
+#include "platform/interrupts.h"
+
+namespace bh {
+
+namespace {
+
+// Long enough for a waiting door to use next to no processor, short enough
+// that the status line, updated every tenth slice, shows every second.
+constexpr int sliceWaitMs = 20;
+
+constexpr std::uint8_t dosInt = 0x21, multiplexInt = 0x2F, dosIdleInt = 0x28, systemInt = 0x15;
+
+enum class Give { dosIdle, desqviewPause, releaseVm, releaseVmThenDosIdle };
+
+constexpr std::array<Give, 7> giveByKind = {
+    Give::dosIdle,               // 0 nothing
+    Give::desqviewPause,         // 1 DESQview (when aware)
+    Give::releaseVm,             // 2 Windows 3.x enhanced
+    Give::releaseVmThenDosIdle,  // 3 OS/2
+    Give::releaseVm,             // 4 Windows NT
+    Give::releaseVm,             // 5 DOS 5+ with the /W switch
+    Give::dosIdle,               // 6 DOS 5+
+};
+
+void call(InterruptServices& dos, std::uint8_t vector, std::uint16_t ax) {
+  Registers r;
+  r.ax = ax;
+  dos.intr(vector, r);
+}
+
+Registers desqviewCheck() {
+  Registers r;
+  r.ax = 0x2B01;
+  r.cx = 0x4445;  // "DE"
+  r.dx = 0x5351;  // "SQ"
+  return r;
+}
+
+void giveTime(Context& ctx, InterruptServices& dos) {
+  std::uint8_t kind = ctx.start.multitasker;
+  if (kind >= giveByKind.size()) return;
+  switch (giveByKind[kind]) {
+    case Give::dosIdle:
+      call(dos, dosIdleInt, 0);
+      break;
+    case Give::desqviewPause:
+      if (!ctx.start.dvAware) break;
+      call(dos, systemInt, 0x101A);  // switch to DESQview's stack
+      call(dos, systemInt, 0x1000);  // pause
+      call(dos, systemInt, 0x1025);  // switch back
+      break;
+    case Give::releaseVm:
+      call(dos, multiplexInt, 0x1680);
+      break;
+    case Give::releaseVmThenDosIdle:
+      call(dos, multiplexInt, 0x1680);
+      call(dos, dosIdleInt, 0);
+      break;
+  }
+}
+
+}  // namespace
+
+std::uint8_t detectMultitasker(InterruptServices& dos) {
+  Registers r;
+  r.ax = 0x3000;
+  dos.intr(dosInt, r);
+  const std::uint8_t major = r.al();
+  const bool os2 = major == 10 || major == 20;
+
+  bool desqview = false;
+  if (!os2) {
+    Registers dv = desqviewCheck();
+    dos.intr(dosInt, dv);
+    desqview = dv.al() != 0xFF;
+  }
+
+  bool windows = false;
+  if (!os2 && !desqview) {
+    Registers w;
+    w.ax = 0x1600;
+    dos.intr(multiplexInt, w);
+    const std::uint8_t al = w.al();
+    windows = al != 0x00 && al != 0x01 && al != 0x80 && al != 0xFF;
+  }
+
+  bool windowsNt = false;
+  std::uint8_t trueMajor = 0;
+  if (!os2 && !desqview && !windows && major >= 5 && major <= 9) {
+    Registers t;
+    t.ax = 0x3306;
+    dos.intr(dosInt, t);
+    windowsNt = t.bx == 0x3205;  // true version 5.50
+    trueMajor = t.bl();
+  }
+
+  if (desqview) return 1;
+  if (windows) return 2;
+  if (os2) return 3;
+  if (windowsNt) return 4;
+  if (trueMajor >= 5) return 5;
+  return 0;
+}
+
+void flushBeforeWait(Context& ctx) {
+  for (const auto& hook : ctx.platform.beforeWait) hook();
+}
+
+void releaseSlice(Context& ctx) {
+  flushBeforeWait(ctx);
+  if (ctx.platform.dos != nullptr) giveTime(ctx, *ctx.platform.dos);
+  if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(sliceWaitMs);
+}
+
+void doorDelay(Context& ctx, int ms) {
+  flushBeforeWait(ctx);
+  ctx.clock().delay(ms);
+}
+
+}  // namespace bh

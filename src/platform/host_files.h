@@ -1,0 +1,33 @@
+// DOS file names on the host's case-sensitive file system, rooted at a folder
+// that stands for the program's current directory.
+#pragma once
+
+#include <string>
+
+#include "platform/files.h"
+
+namespace bh {
+
+class HostFileSystem : public FileSystem {
+ public:
+  // root: the folder relative names are looked up in ("." for the process's).
+  explicit HostFileSystem(std::string root = ".");
+
+  std::string resolve(std::string_view name) const override;
+  bool exists(std::string_view name) const override;
+  bool isDirectory(std::string_view name) const override;
+  bool remove(std::string_view name) override;
+  std::optional<std::string> readAll(std::string_view name) override;
+  bool writeAll(std::string_view name, std::string_view data) override;
+  bool append(std::string_view name, std::string_view data) override;
+  std::unique_ptr<OpenFile> open(std::string_view name, OpenMode mode) override;
+  std::unique_ptr<FileLock> lockExclusive(std::string_view name) override;
+
+ private:
+  std::string root_;
+};
+
+// The DOS name with "/" separators and a leading drive letter dropped.
+std::string normaliseDosName(std::string_view name);
+
+}  // namespace bh

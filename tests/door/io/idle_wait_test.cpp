@@ -1,0 +1,121 @@
+#include "door/io/idle_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "context.h"
+#include "platform/linux_dos.h"
+#include "support/fake_dos.h"
+#include "support/test_idle.h"
+
+namespace bh {
+namespace {
+
+struct DosCase {
+  const char* name;
+  std::uint8_t major;
+  bool desqview;
+  std::uint8_t windowsAl;
+  std::uint16_t trueBx;
+  std::uint8_t kind;
+};
+
+TEST(DetectMultitasker, EveryKindFromTheDosAnswers) {
+  const DosCase cases[] = {
+      {"DOS 3.30, nothing", 3, false, 0x00, 0x0000, 0},
+      {"DOS 6 true version 6", 6, false, 0x00, 0x1606, 5},
+      {"DOS 5 true version 5", 5, false, 0x80, 0x0005, 5},
+      {"DOS 6 true version 4 (cannot be 5)", 6, false, 0x00, 0x0004, 0},
+      {"DOS 10 is OS/2 1.x", 10, false, 0x00, 0x1606, 3},
+      {"DOS 20 is OS/2 2.x even with DESQview answering", 20, true, 0x03, 0x1606, 3},
+      {"DESQview", 6, true, 0x00, 0x1606, 1},
+      {"DESQview wins over Windows", 6, true, 0x03, 0x1606, 1},
+      {"Windows 3 enhanced", 6, false, 0x03, 0x1606, 2},
+      {"Windows/386 2.x (01h) is not enhanced mode", 6, false, 0x01, 0x1606, 5},
+      {"FFh is not enhanced mode", 6, false, 0xFF, 0x1606, 5},
+      {"80h is not enhanced mode", 3, false, 0x80, 0x0000, 0},
+      {"NT: true version 5.50", 5, false, 0x00, 0x3205, 4},
+      {"true version 5.00 is not NT", 5, false, 0x00, 0x0005, 5},
+      {"DOS 9 asks for the true version", 9, false, 0x00, 0x3205, 4},
+  };
+  for (const DosCase& c : cases) {
+    FakeDos dos;
+    dos.dosMajor = c.major;
+    dos.desqview = c.desqview;
+    dos.windowsAl = c.windowsAl;
+    dos.trueVersionBx = c.trueBx;
+    EXPECT_EQ(detectMultitasker(dos), c.kind) << c.name;
+  }
+}
+
+TEST(DetectMultitasker, AsksOnlyWhatTheStepsNeed) {
+  FakeDos os2;
+  os2.dosMajor = 20;
+  detectMultitasker(os2);
+  ASSERT_EQ(os2.calls.size(), 1u);  // the version call only
+  EXPECT_EQ(os2.calls[0].in.ah(), 0x30);
+
+  FakeDos dos3;
+  dos3.dosMajor = 3;
+  detectMultitasker(dos3);
+  EXPECT_EQ(dos3.count(0x21, 0x3306), 0u);  // no true version below DOS 5
+  ASSERT_EQ(dos3.count(0x21, 0x2B01), 1u);
+  for (const auto& c : dos3.calls) {
+    if (c.in.ax == 0x2B01) {
+      EXPECT_EQ(c.in.cx, 0x4445);
+      EXPECT_EQ(c.in.dx, 0x5351);
+    }
+  }
+  EXPECT_EQ(dos3.count(0x2F, 0x1600), 1u);
+}
+
+TEST(DetectMultitasker, LinuxFindsNone) {
+  LinuxDos dos;
+  EXPECT_EQ(detectMultitasker(dos), 0);
+}
+
+struct SliceCase {
+  std::uint8_t kind;
+  bool dvAware;
+  std::vector<std::pair<std::uint8_t, std::uint16_t>> calls;  // vector, AX
+};
+
+TEST(ReleaseSlice, EachKindGivesTimeItsOwnWayThenWaitsForInput) {
+  const SliceCase cases[] = {
+      {0, false, {{0x28, 0}}},
+      {1, true, {{0x15, 0x101A}, {0x15, 0x1000}, {0x15, 0x1025}}},
+      {1, false, {}},
+      {2, false, {{0x2F, 0x1680}}},
+      {3, false, {{0x2F, 0x1680}, {0x28, 0}}},
+      {4, false, {{0x2F, 0x1680}}},
+      {5, false, {{0x2F, 0x1680}}},
+      {6, false, {{0x28, 0}}},
+  };
+  for (const SliceCase& c : cases) {
+    FakeDos dos;
+    TestIdle idle;
+    Context ctx;
+    ctx.platform.dos = &dos;
+    ctx.platform.idle = &idle;
+    ctx.start.multitasker = c.kind;
+    ctx.start.dvAware = c.dvAware;
+    std::vector<std::string> order;
+    ctx.platform.beforeWait.push_back([&] { order.push_back("flush " + std::to_string(dos.calls.size())); });
+    idle.onWait([&] { order.push_back("wait " + std::to_string(dos.calls.size())); });
+
+    releaseSlice(ctx);
+
+    std::vector<std::pair<std::uint8_t, std::uint16_t>> made;
+    for (const auto& call : dos.calls) made.emplace_back(call.vector, call.in.ax);
+    EXPECT_EQ(made, c.calls) << "kind " << int(c.kind);
+    const std::string n = std::to_string(c.calls.size());
+    EXPECT_EQ(order, (std::vector<std::string>{"flush 0", "wait " + n})) << "kind " << int(c.kind);
+    EXPECT_GT(idle.lastMaxMs(), 0);
+    EXPECT_LE(idle.lastMaxMs(), 50);
+  }
+}
+
+}  // namespace
+}  // namespace bh

@@ -1,0 +1,99 @@
+#include "platform/host_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace bh {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/bh-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root = tmpl;
+  }
+  void TearDown() override { fs::remove_all(root); }
+  void make(const std::string& rel, const std::string& data = "x") {
+    fs::create_directories(fs::path(root + "/" + rel).parent_path());
+    std::ofstream(root + "/" + rel, std::ios::binary) << data;
+  }
+  std::string root;
+};
+
+TEST_F(HostFilesTest, LookupsAreCaseBlindPerComponent) {
+  make("bbs/node1/door.sys", "caller");
+  HostFileSystem files(root);
+  struct Case {
+    const char* dosName;
+    const char* hostPath;
+  } cases[] = {
+      {"DOOR.SYS", "/DOOR.SYS"},  // not in the root folder: kept as written
+      {"BBS\\NODE1\\DOOR.SYS", "/bbs/node1/door.sys"},
+      {"bbs/Node1/Door.Sys", "/bbs/node1/door.sys"},
+      {"C:\\BBS\\NODE1\\DOOR.SYS", "/bbs/node1/door.sys"},
+      {"C:BBS/NODE1/DOOR.SYS", "/bbs/node1/door.sys"},
+      {"BBS/NODE2/DOOR.SYS", "/bbs/NODE2/DOOR.SYS"},  // the missing part is kept as written
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files.resolve(c.dosName), root + c.hostPath) << c.dosName;
+  }
+  EXPECT_EQ(files.readAll("BBS\\NODE1\\DOOR.SYS"), "caller");
+  EXPECT_TRUE(files.exists("bbs/NODE1/DOOR.sys"));
+  EXPECT_FALSE(files.exists("BBS/NODE1"));
+  EXPECT_TRUE(files.isDirectory("BBS/NODE1/"));
+}
+
+TEST_F(HostFilesTest, AbsoluteUpperCasedPathFindsTheFolder) {
+  make("home/bbs/node1/dorinfo1.def");
+  HostFileSystem files("/");
+  std::string upper = root;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(files.resolve(upper + "/HOME/BBS/NODE1/DORINFO1.DEF"), root + "/home/bbs/node1/dorinfo1.def");
+  EXPECT_EQ(files.resolve(upper + "/HOME/BBS/NODE1/"), root + "/home/bbs/node1/");
+}
+
+TEST_F(HostFilesTest, NewFilesTakeTheWrittenNameUnlessAnotherCaseExists) {
+  HostFileSystem files(root);
+  ASSERT_TRUE(files.writeAll("BHScores.dat", "one"));
+  EXPECT_TRUE(fs::exists(root + "/BHScores.dat"));
+  ASSERT_TRUE(files.append("BHSCORES.DAT", "two"));
+  EXPECT_FALSE(fs::exists(root + "/BHSCORES.DAT"));
+  EXPECT_EQ(files.readAll("bhscores.dat"), "onetwo");
+  ASSERT_TRUE(files.append("BHOLT.ERR", "line\r\n"));
+  ASSERT_TRUE(files.append("BHolt.ERR", "more\r\n"));
+  EXPECT_EQ(files.readAll("BHOLT.ERR"), "line\r\nmore\r\n");
+  EXPECT_TRUE(files.remove("bholt.err"));
+  EXPECT_FALSE(files.exists("BHOLT.ERR"));
+  EXPECT_FALSE(files.remove("BHOLT.ERR"));
+}
+
+TEST_F(HostFilesTest, RecordAccessReadsAndWritesAtOffsets) {
+  HostFileSystem files(root);
+  EXPECT_EQ(files.open("missing.dat", OpenMode::readWrite), nullptr);
+  EXPECT_EQ(files.readAll("missing.dat"), std::nullopt);
+  auto file = files.open("Rec.dat", OpenMode::create);
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(file->writeAt(0, "abcdef", 6));
+  ASSERT_TRUE(file->writeAt(4, "XYZ", 3));
+  EXPECT_EQ(file->size(), 7);
+  char buf[4] = {};
+  EXPECT_TRUE(file->readAt(3, buf, 3));
+  EXPECT_EQ(std::string(buf, 3), "dXY");
+  EXPECT_FALSE(file->readAt(5, buf, 3));  // past the end
+  file.reset();
+  auto reader = files.open("REC.DAT", OpenMode::readOnly);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_FALSE(reader->writeAt(0, "q", 1));
+  EXPECT_EQ(files.readAll("rec.dat"), "abcdXYZ");
+}
+
+}  // namespace
+}  // namespace bh

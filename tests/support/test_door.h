@@ -1,0 +1,46 @@
+// A run's context wired to test doubles: the console buffer with no view, a
+// scripted keyboard, a test clock, in-memory files, an idle wait that returns
+// at once, a fake DOS and a serial layer that records what the caller is sent.
+#pragma once
+
+#include "context.h"
+#include "platform/console_view.h"
+#include "platform/text_console.h"
+#include "support/fake_dos.h"
+#include "support/fake_serial.h"
+#include "support/memory_files.h"
+#include "support/scripted_keyboard.h"
+#include "support/test_clock.h"
+#include "support/test_idle.h"
+
+namespace bh {
+
+struct TestDoor {
+  TextConsole console;
+  HeadlessView view;
+  ScriptedKeyboard keyboard;
+  TestClock clock;
+  MemoryFileSystem files;
+  TestIdle idle;
+  FakeDos dos;
+  FakeSerial serial;
+  Context ctx;
+
+  TestDoor() {
+    ctx.platform.console = &console;
+    ctx.platform.view = &view;
+    ctx.platform.keyboard = &keyboard;
+    ctx.platform.clock = &clock;
+    ctx.platform.files = &files;
+    ctx.platform.idle = &idle;
+    ctx.platform.dos = &dos;
+    ctx.platform.serial = &serial;
+  }
+  TestDoor(const TestDoor&) = delete;
+  TestDoor& operator=(const TestDoor&) = delete;
+
+  // A door with a caller on the line (not local mode).
+  static void remote(TestDoor& d) { d.ctx.door.localMode = false; }
+};
+
+}  // namespace bh
