@@ -36,22 +36,10 @@ constexpr std::array<AnimationStep, 12> animationSteps = {{
     {26, 51, 16}, {25, 41, 16}, {38, 31, 16}, {39, 21, 16}, {37, 21, 11}, {11, 21, 6},
 }};
 
-constexpr std::array<std::string_view, 4> suitColours = {"`4", "`4", "`*", "`*"};
-constexpr std::array<std::string_view, 4> suitSigns = {"\x03", "\x04", "\x05", "\x06"};
-constexpr std::array<std::string_view, 3> faceLetters = {"J", "Q", "K"};
-
-// The corner text of one of the animation's face cards, on the card's grey.
-void drawFaceCardText(Context& ctx, std::int16_t card) {
-  int suit = (card - 1) / 13;
-  int value = card - 13 * suit;
-  setBack(ctx, 7);
-  codedWrite(ctx, std::string(suitColours[suit]) + std::string(faceLetters[value - 11]));
-  doorWrite(ctx, suitSigns[suit]);
-}
-
+// The face of deck[currentCard] without its label lines.
 void drawAnimationCard(Context& ctx, const AnimationStep& step) {
   doorGoto(ctx, step.column, step.row);
-  drawFaceCardText(ctx, step.card);
+  drawCardText(ctx);
   doorWrite(ctx, "     ");
   doorGoto(ctx, step.column, step.row + 1);
   doorWrite(ctx, "       ");
@@ -59,7 +47,7 @@ void drawAnimationCard(Context& ctx, const AnimationStep& step) {
   doorWrite(ctx, "       ");
   doorGoto(ctx, step.column, step.row + 3);
   doorWrite(ctx, "     ");
-  drawFaceCardText(ctx, step.card);
+  drawCardText(ctx);
 }
 
 // Puts back the empty slot under a card: the box's top line and blank rows.
