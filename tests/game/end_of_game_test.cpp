@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/board_screen.h"
+#include "game/chat_cover.h"
 #include "game/screen_pages.h"
 #include "records/hall_of_kings.h"
 #include "records/score_file.h"
@@ -91,8 +92,12 @@ TEST_P(ScoringTest, ScoresCountsSavesAndCrownsAtTenThousand) {
   ASSERT_TRUE(atPlayAgain.has_value());
   const TextConsole& asked = *atPlayAgain;
   bool king = c.after >= kingThreshold;
-  if (!c.won) EXPECT_EQ(asked.rowText(9).substr(0, 16), "   Game Over!   ");
-  if (c.won) EXPECT_EQ(asked.rowText(11).substr(29, 19), " You Are A Winner! ");
+  if (!c.won) {
+    EXPECT_EQ(asked.rowText(9).substr(0, 16), "   Game Over!   ");
+  }
+  if (c.won) {
+    EXPECT_EQ(asked.rowText(11).substr(29, 19), " You Are A Winner! ");
+  }
   EXPECT_EQ(asked.rowText(12).substr(29, 19) == "Your Name Is Now In", king);
   EXPECT_EQ(asked.rowText(14).substr(30, 17) == "THE HALL OF KINGS", king);
   std::pair<std::int32_t, std::int16_t> expected{c.after, 8};
@@ -245,24 +250,11 @@ TEST_F(EndOfGameTest, ChatOverTheQuitQuestionRedrawsTheBoardBottom) {
   TextConsole before;
   int waits = 0;
   d.keyboard.onEmpty([&] {
-    ++waits;
-    if (waits == 1) {
+    if (++waits == 1) {
       before = d.console;
-      for (int row = 20; row <= 24; ++row) {
-        d.console.gotoXY(1, row);
-        d.console.clearEol();
-      }
-      d.console.gotoXY(1, 20);
-      d.keyboard.pushByte(3);
+      coverWithChat(d);
     } else if (waits == 2) {
-      for (int row = 20; row <= 24; ++row) {
-        for (int column = 1; column <= 80; ++column) {
-          Cell want = before.cell(column, row), got = d.console.cell(column, row);
-          EXPECT_EQ(got.ch, want.ch) << column << "," << row;
-          if (want.ch != ' ') EXPECT_EQ(got.attr, want.attr) << column << "," << row;
-          EXPECT_EQ(got.attr & 0x70, want.attr & 0x70) << column << "," << row;
-        }
-      }
+      EXPECT_TRUE(sameBottomRows(before, d.console));
       d.keyboard.push("N");
     }
   });

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "game/chat_cover.h"
 #include "game/golden_screen.h"
 #include "game/screen_pages.h"
 #include "records/ranks.h"
@@ -73,38 +75,23 @@ TEST_F(InstructionsTest, RankScheduleFollowsTheRankTable) {
   }
 }
 
-// A chat leaves rows 20-24 blank and the cursor at column 1 of row 20; the
-// prompt then draws the page's bottom rows again.
 TEST_F(InstructionsTest, ChatOverEachPageRedrawsItsBottomRows) {
   registerScreenPages(d.ctx);
-  int page = 0;
-  bool redrawn = false;
-  TextConsole before;
+  int redrawn = 0;
+  std::optional<TextConsole> before;
   d.keyboard.onEmpty([&] {
-    if (!redrawn) {
+    if (!before) {
       before = d.console;
-      for (int row = 20; row <= 24; ++row) {
-        d.console.gotoXY(1, row);
-        d.console.clearEol();
-      }
-      d.console.gotoXY(1, 20);
-      d.keyboard.pushByte(3);
-      redrawn = true;
+      coverWithChat(d);
       return;
     }
-    ++page;
-    for (int row = 20; row <= 24; ++row) {
-      for (int column = 1; column <= 80; ++column) {
-        Cell want = before.cell(column, row), got = d.console.cell(column, row);
-        EXPECT_EQ(got.ch, want.ch) << "page " << page << " at " << column << "," << row;
-        if (want.ch != ' ') EXPECT_EQ(got.attr, want.attr) << "page " << page << " at " << column << "," << row;
-      }
-    }
-    redrawn = false;
+    ++redrawn;
+    EXPECT_TRUE(sameBottomRows(*before, d.console)) << "page " << redrawn;
+    before.reset();
     d.keyboard.push("\r");
   });
   showInstructions(d.ctx);
-  EXPECT_EQ(page, 3);
+  EXPECT_EQ(redrawn, 3);
 }
 
 }  // namespace

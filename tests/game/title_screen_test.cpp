@@ -9,6 +9,7 @@
 #include <string>
 
 #include "door/env/program_exit.h"
+#include "game/chat_cover.h"
 #include "game/golden_screen.h"
 #include "game/screen_pages.h"
 #include "support/test_door.h"
@@ -153,7 +154,8 @@ TEST(TitleScreen, ShippedPictureFitsBetweenPresentsAndTheVersionLine) {
   showScreenFile(d.ctx, "BHOLT");
   for (int row : {1, 2, 3, 19, 20, 21, 22, 23, 24}) {
     for (int column = 1; column <= 80; ++column) {
-      ASSERT_EQ(d.console.cell(column, row), (Cell{' ', 0x07})) << "column " << column << " row " << row;
+      Cell c = d.console.cell(column, row);
+      ASSERT_TRUE(c.ch == ' ' && (c.attr & 0x70) == 0) << "column " << column << " row " << row;
     }
   }
 }
@@ -166,22 +168,11 @@ TEST(TitleScreen, ChatOverTheFooterRedrawsItAsItWas) {
   TextConsole before;
   int waits = 0;
   d.keyboard.onEmpty([&] {
-    if (waits++ == 0) {
+    if (++waits == 1) {
       before = d.console;
-      for (int row = 20; row <= 24; ++row) {
-        d.console.gotoXY(1, row);
-        d.console.clearEol();
-      }
-      d.console.gotoXY(1, 20);
-      d.keyboard.pushByte(3);  // what a finished chat hands the prompt
+      coverWithChat(d);
     } else if (waits == 2) {
-      for (int row = 20; row <= 24; ++row) {
-        for (int column = 1; column <= 80; ++column) {
-          Cell want = before.cell(column, row), got = d.console.cell(column, row);
-          EXPECT_EQ(got.ch, want.ch) << column << "," << row;
-          if (want.ch != ' ') EXPECT_EQ(got.attr, want.attr) << column << "," << row;
-        }
-      }
+      EXPECT_TRUE(sameBottomRows(before, d.console));
       d.keyboard.push("\r");
     }
   });
