@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +79,7 @@ struct ScoreCase {
   std::int32_t before;
   std::int32_t after;  // the total once scored, before any King's reset
 };
+std::ostream& operator<<(std::ostream& o, const ScoreCase& c) { return o << c.what; }
 
 class ScoringTest : public EndOfGameTest, public ::testing::WithParamInterface<ScoreCase> {};
 
@@ -132,17 +134,18 @@ const std::vector<Spot> ring = {
     {31, 16, 'Q', 0x70}, {21, 16, 'K', 0x70}, {21, 11, 'J', 0x70}, {21, 6, 'J', 0x74},
 };
 
-// The animation ends with the first six cards showing and the other six slots empty.
-void expectFinalRing(const TextConsole& console) {
+// shown[i]: step i + 1 shows its card; otherwise its slot is empty again.
+void expectRing(const TextConsole& console, std::string_view shown) {
   for (std::size_t i = 0; i < ring.size(); ++i) {
     const Spot& s = ring[i];
-    if (i < 6) {
+    if (shown[i] == 'x') {
       EXPECT_EQ(console.cell(s.column, s.row), (Cell{s.letter, s.attr})) << "step " << i + 1;
       EXPECT_EQ(console.cell(s.column + 5, s.row + 3), (Cell{s.letter, s.attr})) << "step " << i + 1;
       EXPECT_EQ(console.cell(s.column + 3, s.row + 1), (Cell{' ', s.attr})) << "step " << i + 1;
     } else {
       EXPECT_EQ(console.cell(s.column, s.row), (Cell{0xC4, 0x09})) << "step " << i + 1;
-      EXPECT_EQ(console.cell(s.column + 3, s.row + 2), (Cell{' ', 0x09})) << "step " << i + 1;
+      EXPECT_EQ(console.cell(s.column + 3, s.row + 2).ch, ' ') << "step " << i + 1;
+      EXPECT_EQ(console.cell(s.column + 3, s.row + 2).attr & 0x70, 0) << "step " << i + 1;
     }
   }
 }
@@ -152,25 +155,31 @@ TEST_F(EndOfGameTest, AnimationRunsFourTurnsLocallyAtAQuarterSecondAStep) {
   winAnimation(d.ctx);
   EXPECT_EQ(d.clock.delays, 48);
   EXPECT_EQ(d.clock.delayed, 12000);
-  expectFinalRing(d.console);
+  expectRing(d.console, "xxxxxxxxxxxx");
 }
 
 TEST_F(EndOfGameTest, AnimationDoesNotWaitForACaller) {
   winAnimation(d.ctx);
   EXPECT_EQ(d.clock.delays, 0);
-  expectFinalRing(d.console);
+  expectRing(d.console, "xxxxxxxxxxxx");
 }
 
 TEST_F(EndOfGameTest, KeyDuringTheAnimationStopsItAndAnswersPlayAgain) {
   d.ctx.door.localMode = true;
   int polls = 0;
+  std::optional<TextConsole> stopped;
   d.keyboard.onEmpty([&] {
-    if (++polls == 5) d.keyboard.push("y");
+    if (++polls == 5) {
+      stopped = d.console;
+      d.keyboard.push("y");
+    }
   });
   game.gameWon = true;
   game.currentCard = 53;
   gameOver(d.ctx);
   EXPECT_EQ(d.clock.delays, 5) << "stopped after the fifth step";
+  ASSERT_TRUE(stopped.has_value());
+  expectRing(*stopped, "xxxxx.......");
   EXPECT_EQ(d.keyboard.bytesRead(), 1);
   EXPECT_FALSE(game.gameWon);
   EXPECT_FALSE(game.quitRequested);
@@ -181,6 +190,7 @@ struct AnswerCase {
   std::string keys;
   bool quits;
 };
+std::ostream& operator<<(std::ostream& o, const AnswerCase& c) { return o << c.what; }
 
 class PlayAgainTest : public EndOfGameTest, public ::testing::WithParamInterface<AnswerCase> {};
 

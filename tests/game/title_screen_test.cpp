@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,6 +44,7 @@ struct PictureCase {
   std::string file;
   std::string sent;
 };
+std::ostream& operator<<(std::ostream& o, const PictureCase& c) { return o << c.what; }
 
 class ScreenFileTest : public ::testing::TestWithParam<PictureCase> {};
 
