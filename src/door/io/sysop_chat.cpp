@@ -85,7 +85,9 @@ bool chatKey(Context& ctx, ChatLine& line, std::uint8_t key) {
   } else if (key == ' ') {
     line.wrapColumn = column(ctx);
     line.word.clear();
-  } else if (line.word.size() < maxWordLength) {
+  } else if (key != lineFeed && line.word.size() < maxWordLength) {
+    // A line feed is no part of a word: written again after a wrap it would
+    // move the chat off its line.
     line.word.push_back(static_cast<char>(key));
   }
   wrapIfFull(ctx, line);

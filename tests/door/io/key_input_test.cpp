@@ -162,10 +162,10 @@ TEST(HotKey, KeyThreeRedrawsTheTrailingPageOfThePrompt) {
   EXPECT_EQ(pagesDrawn[6], 2);
 }
 
-// Polls the wait makes before a key is pushed; answers the idle waits made.
+// The idle waits made in a key wait with the given number of idle polls.
 long slicesIn(KeyDoor& d, long polls) {
   d.keyboard.onEmpty([&] {
-    if (d.keyboard.emptyPolls() == polls) d.keyboard.push("k");
+    if (d.keyboard.emptyPolls() == polls + 1) d.keyboard.push("k");
   });
   getKey(d.ctx);
   return d.idle.waits();
@@ -193,6 +193,7 @@ TEST(WaitKey, GivesATimeSliceEveryHundredIdlePollsInEveryState) {
     KeyDoor d;
     d.ctx.door.statusLineOn = c.statusOn;
     d.ctx.keys.startHour = 10;  // the test clock's time: nothing runs out
+    d.ctx.keys.lastActivity = 10 * 60;
     EXPECT_EQ(slicesIn(d, c.polls), c.slices) << "status " << c.statusOn << ", " << c.polls << " polls";
   }
 }
@@ -201,6 +202,7 @@ TEST(WaitKey, TheStatusLineIsDrawnOnTheFirstPollAndEveryThousandAndFirst) {
   KeyDoor d;
   d.ctx.door.statusLineOn = true;
   d.ctx.keys.startHour = 10;
+  d.ctx.keys.lastActivity = 10 * 60;
   d.ctx.door.userFirstName = "ANNA";
   d.ctx.door.userLastName = "BELL";
   std::vector<long> drawnAt;

@@ -218,8 +218,10 @@ TEST(TimeLimit, EndsAtTheFirstUpdateBelowOneMinute) {
     ASSERT_TRUE(end.has_value()) << c.minutesLeft;
     EXPECT_GE(*end, c.endsAt) << c.minutesLeft;
     EXPECT_LE(*end, c.endsAt + 1) << c.minutesLeft;
-    // The full line was drawn before the check, the time field was not.
-    EXPECT_EQ(d.console.rowText(25).substr(0, 9), "ANNA BELL");
+    // The full line was drawn before the check. (The line end written
+    // after it, still in the full-screen window, may have scrolled it up.)
+    EXPECT_TRUE(d.console.rowText(25).starts_with("ANNA BELL") || d.console.rowText(24).starts_with("ANNA BELL"))
+        << c.minutesLeft;
     EXPECT_TRUE(d.serial.sent.ends_with("\r\n"));
   }
 }

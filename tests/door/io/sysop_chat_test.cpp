@@ -23,6 +23,23 @@ constexpr char marker = '\xAF';
 // terminal.
 class CallerScreen {
  public:
+  // What the terminal draws for the marker byte.
+  static std::uint32_t markerGlyph() {
+    static const std::uint32_t glyph = [] {
+      VTerm* vt = vterm_new(1, 2);
+      vterm_set_utf8(vt, 0);
+      VTermScreen* s = vterm_obtain_screen(vt);
+      vterm_screen_reset(s, 1);
+      vterm_input_write(vt, "\xAF", 1);
+      VTermScreenCell cell;
+      vterm_screen_get_cell(s, VTermPos{0, 0}, &cell);
+      const std::uint32_t ch = cell.chars[0];
+      vterm_free(vt);
+      return ch;
+    }();
+    return glyph;
+  }
+
   CallerScreen() : vt_(vterm_new(25, 80)) {
     vterm_set_utf8(vt_, 0);
     screen_ = vterm_obtain_screen(vt_);
@@ -33,14 +50,21 @@ class CallerScreen {
   CallerScreen& operator=(const CallerScreen&) = delete;
 
   void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-  // Row 1..25, printable ASCII as itself, anything else as '?'.
+  // Row 1..25, printable ASCII as itself, the chat marker as '>' and
+  // anything else as '?'.
   std::string row(int r) {
     std::string s;
     for (int c = 0; c < 80; ++c) {
       VTermScreenCell cell;
       vterm_screen_get_cell(screen_, VTermPos{r - 1, c}, &cell);
       const std::uint32_t ch = cell.chars[0];
-      s.push_back(ch == 0 ? ' ' : (ch >= 32 && ch < 127 ? static_cast<char>(ch) : '?'));
+      if (ch == 0) {
+        s.push_back(' ');
+      } else if (ch == markerGlyph()) {
+        s.push_back('>');
+      } else {
+        s.push_back(ch >= 32 && ch < 127 ? static_cast<char>(ch) : '?');
+      }
     }
     return s;
   }
@@ -63,6 +87,7 @@ struct ChatDoor : TestDoor {
   };
   std::deque<Step> script;
   int pagesDrawn = 0;
+  bool callerByteSent = false;
   static int* pageCounter;
 
   ChatDoor() {
@@ -89,6 +114,12 @@ struct ChatDoor : TestDoor {
   void waitUntil(std::function<bool()> until) { script.push_back({false, "", nullptr, std::move(until)}); }
 
   void next() {
+    // A caller's byte is read in the same poll that asks the keyboard; a
+    // local key pushed then would replace it, so that poll is let pass.
+    if (callerByteSent) {
+      callerByteSent = false;
+      return;
+    }
     if (!serial.input.empty() || script.empty()) return;
     if (script.front().until && !script.front().until()) return;
     Step s = std::move(script.front());
@@ -100,6 +131,7 @@ struct ChatDoor : TestDoor {
       next();
     } else if (s.fromCaller) {
       serial.type(s.bytes);
+      callerByteSent = true;
     } else {
       keyboard.push(s.bytes);
     }
@@ -138,7 +170,7 @@ TEST(SysopChat, OpensOverRowsTwentyToTwentyFourOnBothSides) {
     for (int r = 21; r <= 24; ++r) EXPECT_EQ(d.chatRow(r), chatLine("")) << r;
     EXPECT_EQ(d.cursor(), std::make_pair(2, 21));
     EXPECT_EQ(d.callerRow(20), header);
-    for (int r = 21; r <= 24; ++r) EXPECT_EQ(d.callerRow(r), line("?")) << r;
+    for (int r = 21; r <= 24; ++r) EXPECT_EQ(d.callerRow(r), line(">")) << r;
     EXPECT_TRUE(d.serial.sent.starts_with("\x1b[20;1f\x1b[31;47m" + header + "\x1b[1;37;40m"));
   });
   d.sysop("\x1b");
@@ -155,7 +187,7 @@ TEST(SysopChat, ColoursChangeOnlyAtTheFirstKeyOfEachTurn) {
     const std::uint8_t want[] = {0x0F, 0x0F, 0x0E, 0x0E, 0x0F};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(d.console.cell(2 + i, 21).attr, want[i]) << i;
     EXPECT_EQ(d.chatRow(21), chatLine("abcde"));
-    EXPECT_EQ(d.callerRow(21), line("?abcde"));
+    EXPECT_EQ(d.callerRow(21), line(">abcde"));
   });
   d.sysop("\x1b");
   d.runChat();
@@ -172,7 +204,7 @@ TEST(SysopChat, BackspaceErasesTheLastCharacterButNotTheMarker) {
   d.caller("abc\bd");
   d.then([&] {
     EXPECT_EQ(d.chatRow(21), chatLine("abd"));
-    EXPECT_EQ(d.callerRow(21), line("?abd"));
+    EXPECT_EQ(d.callerRow(21), line(">abd"));
     EXPECT_EQ(d.cursor(), std::make_pair(5, 21));
   });
   d.sysop("\x1b");
@@ -186,8 +218,8 @@ TEST(SysopChat, AWordPastColumnSeventyFiveMovesToTheNextLine) {
   d.then([&] {
     EXPECT_EQ(d.chatRow(21), chatLine(first));
     EXPECT_EQ(d.chatRow(22), chatLine("abdefghijklmnop"));
-    EXPECT_EQ(d.callerRow(21), line("?" + first));
-    EXPECT_EQ(d.callerRow(22), line("?abdefghijklmnop"));
+    EXPECT_EQ(d.callerRow(21), line(">" + first));
+    EXPECT_EQ(d.callerRow(22), line(">abdefghijklmnop"));
     EXPECT_EQ(d.cursor(), std::make_pair(17, 22));
   });
   // The moved word keeps growing with no space on its new line: it is not
@@ -234,8 +266,8 @@ TEST(SysopChat, EnterCyclesThroughTheFourLines) {
     EXPECT_EQ(d.cursor(), std::make_pair(2, 22));
     EXPECT_EQ(d.chatRow(21), chatLine("five"));
     for (int r = 22; r <= 24; ++r) EXPECT_EQ(d.chatRow(r), chatLine("")) << r;
-    EXPECT_EQ(d.callerRow(21), line("?five"));
-    for (int r = 22; r <= 24; ++r) EXPECT_EQ(d.callerRow(r), line("?")) << r;
+    EXPECT_EQ(d.callerRow(21), line(">five"));
+    for (int r = 22; r <= 24; ++r) EXPECT_EQ(d.callerRow(r), line(">")) << r;
   });
   d.sysop("\x1b");
   d.runChat();
