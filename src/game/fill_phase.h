@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/cursor_moves.h"
 #include "game/deck.h"
 
 namespace bh {
@@ -21,13 +22,6 @@ void checkBoardFull(Context& ctx);
 
 // Whether a slot of this kind refuses a card of this face value.
 bool slotRefuses(SlotKind kind, int value);
-
-void clampCursorX(GameState& game);
-void clampCursorY(GameState& game);
-// The numeric keypad's eight directions; 5 is not a move.
-bool isMoveKey(std::uint8_t key);
-// Erases the bar and steps the cursor one slot, staying on the board.
-void moveCursor(Context& ctx, std::uint8_t key);
 
 // Registers what the filling prompt's screen draws again after a chat.
 void registerFillPhasePage(Context& ctx);
