@@ -204,3 +204,36 @@ TEST(TerminalView, DrawsGlyphsColoursAndCursorOnARealTerminal) {
 
 }  // namespace
 }  // namespace bh
+
+namespace bh {
+namespace {
+
+TEST(NcursesTerminal, NoTerminalGivesNothingToDrawOn) {
+  EXPECT_EQ(NcursesTerminal::open("/nonexistent/tty"), nullptr);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  EXPECT_EQ(NcursesTerminal::openFd(fds[0]), nullptr);  // not a terminal
+  EXPECT_EQ(NcursesTerminal::openFd(-1), nullptr);
+  close(fds[0]);
+  close(fds[1]);
+
+  // An unknown terminal type: refused, and the process goes on. Curses is
+  // process-wide, so this runs in a child.
+  winsize size{25, 80, 0, 0};
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto term = NcursesTerminal::openFd(slave, "no-such-terminal-type");
+    _exit(term == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(slave);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace
+}  // namespace bh
