@@ -129,6 +129,35 @@ TEST(DropFiles, OutOfRangeValuesAreClampedWithOneWarningEach) {
   EXPECT_EQ(row(d, 5), "");
 }
 
+TEST(DoorSys, NumbersWithSignsSpacesOrUnits) {
+  struct Case {
+    std::string minutes;
+    std::int16_t expected;
+  };
+  const Case cases[] = {{"+45", 45}, {"  45", 45}, {"-45", -45}, {"45 min", 0}, {"45 ", 0},
+                        {"4 5", 0},  {std::string("4\0" "5", 3), 0}, {"", 0}, {"\xff\x1a", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minutes);
+    TestDoor d;
+    d.ctx.door.bbsType = BbsType::doorSys;
+    d.files.put("DOOR.SYS", textFile({{1, "COM1:"}, {19, c.minutes}}));
+    readDropFile(d.ctx);
+    EXPECT_EQ(d.ctx.door.minutesLeft, c.expected);
+  }
+}
+
+TEST(DoorSys, HugeLinesAndBinaryJunkAreCutNotFatal) {
+  TestDoor d;
+  d.ctx.door.bbsType = BbsType::doorSys;
+  std::string junk;
+  for (int i = 0; i < 4096; ++i) junk.push_back(static_cast<char>(i * 37 % 256));
+  d.files.put("DOOR.SYS", textFile({{1, "COM1:" + std::string(100000, '9')}, {10, std::string(100000, 'a')},
+                                    {12, junk}, {19, "30"}}));
+  readDropFile(d.ctx);
+  EXPECT_EQ(d.ctx.door.comPort, 0);  // 251 digits after the deletions: no number
+  EXPECT_EQ(d.ctx.door.userFirstName.str(), std::string(30, 'A'));
+}
+
 TEST(TextDropFiles, ReadTheirLines) {
   runCases({
       {"SFDOORS.DAT", BbsType::spitfire, "sfdoors.dat",
