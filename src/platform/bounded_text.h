@@ -41,6 +41,8 @@ class BoundedText {
 
   friend bool operator==(const BoundedText& a, const BoundedText& b) { return a.text_ == b.text_; }
   friend bool operator==(const BoundedText& a, std::string_view b) { return a.text_ == b; }
+  friend bool operator==(const BoundedText& a, const char* b) { return a.text_ == b; }
+  friend bool operator==(const BoundedText& a, const std::string& b) { return a.text_ == b; }
 
  private:
   std::string text_;
