@@ -4,8 +4,18 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <random>
 
 namespace bh {
+
+// Where the shuffle's random positions come from. Left empty, draws come from
+// the generator, seeded afresh for every shuffle; a test can put its own draws
+// in to stack the deck.
+struct ShuffleSource {
+  std::function<int(int bound)> drawBelow;  // an integer 0..bound-1
+  std::mt19937_64 generator;
+};
 
 struct GameState {
   std::array<std::int16_t, 57> deck{};  // entries 1..52 used, in dealing order
@@ -26,6 +36,8 @@ struct GameState {
   bool pairAvailable = false, cantDoPending = false;
   bool tenShown = false, legendDimmed = false;
   bool reachedKing = false;
+
+  ShuffleSource shuffle;
 };
 
 }  // namespace bh

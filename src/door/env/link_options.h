@@ -4,14 +4,41 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace bh {
 
+struct Context;
+
 struct LinkOptions {
-  bool linkGiven = false;  // a --link option (or DOOR32.SYS) named the caller's connection
-  std::string link;        // "stdio", "fd:N", "tcp:HOST:PORT", "serial:DEVICE"
-  bool telnet = false;     // speak telnet on the link
-  bool utf8 = false;       // --charset=utf8
+  bool linkGiven = false;    // a --link option (or DOOR32.SYS) named the caller's connection
+  std::string link;          // "stdio", "fd:N", "tcp:HOST:PORT", "serial:DEVICE"
+  bool telnetChosen = false; // ",raw" or ",telnet" was given; otherwise the link's default
+  bool telnet = false;       // speak telnet on the link (when chosen, or once resolved)
+  bool utf8 = false;         // --charset=utf8
 };
+
+struct LongOptions {
+  bool version = false;  // --version
+  std::string error;     // the first unusable option, as a message; empty when all were fine
+};
+
+// Takes every parameter that starts with "--" out of args and applies it to
+// link. The other parameters keep their order, so the node stays first.
+LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link);
+
+// Checks one link text ("stdio", "fd:3", "tcp:host:23", "serial:/dev/ttyS0",
+// each optionally followed by ",raw" or ",telnet") and stores it. False when
+// the text names no link the door knows.
+bool setLink(LinkOptions& link, const std::string& text);
+
+// The serial device that stands for COM port n (1-based) when no link was
+// given: /dev/ttyS(n-1).
+std::string defaultSerialLink(int comPort);
+
+// After the drop file: a link given by the sysop puts the caller on it even
+// when the drop file said local (port 0 or speed 0); the port then counts as
+// COM1. Nothing changes without a link.
+void applyLinkOverride(Context& ctx);
 
 }  // namespace bh

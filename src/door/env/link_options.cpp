@@ -1,0 +1,131 @@
+// The door's GNU-style long options and the link they choose.
+#include "door/env/link_options.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <string_view>
+
+#include "context.h"
+
+namespace bh {
+
+namespace {
+
+constexpr std::string_view linkPrefix = "--link=";
+constexpr std::string_view charsetPrefix = "--charset=";
+
+struct LinkKind {
+  std::string_view prefix;  // the text before the link's argument
+  bool needsArgument;
+};
+
+constexpr std::array<LinkKind, 4> linkKinds{{
+    {"stdio", false},
+    {"fd:", true},
+    {"tcp:", true},
+    {"serial:", true},
+}};
+
+struct TelnetSuffix {
+  std::string_view suffix;
+  bool telnet;
+};
+
+constexpr std::array<TelnetSuffix, 2> telnetSuffixes{{{",raw", false}, {",telnet", true}}};
+
+bool isDescriptorNumber(std::string_view text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// HOST:PORT with a port of 1..65535; the host may be an IPv6 address in brackets.
+bool isHostAndPort(std::string_view text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  const std::string_view port = text.substr(colon + 1);
+  int value = 0;
+  auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
+  return ec == std::errc() && end == port.data() + port.size() && value >= 1 && value <= 65535;
+}
+
+bool argumentFits(std::string_view prefix, std::string_view argument) {
+  if (prefix == "fd:") return isDescriptorNumber(argument);
+  if (prefix == "tcp:") return isHostAndPort(argument);
+  return !argument.empty();
+}
+
+}  // namespace
+
+bool setLink(LinkOptions& link, const std::string& text) {
+  std::string_view body = text;
+  bool telnetChosen = false;
+  bool telnet = false;
+  for (const auto& s : telnetSuffixes) {
+    if (body.size() > s.suffix.size() && body.ends_with(s.suffix)) {
+      body.remove_suffix(s.suffix.size());
+      telnetChosen = true;
+      telnet = s.telnet;
+      break;
+    }
+  }
+  for (const auto& kind : linkKinds) {
+    if (!body.starts_with(kind.prefix)) continue;
+    const std::string_view argument = body.substr(kind.prefix.size());
+    if (kind.needsArgument ? !argumentFits(kind.prefix, argument) : !argument.empty()) return false;
+    link.linkGiven = true;
+    link.link = std::string(body);
+    link.telnetChosen = telnetChosen;
+    link.telnet = telnet;
+    return true;
+  }
+  return false;
+}
+
+LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link) {
+  LongOptions result;
+  std::vector<std::string> kept;
+  for (auto& arg : args) {
+    const std::string_view a = arg;
+    if (!a.starts_with("--")) {
+      kept.push_back(std::move(arg));
+      continue;
+    }
+    std::string problem;
+    if (a == "--version") {
+      result.version = true;
+    } else if (a.starts_with(linkPrefix)) {
+      if (!setLink(link, std::string(a.substr(linkPrefix.size()))))
+        problem = "Unusable link in " + arg +
+                  " (use stdio, fd:N, tcp:HOST:PORT or serial:DEVICE, optionally ,raw or ,telnet)";
+    } else if (a.starts_with(charsetPrefix)) {
+      const std::string_view charset = a.substr(charsetPrefix.size());
+      if (charset == "utf8" || charset == "utf-8")
+        link.utf8 = true;
+      else if (charset == "cp437")
+        link.utf8 = false;
+      else
+        problem = "Unknown character set in " + arg + " (use utf8 or cp437)";
+    } else {
+      problem = "Unknown option " + arg;
+    }
+    if (!problem.empty() && result.error.empty()) result.error = problem;
+  }
+  args = std::move(kept);
+  return result;
+}
+
+std::string defaultSerialLink(int comPort) {
+  return "serial:/dev/ttyS" + std::to_string(comPort > 0 ? comPort - 1 : 0);
+}
+
+void applyLinkOverride(Context& ctx) {
+  if (!ctx.link.linkGiven) return;
+  // "/L" asks for a local game, whatever else the command line says.
+  if (!ctx.args.empty() && (ctx.args[0] == "/L" || ctx.args[0] == "/l")) return;
+  ctx.door.localMode = false;
+  if (ctx.door.comPort == 0) ctx.door.comPort = 1;
+}
+
+}  // namespace bh

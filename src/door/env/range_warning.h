@@ -1,0 +1,19 @@
+// Values from outside files that do not fit the field they go into are
+// brought into its range, and the sysop is told once per value on the local
+// screen; the door goes on.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace bh {
+
+struct Context;
+
+// value clamped into lo..hi; a warning names what and the value when it moved.
+std::int64_t clampWithWarning(Context& ctx, std::string_view what, std::int64_t value,
+                              std::int64_t lo, std::int64_t hi);
+// A line on the local screen only (the caller sees nothing of start-up notes).
+void localLine(Context& ctx, std::string_view text);
+
+}  // namespace bh

@@ -1,0 +1,29 @@
+// Placing the card in hand: the cursor keys, the slot rules, the face card
+// that finds no slot of its kind, and the full board that hands over to the
+// pairing phase or wins the game.
+#pragma once
+
+#include <cstdint>
+
+#include "game/cursor_moves.h"
+#include "game/deck.h"
+
+namespace bh {
+
+struct Context;
+struct GameState;
+
+// Runs until the card in hand is placed or the game or the program ends.
+void fillPhase(Context& ctx);
+void placeCard(Context& ctx);
+void takeSlot(Context& ctx, int slot);
+void checkFaceCardBlocked(Context& ctx);
+void checkBoardFull(Context& ctx);
+
+// Whether a slot of this kind refuses a card of this face value.
+bool slotRefuses(SlotKind kind, int value);
+
+// Registers what the filling prompt's screen draws again after a chat.
+void registerFillPhasePage(Context& ctx);
+
+}  // namespace bh

@@ -1,0 +1,151 @@
+// The pairing phase. Marks are not shown on the board; the only sign of a
+// pending first card is the "1st Card" line on message row 10.
+#include "game/pair_phase.h"
+
+#include "context.h"
+#include "door/io/colour_output.h"
+#include "door/io/key_input.h"
+#include "game/board_screen.h"
+#include "game/deck.h"
+#include "game/end_of_game.h"
+#include "game/fill_phase.h"
+#include "game/text_format.h"
+
+namespace bh {
+
+namespace {
+
+constexpr std::uint8_t enterKey = 13;
+constexpr int removableSum = 10;
+
+void writeAt(Context& ctx, int column, int row, std::string_view codedText) {
+  doorGoto(ctx, column, row);
+  codedWrite(ctx, codedText);
+}
+
+void emptySlot(GameState& game, int slot) {
+  if (slot < 1 || slot > slotCount) return;
+  game.slotFilled[slot] = false;
+  game.slotValue[slot] = 0;
+}
+
+void forgetMarks(GameState& game) {
+  game.markCount = game.markSum = game.markSlot = game.previousMarkSlot = 0;
+}
+
+}  // namespace
+
+void pairPhase(Context& ctx) {
+  static const KeySet pairKeys = keySet("\r123456789Q");
+  GameState& game = ctx.game;
+  game.markSum = 0;
+  game.markCount = 0;
+  game.previousMarkSlot = 0;
+  writeAt(ctx, 1, 9, "`#<`05`#>`0 to delete");
+  do {
+    checkPairs(ctx);
+    drawCursorBar(ctx);
+    std::uint8_t key = hotKey(ctx, pairKeys);
+    game.savedCursorX = game.cursorX;
+    game.savedCursorY = game.cursorY;
+    if (game.cantDoPending) {
+      clearMessageRow(ctx, 10);
+      game.cantDoPending = false;
+    }
+    if (!game.pairAvailable) clearMessageRows(ctx);
+    if (isMoveKey(key)) {
+      moveCursor(ctx, key);
+    } else if (key == '5' || key == enterKey) {
+      markCardAtCursor(ctx);
+    } else if (key == 'Q') {
+      confirmQuit(ctx);
+    }
+  } while (game.pairAvailable);
+}
+
+void checkPairs(Context& ctx) {
+  GameState& game = ctx.game;
+  game.pairAvailable = false;
+  bool anyEmpty = false;
+  for (int i = 1; i <= slotCount; ++i) {
+    if (game.slotValue[i] == 0) anyEmpty = true;
+    if (game.slotValue[i] == removableSum) game.pairAvailable = true;
+    for (int j = 1; j <= slotCount; ++j) {
+      if (j != i && game.slotValue[i] + game.slotValue[j] == removableSum) game.pairAvailable = true;
+    }
+  }
+  if (game.pairAvailable) return;
+  if (!anyEmpty) game.gameBlocked = true;
+  if (game.gameBlocked) {
+    writeAt(ctx, 1, 10, "`@  No More Pairs");
+  } else {
+    writeAt(ctx, 1, 9, "`@  No More Pairs");
+    writeAt(ctx, 1, 10, "    Any Key    ");
+  }
+}
+
+void markCardAtCursor(Context& ctx) {
+  GameState& game = ctx.game;
+  game.markBoxY = static_cast<std::int16_t>(game.cursorY - 4);
+  game.markBoxX = static_cast<std::int16_t>(game.cursorX - 4);
+  int slot = slotAtCursor(game.cursorX, game.cursorY);
+  if (slot != 0) game.markSlot = static_cast<std::int16_t>(slot);
+  markCard(ctx);
+}
+
+void markCard(Context& ctx) {
+  GameState& game = ctx.game;
+  int slot = game.markSlot;
+  int value = slot >= 1 && slot <= slotCount ? game.slotValue[slot] : 0;
+  if (value > removableSum) {
+    game.cantDoPending = true;
+    writeAt(ctx, 1, 10, "  `@Can't Do That!");
+    forgetMarks(game);
+    return;
+  }
+  ++game.markCount;
+  if (game.markCount > 2) {
+    game.markSum = 0;
+    game.markCount = 1;
+  }
+  // A new attempt has no first card until a card with a value is marked, so
+  // an empty slot marked first never drags a card of an older attempt along.
+  if (game.markCount == 1) game.firstMarkSlot = 0;
+  if (game.markSlot == game.previousMarkSlot) {
+    game.markSum = 0;
+    game.markCount = 0;
+    clearMessageRow(ctx, 10);
+    game.markSlot = 0;
+  } else {
+    game.markSum = static_cast<std::int16_t>(game.markSum + value);
+  }
+  game.previousMarkSlot = game.markSlot;
+
+  if (game.markSum == removableSum && game.markCount == 1) {
+    game.markSum = game.markCount = 0;
+    drawSlotBox(ctx, game.markBoxX, game.markBoxY);
+    emptySlot(game, game.markSlot);
+  } else if (game.markSum == removableSum && game.markCount == 2) {
+    clearMessageRow(ctx, 10);
+    drawSlotBox(ctx, game.markBoxX, game.markBoxY);
+    if (game.firstMarkSlot != 0) {
+      emptySlot(game, game.firstMarkSlot);
+      game.markBoxX = game.firstMarkBoxX;
+      game.markBoxY = game.firstMarkBoxY;
+      drawSlotBox(ctx, game.markBoxX, game.markBoxY);
+    }
+    emptySlot(game, game.markSlot);
+    game.markCount = game.markSum = 0;
+  } else if (game.markCount == 1 && game.markSlot != 0 && game.markSum != 0) {
+    writeAt(ctx, 1, 10, " `@1st Card = " + intToText(game.markSum));
+    game.firstMarkBoxX = game.markBoxX;
+    game.firstMarkBoxY = game.markBoxY;
+    game.firstMarkSlot = game.markSlot;
+  } else if (game.markSum != removableSum && game.markCount == 2) {
+    game.markCount = game.markSum = 0;
+    clearMessageRow(ctx, 10);
+    game.previousMarkSlot = 0;
+  }
+}
+
+}  // namespace bh

@@ -1,0 +1,16 @@
+// Removing cards from a full board: a ten alone, or two cards whose face
+// values add up to ten (an Ace counts one). Face cards never leave the board.
+#pragma once
+
+namespace bh {
+
+struct Context;
+
+// Runs while something can be removed, and for one key after that.
+void pairPhase(Context& ctx);
+// Sets pairAvailable; on a full board with nothing to remove, gameBlocked.
+void checkPairs(Context& ctx);
+void markCardAtCursor(Context& ctx);
+void markCard(Context& ctx);
+
+}  // namespace bh

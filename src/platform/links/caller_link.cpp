@@ -1,0 +1,57 @@
+#include "platform/links/caller_link.h"
+
+#include "context.h"
+#include "platform/links/hangup_signals.h"
+#include "platform/links/link_open.h"
+#include "platform/text_console.h"
+
+namespace bh {
+
+FdLink* CallerLink::open() {
+  if (tried_) return link_.get();
+  tried_ = true;
+  LinkOptions options = ctx_.link;
+  if (options.link.empty()) options.link = defaultSerialLink(ctx_.door.comPort);
+  OpenedLink opened = openLink(options);
+  if (opened.connection == nullptr) {
+    if (ctx_.platform.console != nullptr) {
+      ctx_.console().write(opened.failure);
+      ctx_.console().newLine();
+    }
+    return nullptr;
+  }
+  installHangUpSignals();
+  link_ = std::move(opened.connection);
+  return link_.get();
+}
+
+bool CallerLink::connected() {
+  FdLink* link = open();
+  return link != nullptr && !hangUpSignalled() && link->connected();
+}
+
+bool CallerLink::byteWaiting() {
+  FdLink* link = open();
+  return link != nullptr && link->byteWaiting();
+}
+
+int CallerLink::readByte() {
+  FdLink* link = open();
+  return link != nullptr ? link->readByte() : -1;
+}
+
+void CallerLink::writeByte(std::uint8_t byte) {
+  if (FdLink* link = open()) link->writeByte(byte);
+}
+
+void CallerLink::flush() {
+  if (link_ != nullptr) link_->flush();
+}
+
+int CallerLink::inputDescriptor() const { return link_ != nullptr ? link_->inputDescriptor() : -1; }
+
+void CallerLink::setSpeed(std::int32_t bitsPerSecond) {
+  if (FdLink* link = open()) link->setSpeed(bitsPerSecond);
+}
+
+}  // namespace bh

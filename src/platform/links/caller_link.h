@@ -1,0 +1,43 @@
+// The caller's connection as the serial stack sees it for the whole run. The
+// real link is opened on first use, which is when the door opens its port:
+// by then the command line and the drop file have said where the caller is
+// (a --link, the DOOR32.SYS handle, or COM n as /dev/ttyS(n-1)). A link that
+// cannot be opened is reported in one line on the local console and stays
+// without a carrier, so the driver's own messages and the normal exit follow.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/connection.h"
+#include "platform/links/fd_link.h"
+
+namespace bh {
+
+struct Context;
+
+class CallerLink : public Connection {
+ public:
+  explicit CallerLink(Context& ctx) : ctx_(ctx) {}
+
+  bool connected() override;
+  bool byteWaiting() override;
+  int readByte() override;
+  void writeByte(std::uint8_t byte) override;
+  void flush() override;
+  int inputDescriptor() const override;
+  void setSpeed(std::int32_t bitsPerSecond) override;
+
+  // The link the caller is on, once opened (null before, or when it failed).
+  FdLink* opened() { return link_.get(); }
+  // Opens it now if it has not been tried yet.
+  FdLink* open();
+
+ private:
+  Context& ctx_;
+  std::unique_ptr<FdLink> link_;
+  bool tried_ = false;
+};
+
+}  // namespace bh

@@ -1,0 +1,202 @@
+#include "platform/links/fd_link.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace bh {
+
+namespace {
+
+constexpr std::size_t readChunk = 4096;
+// Reads per poll when every byte read was telnet and nothing reached the door.
+constexpr int readsPerPoll = 4;
+// How often the carrier test looks at the descriptors for a hang-up.
+constexpr auto hangUpCheckInterval = std::chrono::milliseconds(10);
+
+bool isSocket(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+}  // namespace
+
+FdLink::Descriptor FdLink::prepare(int fd) {
+  Descriptor d;
+  d.fd = fd;
+  if (fd < 0) return d;
+  d.socket = isSocket(fd);
+  if (!d.socket) {
+    // Sockets get MSG_DONTWAIT per call; terminals and pipes must not block
+    // either, so they are made non-blocking and restored at close.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0)
+      d.savedFlags = flags;
+  }
+  return d;
+}
+
+void FdLink::restore(const Descriptor& d) {
+  if (d.savedFlags >= 0) fcntl(d.fd, F_SETFL, d.savedFlags);
+}
+
+FdLink::FdLink(LinkEnds ends, std::vector<std::unique_ptr<LinkCodec>> codecs, int stallLimitMs)
+    : ends_(ends), codecs_(std::move(codecs)), stallLimitMs_(stallLimitMs) {
+  in_ = prepare(ends_.readFd);
+  if (ends_.writeFd == ends_.readFd) {
+    out_ = in_;
+    out_.savedFlags = -1;  // restored once, through in_
+  } else {
+    out_ = prepare(ends_.writeFd);
+  }
+  pending_.reserve(linkOutputCapacity);
+}
+
+FdLink::~FdLink() {
+  flush();
+  restore(in_);
+  restore(out_);
+  if (ends_.owned) {
+    if (ends_.readFd >= 0) close(ends_.readFd);
+    if (ends_.writeFd >= 0 && ends_.writeFd != ends_.readFd) close(ends_.writeFd);
+  }
+}
+
+bool FdLink::connected() {
+  if (lost_) return false;
+  if (!lineCarrier()) {
+    lost_ = true;
+    return false;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastHangUpCheck_ >= hangUpCheckInterval) {
+    lastHangUpCheck_ = now;
+    checkHangUp();
+  }
+  return !lost_;
+}
+
+// A hang-up with keys still unread is left to the reads, so the keys a caller
+// typed before leaving are not lost.
+void FdLink::checkHangUp() {
+  pollfd fds[2] = {{in_.fd, POLLIN | POLLRDHUP, 0}, {out_.fd, 0, 0}};
+  const nfds_t n = out_.fd == in_.fd ? 1 : 2;
+  if (poll(fds, n, 0) <= 0) return;
+  const bool outputGone = n == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  if (outputGone) lost_ = true;
+  if ((fds[0].revents & (POLLHUP | POLLERR | POLLRDHUP | POLLNVAL)) == 0) return;
+  if ((fds[0].revents & POLLIN) == 0)
+    lost_ = true;
+  else if (receivedPos_ == received_.size())
+    readSome();  // keys first; the end of file after them drops the carrier
+}
+
+long FdLink::readFrom(void* buffer, std::size_t size) {
+  return in_.socket ? recv(in_.fd, buffer, size, MSG_DONTWAIT) : read(in_.fd, buffer, size);
+}
+
+long FdLink::writeTo(const char* data, std::size_t size) {
+  return out_.socket ? send(out_.fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL)
+                     : write(out_.fd, data, size);
+}
+
+void FdLink::readSome() {
+  char buffer[readChunk];
+  for (int tries = 0; tries < readsPerPoll && receivedPos_ == received_.size() && !lost_; ++tries) {
+    const long n = readFrom(buffer, sizeof buffer);
+    if (n == 0) {
+      lost_ = true;  // end of file: the caller hung up
+      break;
+    }
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) lost_ = true;
+      break;
+    }
+    received_.clear();
+    receivedPos_ = 0;
+    std::string data(buffer, static_cast<std::size_t>(n));
+    for (auto it = codecs_.rbegin(); it != codecs_.rend(); ++it) {
+      std::string decoded;
+      (*it)->decode(data, decoded, wire_);
+      data = std::move(decoded);
+    }
+    received_ = std::move(data);
+  }
+  // Answers to the caller's negotiations go out at once.
+  if (!wire_.empty()) sendWire();
+}
+
+bool FdLink::byteWaiting() {
+  if (receivedPos_ < received_.size()) return true;
+  if (lost_ || in_.fd < 0) return false;
+  readSome();
+  return receivedPos_ < received_.size();
+}
+
+int FdLink::readByte() {
+  if (!byteWaiting()) return -1;
+  return static_cast<std::uint8_t>(received_[receivedPos_++]);
+}
+
+void FdLink::writeByte(std::uint8_t byte) {
+  if (lost_) return;
+  pending_.push_back(static_cast<char>(byte));
+  if (pending_.size() >= linkOutputCapacity) flush();
+}
+
+void FdLink::flush() {
+  if (pending_.empty() && wire_.empty()) return;
+  if (lost_) {
+    pending_.clear();
+    wire_.clear();
+    return;
+  }
+  std::string data = std::move(pending_);
+  pending_.clear();
+  for (auto& codec : codecs_) {
+    std::string encoded;
+    codec->encode(data, encoded);
+    data = std::move(encoded);
+  }
+  wire_ += data;
+  sendWire();
+}
+
+void FdLink::sendWire() {
+  using clock = std::chrono::steady_clock;
+  std::size_t offset = 0;
+  auto lastProgress = clock::now();
+  while (offset < wire_.size() && !lost_) {
+    const long n = writeTo(wire_.data() + offset, wire_.size() - offset);
+    if (n > 0) {
+      offset += static_cast<std::size_t>(n);
+      ++writeCalls_;
+      bytesWritten_ += static_cast<std::uint64_t>(n);
+      lastProgress = clock::now();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const auto waited =
+          std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - lastProgress).count();
+      const long left = stallLimitMs_ - waited;
+      if (left <= 0) {
+        lost_ = true;  // the caller has taken nothing for the whole stall limit
+        break;
+      }
+      pollfd p{out_.fd, POLLOUT, 0};
+      if (poll(&p, 1, static_cast<int>(left)) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+        lost_ = true;
+      continue;
+    }
+    lost_ = true;  // broken pipe, reset, I/O error
+  }
+  wire_.clear();
+}
+
+}  // namespace bh

@@ -1,0 +1,23 @@
+// One stage between the door's bytes and the wire: telnet, a character set.
+// A link runs the door's output through its stages in order and the caller's
+// input through them in reverse. Stages keep their own state, so a sequence
+// split across two reads or two flushes comes out whole.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bh {
+
+class LinkCodec {
+ public:
+  virtual ~LinkCodec() = default;
+  // Door bytes in, bytes for the next stage (towards the wire) appended to out.
+  virtual void encode(std::string_view in, std::string& out) = 0;
+  // Bytes from the wire side in, bytes for the door appended to out. Anything
+  // the stage must answer the caller by itself (a telnet refusal) is appended
+  // to reply, which goes to the wire as it stands.
+  virtual void decode(std::string_view in, std::string& out, std::string& reply) = 0;
+};
+
+}  // namespace bh

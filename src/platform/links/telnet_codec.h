@@ -1,0 +1,42 @@
+// Telnet (RFC 854) on the caller's link, through libtelnet: a 255 byte is sent
+// doubled; incoming commands and negotiations, SB ... SE included, never reach
+// the door; IAC IAC is the byte 255; CR NUL and CR LF are one CR. Options the
+// door does not speak are refused; ECHO, SUPPRESS-GO-AHEAD and BINARY are
+// accepted when the caller's side asks, as a BBS has usually agreed them
+// already before handing the caller over.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/links/link_codec.h"
+
+struct telnet_t;
+union telnet_event_t;
+
+namespace bh {
+
+class TelnetCodec : public LinkCodec {
+ public:
+  TelnetCodec();
+  ~TelnetCodec() override;
+  TelnetCodec(const TelnetCodec&) = delete;
+  TelnetCodec& operator=(const TelnetCodec&) = delete;
+
+  void encode(std::string_view in, std::string& out) override;
+  void decode(std::string_view in, std::string& out, std::string& reply) override;
+
+ private:
+  static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);
+  void takeData(std::string_view data);
+  void restartAfterError();
+
+  telnet_t* telnet_ = nullptr;
+  std::string* data_ = nullptr;  // where received data goes during decode
+  std::string* send_ = nullptr;  // where bytes for the wire go
+  bool afterCr_ = false;         // the last data byte was CR
+  bool broken_ = false;          // libtelnet reported an error it cannot go on from
+};
+
+}  // namespace bh

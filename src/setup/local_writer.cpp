@@ -1,0 +1,51 @@
+// Colour-coded text on the local console alone: the codes pick one of the
+// sixteen text colours; no caller, no terminal sequences.
+#include "setup/local_writer.h"
+
+#include <array>
+
+#include "context.h"
+#include "platform/bounded_text.h"
+#include "platform/text_console.h"
+
+namespace bh {
+
+namespace {
+
+constexpr char codeMark = '`';
+
+struct LocalCode {
+  char code;
+  std::uint8_t colour;
+};
+constexpr std::array<LocalCode, 15> localCodes = {{
+    {'1', 1}, {'2', 2}, {'3', 3}, {'4', 4}, {'5', 5}, {'6', 6}, {'7', 7}, {'8', 8},
+    {'9', 9}, {'0', 10}, {'!', 11}, {'@', 12}, {'#', 13}, {'$', 14}, {'%', 15},
+}};
+
+void writeCoded(Context& ctx, std::string_view text) {
+  TextConsole& con = ctx.console();
+  text = text.substr(0, maxTextLength);
+  for (auto p = text.find(codeMark); p != std::string_view::npos; p = text.find(codeMark)) {
+    con.write(text.substr(0, p));
+    if (p + 1 < text.size()) {
+      for (const auto& c : localCodes) {
+        if (c.code == text[p + 1]) con.setForeground(c.colour);
+      }
+    }
+    // A backtick at the very end goes alone.
+    text = text.substr(std::min(p + 2, text.size()));
+  }
+  con.write(text);
+}
+
+}  // namespace
+
+void localCodedWrite(Context& ctx, std::string_view text) { writeCoded(ctx, text); }
+
+void localCodedWriteLine(Context& ctx, std::string_view text) {
+  writeCoded(ctx, text);
+  ctx.console().newLine();
+}
+
+}  // namespace bh

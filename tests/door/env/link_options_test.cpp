@@ -1,0 +1,100 @@
+#include "door/env/link_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_door.h"
+
+namespace bh {
+namespace {
+
+struct OptionCase {
+  std::vector<std::string> args;
+  std::vector<std::string> kept;
+  std::string link;  // empty: no link given
+  bool telnetChosen;
+  bool telnet;
+  bool utf8;
+  bool version;
+  bool error;
+};
+
+class LongOptionsTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(LongOptionsTest, TakesLongOptionsOutAndKeepsTheRestInOrder) {
+  const OptionCase& c = GetParam();
+  std::vector<std::string> args = c.args;
+  LinkOptions link;
+  const LongOptions result = takeLongOptions(args, link);
+  EXPECT_EQ(args, c.kept);
+  EXPECT_EQ(link.linkGiven, !c.link.empty());
+  EXPECT_EQ(link.link, c.link);
+  EXPECT_EQ(link.telnetChosen, c.telnetChosen);
+  EXPECT_EQ(link.telnet, c.telnet);
+  EXPECT_EQ(link.utf8, c.utf8);
+  EXPECT_EQ(result.version, c.version);
+  EXPECT_EQ(!result.error.empty(), c.error) << result.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongOptionsTest,
+    ::testing::Values(
+        OptionCase{{"3", "/B2400"}, {"3", "/B2400"}, "", false, false, false, false, false},
+        OptionCase{{"--link=stdio", "3", "/M"}, {"3", "/M"}, "stdio", false, false, false, false, false},
+        OptionCase{{"3", "--link=fd:5", "/P/bbs/"}, {"3", "/P/bbs/"}, "fd:5", false, false, false, false, false},
+        OptionCase{{"3", "--link=fd:5,raw"}, {"3"}, "fd:5", true, false, false, false, false},
+        OptionCase{{"3", "--link=tcp:127.0.0.1:2323,telnet"}, {"3"}, "tcp:127.0.0.1:2323", true, true, false, false, false},
+        OptionCase{{"3", "--link=tcp:[::1]:23"}, {"3"}, "tcp:[::1]:23", false, false, false, false, false},
+        OptionCase{{"1", "--link=serial:/dev/ttyUSB0", "--charset=utf8"}, {"1"}, "serial:/dev/ttyUSB0", false, false, true, false, false},
+        OptionCase{{"--version"}, {}, "", false, false, false, true, false},
+        // Unusable options are reported; the parameters are still taken apart.
+        OptionCase{{"3", "--link=fd:x"}, {"3"}, "", false, false, false, false, true},
+        OptionCase{{"3", "--link=fd:"}, {"3"}, "", false, false, false, false, true},
+        OptionCase{{"3", "--link=tcp:host"}, {"3"}, "", false, false, false, false, true},
+        OptionCase{{"3", "--link=tcp:host:70000"}, {"3"}, "", false, false, false, false, true},
+        OptionCase{{"3", "--link=serial:"}, {"3"}, "", false, false, false, false, true},
+        OptionCase{{"3", "--link=stdio2"}, {"3"}, "", false, false, false, false, true},
+        OptionCase{{"3", "--link=modem"}, {"3"}, "", false, false, false, false, true},
+        OptionCase{{"3", "--charset=latin1"}, {"3"}, "", false, false, false, false, true},
+        OptionCase{{"3", "--colour"}, {"3"}, "", false, false, false, false, true}));
+
+TEST(DefaultSerialLink, ComPortNIsTtySNMinusOne) {
+  EXPECT_EQ(defaultSerialLink(1), "serial:/dev/ttyS0");
+  EXPECT_EQ(defaultSerialLink(4), "serial:/dev/ttyS3");
+}
+
+TEST(LinkOverride, GivenLinkPutsTheCallerOnItEvenWhenTheDropFileSaidLocal) {
+  TestDoor d;
+  d.ctx.args = {"3"};
+  d.ctx.link.linkGiven = true;
+  d.ctx.link.link = "stdio";
+  d.ctx.door.localMode = true;
+  d.ctx.door.comPort = 0;
+  applyLinkOverride(d.ctx);
+  EXPECT_FALSE(d.ctx.door.localMode);
+  EXPECT_EQ(d.ctx.door.comPort, 1);
+
+  d.ctx.door.comPort = 2;  // a port the drop file named is kept
+  applyLinkOverride(d.ctx);
+  EXPECT_EQ(d.ctx.door.comPort, 2);
+}
+
+TEST(LinkOverride, NothingChangesWithoutALinkOrForALocalGame) {
+  TestDoor d;
+  d.ctx.args = {"3"};
+  d.ctx.door.localMode = true;
+  applyLinkOverride(d.ctx);
+  EXPECT_TRUE(d.ctx.door.localMode);
+
+  d.ctx.args = {"/L"};
+  d.ctx.link.linkGiven = true;
+  d.ctx.link.link = "stdio";
+  applyLinkOverride(d.ctx);
+  EXPECT_TRUE(d.ctx.door.localMode);
+  EXPECT_EQ(d.ctx.door.comPort, 0);
+}
+
+}  // namespace
+}  // namespace bh

@@ -1,0 +1,135 @@
+// The telnet and character-set stages: bytes in, bytes out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/links/telnet_codec.h"
+#include "platform/links/utf8_codec.h"
+
+namespace bh {
+namespace {
+
+std::string bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+constexpr int iac = 255, sb = 250, se = 240, will = 251, wont = 252, doo = 253, dont = 254;
+
+struct DecodeCase {
+  const char* what;
+  std::vector<std::string> reads;  // as they arrive, split anywhere
+  std::string door;                // what the door receives
+  std::string reply;               // what the door answers by itself
+};
+
+class TelnetDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(TelnetDecodeTest, OnlyTheCallersKeysReachTheDoor) {
+  const DecodeCase& c = GetParam();
+  TelnetCodec codec;
+  std::string door, reply;
+  for (const auto& r : c.reads) codec.decode(r, door, reply);
+  EXPECT_EQ(door, c.door) << c.what;
+  EXPECT_EQ(reply, c.reply) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TelnetDecodeTest,
+    ::testing::Values(
+        DecodeCase{"plain keys", {"6q"}, "6q", ""},
+        DecodeCase{"IAC IAC is 255", {bytes({'a', iac, iac, 'b'})}, bytes({'a', 255, 'b'}), ""},
+        DecodeCase{"IAC IAC split", {bytes({'a', iac}), bytes({iac, 'b'})}, bytes({'a', 255, 'b'}), ""},
+        DecodeCase{"CR NUL and CR LF are one CR", {bytes({'\r', 0, 'x', '\r', '\n', 'y', '\r'})}, "\rx\ry\r", ""},
+        DecodeCase{"CR LF split across reads", {"\r", "\nz"}, "\rz", ""},
+        DecodeCase{"a lone LF or NUL stays", {bytes({'\n', 0})}, bytes({'\n', 0}), ""},
+        DecodeCase{"commands are consumed", {bytes({'1', iac, 241, '2', iac, 246})}, "12", ""},
+        DecodeCase{"SB ... SE is consumed", {bytes({iac, sb, 24, 0, 'A', 'N', 'S', 'I', iac, se, 'k'})}, "k", ""},
+        DecodeCase{"SB split anywhere", {bytes({iac, sb, 31}), bytes({0, 80, 0}), bytes({24, iac}), bytes({se, 'k'})}, "k", ""},
+        DecodeCase{"an unknown option is refused", {bytes({iac, will, 1})}, "", bytes({iac, dont, 1})},
+        DecodeCase{"echo is agreed when asked", {bytes({iac, doo, 1, 'x'})}, "x", bytes({iac, will, 1})},
+        DecodeCase{"a refusal needs no answer", {bytes({iac, wont, 3})}, "", ""}));
+
+TEST(TelnetDecode, EndlessSubnegotiationLeavesTheStreamUsable) {
+  TelnetCodec codec;
+  std::string door, reply;
+  codec.decode(bytes({iac, sb, 24}), door, reply);
+  const std::string flood(100000, 'x');
+  codec.decode(flood, door, reply);
+  EXPECT_LT(door.size(), flood.size());  // at least the buffered part never reached the door
+  door.clear();
+  codec.decode(bytes({iac, se, '7', iac, iac}), door, reply);
+  EXPECT_EQ(door, bytes({'7', 255}));
+}
+
+TEST(TelnetEncode, DoublesEveryIacAndNothingElse) {
+  TelnetCodec codec;
+  std::string out;
+  codec.encode(bytes({'A', 255, 0, '\r', '\n', 255, 255}), out);
+  EXPECT_EQ(out, bytes({'A', 255, 255, 0, '\r', '\n', 255, 255, 255, 255}));
+}
+
+struct EncodeCase {
+  std::string door;
+  std::string wire;
+};
+
+class Utf8EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(Utf8EncodeTest, GlyphsBecomeUtf8AndSequencesPassUntouched) {
+  Utf8Codec codec;
+  std::string out;
+  codec.encode(GetParam().door, out);
+  EXPECT_EQ(out, GetParam().wire);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8EncodeTest,
+    ::testing::Values(EncodeCase{"Ace", "Ace"},
+                      EncodeCase{bytes({3, 4, 5, 6}), "\u2665\u2666\u2663\u2660"},
+                      EncodeCase{bytes({0xDA, 0xC4, 0xBF}), "\u250C\u2500\u2510"},
+                      EncodeCase{bytes({1, 0x1F, 0x7F, 0xFF}), "\u263A\u25BC\u2302\u00A0"},
+                      EncodeCase{"\r\n\a\b", "\r\n\a\b"},
+                      EncodeCase{"\x1b[1;33m\x1b[12;40H", "\x1b[1;33m\x1b[12;40H"},
+                      EncodeCase{bytes({27, '[', '0', 'm', 3, 27, '[', 'K'}), "\x1b[0m\u2665\x1b[K"},
+                      EncodeCase{bytes({27, '[', '2', 0xB3}), "\x1b[2\u2502"},  // a sequence cut by a glyph
+                      EncodeCase{bytes({9, 12}), "\u25CB\u2640"}));
+
+TEST(Utf8Encode, SequenceSplitAcrossFlushesStaysWhole) {
+  Utf8Codec codec;
+  std::string out;
+  codec.encode("\x1b[", out);
+  codec.encode(bytes({'3', '1', 'm', 3}), out);
+  EXPECT_EQ(out, "\x1b[31m\u2665");
+}
+
+struct Utf8DecodeCase {
+  std::vector<std::string> reads;
+  std::string door;
+};
+
+class Utf8DecodeTest : public ::testing::TestWithParam<Utf8DecodeCase> {};
+
+TEST_P(Utf8DecodeTest, TypedUtf8ArrivesAsCp437OrIsDropped) {
+  Utf8Codec codec;
+  std::string door, reply;
+  for (const auto& r : GetParam().reads) codec.decode(r, door, reply);
+  EXPECT_EQ(door, GetParam().door);
+  EXPECT_TRUE(reply.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8DecodeTest,
+    ::testing::Values(Utf8DecodeCase{{"y\r\x1b"}, "y\r\x1b"},
+                      Utf8DecodeCase{{"\u00E9\u00C7"}, bytes({0x82, 0x80})},
+                      Utf8DecodeCase{{"\u2665"}, bytes({3})},
+                      Utf8DecodeCase{{"\xE2\x99", "\xA5!"}, bytes({3, '!'})},  // split character
+                      Utf8DecodeCase{{"\u20AC\U0001F600a"}, "a"},               // not in CP437
+                      Utf8DecodeCase{{"\xC0\xAF" "b"}, "b"},                    // overlong
+                      Utf8DecodeCase{{"\x80\xBF\xFF" "c"}, "c"},                // stray bytes
+                      Utf8DecodeCase{{"\xE2\x99" "d"}, "d"}));                  // cut short
+
+}  // namespace
+}  // namespace bh

@@ -1,0 +1,267 @@
+// The caller's link over real descriptors: socket pairs, TCP on loopback and
+// pseudo-terminals.
+#include "platform/links/fd_link.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/links/link_open.h"
+#include "platform/links/serial_link.h"
+#include "platform/links/telnet_codec.h"
+
+namespace bh {
+namespace {
+
+// A connected pair: the door's end goes to the link, the caller's end stays here.
+struct SocketPair {
+  int door = -1, caller = -1;
+  SocketPair() {
+    int fds[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    door = fds[0];
+    caller = fds[1];
+  }
+  ~SocketPair() {
+    if (caller >= 0) close(caller);
+  }
+  void hangUp() {
+    close(caller);
+    caller = -1;
+  }
+};
+
+std::unique_ptr<FdLink> linkOn(int fd, bool telnet = false, int stallMs = linkStallLimitMs) {
+  std::vector<std::unique_ptr<LinkCodec>> codecs;
+  if (telnet) codecs.push_back(std::make_unique<TelnetCodec>());
+  return std::make_unique<FdLink>(LinkEnds{fd, fd, true}, std::move(codecs), stallMs);
+}
+
+// Everything the caller's end can read within a bounded wait.
+std::string drain(int fd, std::size_t expected) {
+  std::string got;
+  char buffer[8192];
+  while (got.size() < expected) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) break;
+    const long n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+void send(int fd, const std::string& s) { ASSERT_EQ(write(fd, s.data(), s.size()), static_cast<long>(s.size())); }
+
+// Reads keys until n have arrived, with a bound.
+std::string keys(FdLink& link, std::size_t n) {
+  std::string got;
+  for (int polls = 0; got.size() < n && polls < 5000 && link.connected(); ++polls) {
+    const int b = link.readByte();
+    if (b >= 0)
+      got.push_back(static_cast<char>(b));
+    else {
+      pollfd p{link.inputDescriptor(), POLLIN, 0};
+      poll(&p, 1, 10);
+    }
+  }
+  return got;
+}
+
+TEST(FdLink, GathersOutputUntilFlushAndSendsItInOneWrite) {
+  SocketPair pair;
+  auto link = linkOn(pair.door);
+  const std::string screen(3000, 'x');
+  for (char c : screen) link->writeByte(static_cast<std::uint8_t>(c));
+  pollfd p{pair.caller, POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 0), 0) << "nothing may be sent before the flush";
+  link->flush();
+  EXPECT_EQ(drain(pair.caller, screen.size()), screen);
+  EXPECT_EQ(link->writeCalls(), 1u);
+}
+
+TEST(FdLink, AFullBufferIsWrittenWithoutWaitingForAFlush) {
+  SocketPair pair;
+  auto link = linkOn(pair.door);
+  for (std::size_t i = 0; i < linkOutputCapacity; ++i) link->writeByte('y');
+  EXPECT_EQ(drain(pair.caller, linkOutputCapacity).size(), linkOutputCapacity);
+}
+
+TEST(FdLink, KeysArriveInOrderAndAMegabyteFloodKeepsItWorking) {
+  SocketPair pair;
+  auto link = linkOn(pair.door);
+  std::string flood;
+  for (int i = 0; i < (1 << 20); ++i) flood.push_back(static_cast<char>(i * 7));
+  std::thread caller([&] {
+    std::size_t off = 0;
+    while (off < flood.size()) {
+      const long n = write(pair.caller, flood.data() + off, flood.size() - off);
+      if (n <= 0) break;
+      off += static_cast<std::size_t>(n);
+    }
+  });
+  std::string got;
+  for (int idle = 0; got.size() < flood.size() && idle < 500;) {
+    const int b = link->readByte();
+    if (b >= 0) {
+      got.push_back(static_cast<char>(b));
+      idle = 0;
+    } else {
+      pollfd p{pair.door, POLLIN, 0};
+      poll(&p, 1, 10);
+      ++idle;
+    }
+  }
+  caller.join();
+  EXPECT_TRUE(got == flood) << "got " << got.size() << " bytes";
+  EXPECT_TRUE(link->connected());
+}
+
+TEST(FdLink, EndOfFileIsALostCarrierButKeysTypedBeforeItAreRead) {
+  SocketPair pair;
+  auto link = linkOn(pair.door);
+  send(pair.caller, "ab");
+  pair.hangUp();
+  EXPECT_EQ(keys(*link, 2), "ab");
+  EXPECT_EQ(link->readByte(), -1);
+  EXPECT_FALSE(link->connected());
+}
+
+TEST(FdLink, HangUpIsSeenByTheCarrierTestAlone) {
+  SocketPair pair;
+  auto link = linkOn(pair.door);
+  pair.hangUp();
+  bool up = true;
+  for (int i = 0; i < 200 && up; ++i) {
+    up = link->connected();
+    if (up) poll(nullptr, 0, 5);
+  }
+  EXPECT_FALSE(up);
+}
+
+TEST(FdLink, WritingToAClosedSocketDropsTheCarrierWithoutASignal) {
+  SocketPair pair;
+  auto link = linkOn(pair.door);
+  pair.hangUp();
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 100; ++i) link->writeByte('z');
+    link->flush();
+  }
+  EXPECT_FALSE(link->connected());
+}
+
+TEST(FdLink, ACallerWhoAcceptsNothingForTheStallLimitIsGone) {
+  SocketPair pair;
+  const int small = 4096;
+  setsockopt(pair.door, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(pair.caller, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  auto link = linkOn(pair.door, false, 200);
+  for (int round = 0; round < 64 && link->connected(); ++round) {
+    for (std::size_t i = 0; i < linkOutputCapacity; ++i) link->writeByte('w');
+    link->flush();
+  }
+  EXPECT_FALSE(link->connected());
+}
+
+TEST(FdLink, TelnetOnTheLinkDoublesIacOutAndAnswersNegotiations) {
+  SocketPair pair;
+  auto link = linkOn(pair.door, true);
+  send(pair.caller, std::string("\xff\xfb\x18" "5\r\0", 7));
+  EXPECT_EQ(keys(*link, 2), "5\r");
+  EXPECT_EQ(drain(pair.caller, 3), "\xff\xfe\x18");  // DONT TERMINAL-TYPE
+  link->writeByte(0xFF);
+  link->flush();
+  EXPECT_EQ(drain(pair.caller, 2), "\xff\xff");
+}
+
+struct Pty {
+  int master = -1, slave = -1;
+  std::string name;
+  Pty() {
+    char path[128];
+    EXPECT_EQ(openpty(&master, &slave, path, nullptr, nullptr), 0);
+    name = path;
+  }
+  ~Pty() {
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+};
+
+TEST(SerialLink, APseudoTerminalHasItsCarrierWhileOpenAndLosesItAtHangUp) {
+  Pty pty;
+  const SerialOpenResult opened = openSerialDevice(pty.name);
+  ASSERT_GE(opened.fd, 0) << opened.error;
+  SerialLink link(opened.fd, {});
+  link.setSpeed(38400);
+  EXPECT_TRUE(link.connected());
+  send(pty.master, "Q");
+  EXPECT_EQ(keys(link, 1), "Q");
+  link.writeByte('k');
+  link.flush();
+  EXPECT_EQ(drain(pty.master, 1), "k");  // raw: no CR added, no echo
+  close(pty.master);
+  pty.master = -1;
+  EXPECT_EQ(link.readByte(), -1);
+  EXPECT_FALSE(link.connected());
+}
+
+TEST(OpenLink, ADeviceOrDescriptorThatCannotBeOpenedNamesItAndTheReason) {
+  struct Case {
+    std::string link;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"serial:/nonexistent/ttyS9", "Cannot open serial:/nonexistent/ttyS9: No such file or directory"},
+      {"serial:/dev/null", "Cannot open serial:/dev/null: Inappropriate ioctl for device"},
+      {"fd:987", "Cannot open fd:987: Bad file descriptor"},
+      {"tcp:127.0.0.1:1", "Cannot open tcp:127.0.0.1:1: Connection refused"},
+  };
+  for (const auto& c : cases) {
+    LinkOptions options;
+    options.link = c.link;
+    const OpenedLink opened = openLink(options);
+    EXPECT_EQ(opened.connection, nullptr) << c.link;
+    EXPECT_EQ(opened.failure, c.failure);
+  }
+}
+
+TEST(OpenLink, TcpLinkReachesAListenerAndTelnetIsOnlyTheDefaultOnPassedTcpSockets) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t size = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+
+  LinkOptions options;
+  options.link = "tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  OpenedLink opened = openLink(options);
+  ASSERT_NE(opened.connection, nullptr) << opened.failure;
+  const int caller = accept(listener, nullptr, nullptr);
+  ASSERT_GE(caller, 0);
+  opened.connection->writeByte(0xFF);  // raw: a bridge takes bytes as they are
+  opened.connection->flush();
+  EXPECT_EQ(drain(caller, 1), "\xff");
+  EXPECT_FALSE(telnetByDefault(options.link));
+  EXPECT_TRUE(telnetByDefault("fd:" + std::to_string(caller)));
+
+  SocketPair local;
+  EXPECT_FALSE(telnetByDefault("fd:" + std::to_string(local.door)));
+  close(local.door);
+  close(caller);
+  close(listener);
+}
+
+}  // namespace
+}  // namespace bh
