@@ -1,6 +1,6 @@
-// Texts of a fixed capacity, standing in for the length-counted strings the
-// door was designed with: every text is at most 255 bytes, and record fields
-// hold at most their stated width. Assigning a longer value cuts it.
+// Texts of a fixed capacity, standing in for length-counted DOS-era strings:
+// every text is at most 255 bytes, and record fields hold at most their
+// stated width. Assigning a longer value cuts it.
 #pragma once
 
 #include <cstddef>

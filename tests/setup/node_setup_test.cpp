@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "door/env/program_exit.h"
 #include "setup/node_settings.h"
@@ -42,22 +43,38 @@ const std::string firstNodeFile =
     "STATUS ON\r\n"
     "DIRECT\r\n";
 
+// Runs setup; when the keys run out, the screen is read into `rows` and Q
+// ends setup.
+int runSetupAndLook(TestDoor& door, const std::string& keys, std::vector<std::string>& rows) {
+  door.keyboard.push(keys);
+  door.keyboard.onEmpty([&] {
+    if (!rows.empty()) return;
+    for (int r = 1; r <= 25; ++r) rows.push_back(row(door, r));
+    door.keyboard.push("Q");
+  });
+  return runWithExitSteps(door.ctx, [](Context& ctx) { runSetup(ctx); });
+}
+
 TEST(NodeSetup, FirstRunCreatesNodeOneAndShowsTheMenu) {
   TestDoor door;
-  EXPECT_EQ(runSetupWith(door, "Q"), 0);
+  std::vector<std::string> rows;
+  EXPECT_EQ(runSetupAndLook(door, "", rows), 0);
+  ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(door.files.get("BH.1"), firstNodeFile);
   EXPECT_EQ(door.files.storedName("BH.1"), "BH.1");
   EXPECT_FALSE(door.files.exists("BH.X")) << "the lock is released";
-  EXPECT_EQ(row(door, 1), std::string(24, ' ') + "*** BRAMBLEHOLT SETUP ***");
-  EXPECT_EQ(row(door, 3), "  <A>  Node Number               1");
-  EXPECT_EQ(row(door, 7), "  <E>  BBS Type                  DOORSYS");
-  EXPECT_EQ(row(door, 9), "  <G>  Fossil                    Using Internal Com Routines");
-  EXPECT_EQ(row(door, 11), "  <I>  Comport                   Read from Drop File");
-  EXPECT_EQ(row(door, 15), "  <]>  Next Node");
-  EXPECT_EQ(row(door, 21), "  BH.1 node data file created with above attributes.");
-  // Colours: the key letter light cyan, the brackets light blue, the label cyan, the value light cyan.
-  EXPECT_EQ(door.console.cell(3, 3).attr & 0x0F, 11);
-  EXPECT_EQ(door.console.cell(4, 3).attr & 0x0F, 9);
+  EXPECT_EQ(rows[0], std::string(26, ' ') + "*** BRAMBLEHOLT SETUP ***");
+  EXPECT_EQ(rows[2], "  <A>  Node Number               1");
+  EXPECT_EQ(rows[6], "  <E>  BBS Type                  DOORSYS");
+  EXPECT_EQ(rows[8], "  <G>  Fossil                    Using Internal Com Routines");
+  EXPECT_EQ(rows[10], "  <I>  Comport                   Read from Drop File");
+  EXPECT_EQ(rows[14], "  <]>  Next Node");
+  EXPECT_EQ(rows[18], "  I want to:");
+  EXPECT_EQ(rows[20], "  BH.1 node data file created with above attributes.");
+  EXPECT_EQ(row(door, 21), "") << "the first key clears the message";
+  // Colours: the brackets light blue, the key letter light cyan, the label cyan, the value light cyan.
+  EXPECT_EQ(door.console.cell(3, 3).attr & 0x0F, 9);
+  EXPECT_EQ(door.console.cell(4, 3).attr & 0x0F, 11);
   EXPECT_EQ(door.console.cell(8, 3).attr & 0x0F, 3);
   EXPECT_EQ(door.console.cell(34, 3).attr & 0x0F, 11);
 }
@@ -91,14 +108,16 @@ TEST(NodeSetup, StepsRefusedWithAReasonOnRowTwentyOne) {
     const char* keys;
     const char* message;
   } cases[] = {
-      {"A999\r]Q", "  Node 999 is the last node."},
-      {"Aab\r]Q", "  Node ab is not a number; choose a node with A."},
-      {"Aab\r[Q", "  Node ab is not a number; choose a node with A."},
+      {"A999\r]", "  Node 999 is the last node."},
+      {"Aab\r]", "  Node ab is not a number; choose a node with A."},
+      {"Aab\r[", "  Node ab is not a number; choose a node with A."},
   };
   for (const auto& c : cases) {
     TestDoor door;
-    EXPECT_EQ(runSetupWith(door, c.keys), 0) << c.keys;
-    EXPECT_EQ(row(door, 21), c.message) << c.keys;
+    std::vector<std::string> rows;
+    EXPECT_EQ(runSetupAndLook(door, c.keys, rows), 0) << c.keys;
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[20], c.message) << c.keys;
     EXPECT_EQ(door.files.all().size(), 2u) << c.keys;
   }
 }
@@ -166,7 +185,9 @@ TEST(NodeSetup, TypedLinesAreFilteredAndCut) {
   // Control characters never reach the file; the backtick stays in the value
   // and the line keeps 50 characters.
   EXPECT_NE(file.find("BBSNAME Bad`q" + std::string(45, 'x') + "\r\n"), std::string::npos) << file;
-  EXPECT_EQ(row(door, 5), "  <C>  BBS Name                  Bad" + std::string(45, 'x'));
+  // On screen the backtick and its letter vanish; the value runs to the
+  // right edge and wraps from there.
+  EXPECT_EQ(row(door, 5), "  <C>  BBS Name                  Bad" + std::string(44, 'x'));
 }
 
 TEST(NodeSetup, BadStatusOrBbsTypeEndsSilentlyAndReleasesTheLock) {
