@@ -24,6 +24,21 @@ class OpenFile {
   virtual bool readAt(std::int64_t offset, void* data, std::size_t n) = 0;
   // Writes n bytes at offset (extending the file); false on error.
   virtual bool writeAt(std::int64_t offset, const void* data, std::size_t n) = 0;
+  // Cuts the file to size bytes; false on error (and where not supported).
+  virtual bool truncate(std::int64_t size) {
+    (void)size;
+    return false;
+  }
+};
+
+// The kernel's exclusive advisory lock on a file, held until destroyed. It
+// keeps the nodes of one BBS apart while they share a data file; a process
+// that dies loses its locks at once.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+  // True when the call that took the lock created the file.
+  virtual bool created() const = 0;
 };
 
 enum class OpenMode {
@@ -50,6 +65,12 @@ class FileSystem {
   virtual bool append(std::string_view name, std::string_view data) = 0;
   // Opens for record access; null on failure.
   virtual std::unique_ptr<OpenFile> open(std::string_view name, OpenMode mode) = 0;
+  // Creates the named file when it is missing and takes its kernel lock,
+  // sleeping while another process holds it. The lock is on the file the name
+  // stands for when the call returns. Null when the file cannot be made or
+  // locked. This default, for file systems no other process shares, takes no
+  // kernel lock: it only creates the file.
+  virtual std::unique_ptr<FileLock> lockExclusive(std::string_view name);
 };
 
 }  // namespace bh

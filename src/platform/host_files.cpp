@@ -83,6 +83,8 @@ class HostOpenFile : public OpenFile {
     return true;
   }
 
+  bool truncate(std::int64_t size) override { return ::ftruncate(fd_, size) == 0; }
+
  private:
   int fd_;
 };

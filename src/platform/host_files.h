@@ -21,6 +21,7 @@ class HostFileSystem : public FileSystem {
   bool writeAll(std::string_view name, std::string_view data) override;
   bool append(std::string_view name, std::string_view data) override;
   std::unique_ptr<OpenFile> open(std::string_view name, OpenMode mode) override;
+  std::unique_ptr<FileLock> lockExclusive(std::string_view name) override;
 
  private:
   std::string root_;

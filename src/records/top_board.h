@@ -1,12 +1,34 @@
-// The Top 15 board.
+// The Top 15 board: every player in the score file ranked by total points,
+// the fifteen best drawn over the game board.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace bh {
 
 struct Context;
 
-// Reads, sorts and draws the board; while quitRequested is set it returns
+inline constexpr int topBoardRows = 15;
+
+struct ScoreEntry {
+  std::string name;
+  std::int32_t total = 0;
+  std::int32_t average = 0;
+};
+
+struct ScoreTable {
+  // The best entries, highest total first; equal totals in file order.
+  std::vector<ScoreEntry> top;
+  std::int64_t count = 0;  // records read
+};
+
+// Ranks every record of the score file in one pass.
+ScoreTable readScoreTable(Context& ctx);
+// Reads, ranks and draws the board; while quitRequested is set it returns
 // without waiting for ENTER.
 void loadScoreTable(Context& ctx);
+void showTopBoard(Context& ctx, const ScoreTable& table);
 
 }  // namespace bh

@@ -2,6 +2,7 @@
 // sixteen text colours; no caller, no terminal sequences.
 #include "setup/local_writer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "context.h"

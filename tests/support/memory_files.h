@@ -107,6 +107,11 @@ class MemoryOpenFile : public OpenFile {
     std::memcpy(d.data() + offset, in, n);
     return true;
   }
+  bool truncate(std::int64_t size) override {
+    if (!writable_ || size < 0 || fs_.failing.count(key_)) return false;
+    data().resize(static_cast<std::size_t>(size), '\0');
+    return true;
+  }
 
  private:
   std::string& data() { return fs_.files_[key_].data; }

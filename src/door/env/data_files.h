@@ -2,14 +2,19 @@
 // of one BBS, and the stop on a failed open.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace bh {
 
 struct Context;
 
+// The lock file of a data file: its name with the last character replaced by "X".
+std::string lockFileName(std::string_view name);
 bool fileExists(Context& ctx, std::string_view name);
 void deleteFileIfExists(Context& ctx, std::string_view name);
+// Takes the data file's lock (lock file and kernel lock). With mustExist, a
+// missing file (decided while the lock is held) ends the program, code 0.
 void lockDataFile(Context& ctx, std::string_view name, bool mustExist);
 void unlockDataFile(Context& ctx, std::string_view name);
 // Called right after an open of name; ends the program (exit code 11) when it failed.

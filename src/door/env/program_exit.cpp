@@ -62,6 +62,10 @@ void guarded(Context& ctx, const std::function<void(Context&)>& piece) {
 
 }  // namespace
 
+void noteRunTimeFailure(Context& ctx, const RunTimeFailure& failure) {
+  recordFailure(ctx, failure.code, failure.file, failure.line);
+}
+
 void endProgram(int code) { throw ProgramExit{code}; }
 
 void raiseRunTimeFailure(int code, std::source_location where) {

@@ -44,6 +44,10 @@ struct ExitState {
 [[noreturn]] void raiseRunTimeFailure(int code,
                                       std::source_location where = std::source_location::current());
 
+// Records a run-time failure in ctx.exit, as the entry does when one ends the
+// program (for a step that catches one to let its other work go on).
+void noteRunTimeFailure(Context& ctx, const RunTimeFailure& failure);
+
 // Adds a step to run at the end of the program; later steps run first.
 void installExitStep(Context& ctx, ExitStep step);
 

@@ -3,6 +3,7 @@
 // console is written directly, or through the ANSI interpreter for raw art.
 #include "door/io/colour_output.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 

@@ -175,8 +175,8 @@ void FdLink::sendWire() {
     const long n = writeTo(wire_.data() + offset, wire_.size() - offset);
     if (n > 0) {
       offset += static_cast<std::size_t>(n);
-      ++writeCalls_;
-      bytesWritten_ += static_cast<std::uint64_t>(n);
+      writeCalls_.fetch_add(1, std::memory_order_relaxed);
+      bytesWritten_.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
       lastProgress = clock::now();
       continue;
     }

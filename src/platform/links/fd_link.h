@@ -7,6 +7,7 @@
 // the stall limit while output waits.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -45,10 +46,10 @@ class FdLink : public Connection {
   void flush() override;
   int inputDescriptor() const override { return ends_.readFd; }
 
-  // Successful write calls so far (for the benchmarks).
-  std::uint64_t writeCalls() const { return writeCalls_; }
-  // Bytes handed to the kernel so far.
-  std::uint64_t bytesWritten() const { return bytesWritten_; }
+  // Successful write calls and bytes handed to the kernel so far; another
+  // thread may read them (the benchmarks do).
+  std::uint64_t writeCalls() const { return writeCalls_.load(std::memory_order_relaxed); }
+  std::uint64_t bytesWritten() const { return bytesWritten_.load(std::memory_order_relaxed); }
 
  protected:
   // A modem line's own carrier (DCD); true where there is none.
@@ -82,8 +83,8 @@ class FdLink : public Connection {
   std::string received_;  // decoded bytes for the door
   std::size_t receivedPos_ = 0;
   std::chrono::steady_clock::time_point lastHangUpCheck_{};
-  std::uint64_t writeCalls_ = 0;
-  std::uint64_t bytesWritten_ = 0;
+  std::atomic<std::uint64_t> writeCalls_{0};
+  std::atomic<std::uint64_t> bytesWritten_{0};
 };
 
 }  // namespace bh

@@ -1,0 +1,85 @@
+// The score file at 100,000 players: building the Top 15, adding a new
+// player and saving the last player's record. Prints the median of several
+// runs of each.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "context.h"
+#include "door/env/program_exit.h"
+#include "platform/host_files.h"
+#include "platform/system_clock.h"
+#include "platform/text_console.h"
+#include "records/score_file.h"
+#include "records/top_board.h"
+
+namespace {
+
+using namespace bh;
+
+constexpr int players = 100000;
+constexpr int runs = 15;
+
+double medianMs(const std::function<void()>& work) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    auto began = std::chrono::steady_clock::now();
+    work();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  char tmpl[] = "/tmp/bh-bench-scale-XXXXXX";
+  if (!::mkdtemp(tmpl)) return 1;
+  std::string dir = tmpl;
+  HostFileSystem files(dir);
+  std::string data;
+  data.reserve(static_cast<std::size_t>(players) * scoreRecordSize);
+  for (int i = 0; i < players; ++i) {
+    auto r = encodeScoreRecord(ScoreRecord{"PLAYER " + std::to_string(i), (i * 7919) % 20000, 10});
+    data.append(r.begin(), r.end());
+  }
+  if (!files.writeAll("BHScores.dat", data)) return 1;
+
+  TextConsole console;
+  SystemClock clock;
+  Context ctx;
+  ctx.platform.console = &console;
+  ctx.platform.clock = &clock;
+  ctx.platform.files = &files;
+
+  std::size_t shown = 0;
+  double top = medianMs([&] { runWithExitSteps(ctx, [&](Context& c) { shown = readScoreTable(c).top.size(); }); });
+
+  int newcomer = 0;
+  double add = medianMs([&] {
+    ctx.door.userFirstName = "Newcomer";
+    ctx.door.userLastName = std::to_string(newcomer++);
+    runWithExitSteps(ctx, addPlayerIfMissing);
+  });
+
+  ctx.door.userFirstName = "Player";
+  ctx.door.userLastName = std::to_string(players - 1);
+  runWithExitSteps(ctx, loadPlayerRecord);
+  double save = medianMs([&] {
+    ctx.records.playerTotal += 1;
+    runWithExitSteps(ctx, savePlayerRecord);
+  });
+
+  std::printf("%d players (file %zu bytes), median of %d runs:\n", players, data.size(), runs);
+  std::printf("  Top 15 (all records ranked, %zu shown): %.2f ms (goal 50 ms)\n", shown, top);
+  std::printf("  addPlayerIfMissing, new player:        %.2f ms (goal 20 ms)\n", add);
+  std::printf("  savePlayerRecord, last record:         %.2f ms (goal 20 ms)\n", save);
+  std::filesystem::remove_all(dir);
+  return 0;
+}

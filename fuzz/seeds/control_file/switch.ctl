@@ -1,0 +1,4 @@
+/MA
+BBSTYPE qbbs
+;comment
+ COLOR1

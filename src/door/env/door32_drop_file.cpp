@@ -1,0 +1,65 @@
+// DOOR32.SYS: the comm type and handle the BBS hands over, the caller's real
+// name, security, minutes and emulation. Where this program runs under a BBS
+// on Linux, the handle is an inherited descriptor: the caller's socket
+// (telnet, type 2) or line (type 1), which becomes the link unless the
+// command line named one.
+#include "door/env/door32_drop_file.h"
+
+#include <fcntl.h>
+
+#include <array>
+#include <string>
+
+#include "context.h"
+#include "door/env/drop_file_reading.h"
+#include "door/env/whole_number.h"
+
+namespace bh {
+
+namespace {
+
+enum CommType : int { commLocal = 0, commSerial = 1, commTelnet = 2 };
+
+// Line 10, the emulation, to graphicsMode: ASCII, ANSI, AVATAR, RIP, MAX.
+constexpr std::array<std::uint8_t, 5> graphicsByEmulation{1, 3, 3, 5, 3};
+
+bool openDescriptor(std::int64_t handle) {
+  return handle > 0 && handle <= 0x7FFFFFFF && fcntl(static_cast<int>(handle), F_GETFD) >= 0;
+}
+
+void takeHandle(Context& ctx, int commType, const std::string& line) {
+  if (ctx.link.linkGiven) return;
+  const std::int64_t handle = wholeNumber(line).value_or(-1);
+  if (commType == commTelnet && !openDescriptor(handle)) {
+    // The BBS runs the door on standard input and output instead.
+    ctx.link.link = "stdio";
+    ctx.link.telnetChosen = false;
+    return;
+  }
+  ctx.link.link = "fd:" + std::to_string(handle);
+  ctx.link.telnetChosen = true;
+  ctx.link.telnet = commType == commTelnet;
+}
+
+}  // namespace
+
+void readDoor32Sys(Context& ctx) {
+  const TextLines lines = openTextDropFile(ctx, "DOOR32.SYS", "Opening DOOR32.SYS", "Cannot open DOOR32.SYS");
+  DoorInfo& door = ctx.door;
+  const int commType = static_cast<int>(wholeNumber(lines.line(1)).value_or(0));
+  door.localMode = commType != commSerial && commType != commTelnet;
+  if (!door.localMode) {
+    takeHandle(ctx, commType, lines.line(2));
+    door.comPort = 1;  // the caller's link stands behind COM1
+  }
+  door.baudRate = speedNumber(ctx, "DOOR32.SYS line 3", lines.line(3));
+  setCallerName(ctx, lines.line(6));
+  door.securityLevel = securityNumber(ctx, "DOOR32.SYS line 8", lines.line(8));
+  door.minutesLeft = minutesNumber(ctx, "DOOR32.SYS line 9", lines.line(9));
+  const std::int64_t emulation = wholeNumber(lines.line(10)).value_or(0);
+  door.graphicsMode = emulation >= 0 && emulation < static_cast<std::int64_t>(graphicsByEmulation.size())
+                          ? graphicsByEmulation[static_cast<std::size_t>(emulation)]
+                          : 1;
+}
+
+}  // namespace bh

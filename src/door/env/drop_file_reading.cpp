@@ -1,0 +1,79 @@
+#include "door/env/drop_file_reading.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <optional>
+
+#include "context.h"
+#include "door/env/control_file.h"
+#include "door/env/range_warning.h"
+#include "door/env/whole_number.h"
+#include "platform/files.h"
+
+namespace bh {
+
+std::string dropFileName(Context& ctx, std::string_view fileName) {
+  return ctx.door.dropFilePath.str() + std::string(fileName);
+}
+
+std::string readDropFileOrEnd(Context& ctx, std::string_view fileName, std::string_view failureText) {
+  std::optional<std::string> content = ctx.files().readAll(dropFileName(ctx, fileName));
+  if (!content) {
+    showStartupError(ctx, failureText);
+    endProgram(0);
+  }
+  return std::move(*content);
+}
+
+TextLines openTextDropFile(Context& ctx, std::string_view fileName, std::string_view openingLine,
+                           std::string_view failureText) {
+  if (!openingLine.empty()) localLine(ctx, openingLine);
+  return TextLines(readDropFileOrEnd(ctx, fileName, failureText));
+}
+
+std::string upperText(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return out;
+}
+
+FullName splitFullName(std::string_view text) {
+  std::size_t space = std::min(text.find(' '), text.size());
+  FullName name{std::string(text.substr(0, space)), {}};
+  for (char c : text.substr(space)) {
+    if (c != ' ') name.last += c;
+  }
+  return name;
+}
+
+void setCallerName(Context& ctx, std::string_view text) {
+  FullName name = splitFullName(upperText(text));
+  ctx.door.userFirstName = name.first;
+  ctx.door.userLastName = name.last;
+}
+
+std::int64_t lineNumber(Context& ctx, std::string_view what, std::string_view text, std::int64_t lo,
+                        std::int64_t hi) {
+  return clampWithWarning(ctx, what, wholeNumber(text).value_or(0), lo, hi);
+}
+
+std::uint8_t portNumber(Context& ctx, std::string_view what, std::string_view text) {
+  return static_cast<std::uint8_t>(lineNumber(ctx, what, text, 0, 255));
+}
+
+std::uint16_t securityNumber(Context& ctx, std::string_view what, std::string_view text) {
+  return static_cast<std::uint16_t>(lineNumber(ctx, what, text, 0, 65535));
+}
+
+std::int16_t minutesNumber(Context& ctx, std::string_view what, std::string_view text) {
+  return static_cast<std::int16_t>(lineNumber(ctx, what, text, -32768, 32767));
+}
+
+std::int32_t speedNumber(Context& ctx, std::string_view what, std::string_view text) {
+  return static_cast<std::int32_t>(lineNumber(ctx, what, text, std::numeric_limits<std::int32_t>::min(),
+                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace bh

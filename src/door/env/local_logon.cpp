@@ -1,0 +1,112 @@
+// The local logon: with no drop file (BBS type LOCAL) the person at the
+// keyboard gives a name on the local screen and plays as a local caller.
+#include <string>
+
+#include "context.h"
+#include "door/env/drop_file_reading.h"
+#include "door/env/drop_files.h"
+#include "door/env/node_argument.h"
+#include "door/env/range_warning.h"
+#include "door/io/idle_wait.h"
+#include "platform/bounded_text.h"
+#include "platform/idle.h"
+#include "platform/keyboard.h"
+#include "platform/text_console.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int idleWaitMs = 100;
+// Nobody at the keyboard for five minutes: give up rather than wait forever.
+constexpr int maxIdleWaits = 5 * 60 * 1000 / idleWaitMs;
+constexpr std::int16_t localMinutes = 120;
+constexpr std::uint16_t localSecurity = 255;
+constexpr std::uint8_t enterKey = 13, backspaceKey = 8;
+
+[[noreturn]] void noOneThere(Context& ctx, std::string_view why) {
+  localLine(ctx, why);
+  endProgram(0);
+}
+
+// A line typed on the local keyboard, echoed; backspace edits, extended keys
+// are ignored.
+std::string readLocalLine(Context& ctx) {
+  TextConsole& console = ctx.console();
+  if (ctx.platform.keyboard == nullptr) noOneThere(ctx, "There is no local keyboard for the local logon.");
+  Keyboard& keyboard = ctx.keyboard();
+  std::string line;
+  int idleWaits = 0;
+  for (;;) {
+    if (!keyboard.keyPressed()) {
+      if (++idleWaits > maxIdleWaits) {
+        console.newLine();
+        noOneThere(ctx, "No name was entered.");
+      }
+      flushBeforeWait(ctx);
+      if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(idleWaitMs);
+      continue;
+    }
+    idleWaits = 0;
+    std::uint8_t key = keyboard.readKey();
+    if (key == 0) {
+      if (keyboard.keyPressed()) keyboard.readKey();  // the extended key's scan code
+    } else if (key == enterKey) {
+      console.newLine();
+      return line;
+    } else if (key == backspaceKey) {
+      if (!line.empty()) {
+        line.pop_back();
+        console.write("\b \b");
+      }
+    } else if (key >= ' ' && line.size() < maxTextLength) {
+      line.push_back(static_cast<char>(key));
+      console.writeChar(key);
+    }
+  }
+}
+
+std::string ask(Context& ctx, std::string_view question) {
+  localLine(ctx, question);
+  ctx.console().write(">");
+  return readLocalLine(ctx);
+}
+
+}  // namespace
+
+void localLogon(Context& ctx) {
+  DoorInfo& door = ctx.door;
+  if (!ctx.args.empty()) {
+    NodeArgument node = parseNodeArgument(ctx.args.front());
+    if (node.valid && node.nodeNumber > 0) door.nodeNumber = static_cast<std::uint8_t>(node.nodeNumber);
+  }
+  door.localMode = true;
+
+  TextConsole& console = ctx.console();
+  console.newLine();
+  localLine(ctx, "\xDA" + std::string(31, '\xC4') + "\xBF");
+  localLine(ctx, "\xB3          Local Logon          \xB3");
+  localLine(ctx, "\xC0" + std::string(31, '\xC4') + "\xD9");
+  console.newLine();
+
+  bool sysopNamed = !door.sysopFirstName.empty() || !door.sysopLastName.empty();
+  std::string question = sysopNamed ? "Please enter your name below (or leave blank for " +
+                                          door.sysopFirstName.str() + " " + door.sysopLastName.str() + "):"
+                                    : std::string("Please enter your name below:");
+  std::string answer = ask(ctx, question);
+  // Without a sysop's name to fall back on, a name must be given.
+  while (answer.empty() && !sysopNamed) answer = ask(ctx, question);
+
+  if (answer.empty()) {
+    door.userFirstName = upperText(door.sysopFirstName);
+    door.userLastName = upperText(door.sysopLastName);
+  } else {
+    setCallerName(ctx, answer);
+    if (door.userLastName.empty()) door.userLastName = upperText(ask(ctx, "Please enter your last name:"));
+  }
+  door.graphicsMode = 3;
+  door.minutesLeft = localMinutes;
+  door.securityLevel = localSecurity;
+}
+
+}  // namespace bh

@@ -1,0 +1,55 @@
+// The inactivity timeout (2 whole minutes without a hot-key wait starting or
+// a chat ending) and the caller's time limit (below 1 minute left).
+#include "door/io/door_timers.h"
+
+#include "context.h"
+#include "door/env/program_exit.h"
+#include "door/io/ansi_render.h"
+#include "door/io/colour_output.h"
+#include "door/io/key_input.h"
+#include "game/text_format.h"
+#include "platform/clock.h"
+#include "platform/text_console.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int inactivityMinutes = 2;
+// A wait begun from 23:57 on can still be running at midnight; at minute 0
+// its start is taken as 00:00.
+constexpr int midnightResetAfter = 1436;
+constexpr const char* asleepMessage = "`%***  `@I guess you fell asleep!  `%***";
+
+}  // namespace
+
+std::uint16_t minuteOfDay(Context& ctx) {
+  const TimeOfDay t = ctx.clock().timeOfDay();
+  return static_cast<std::uint16_t>(t.hour * 60 + t.minute);
+}
+
+void inactivityCheck(Context& ctx, std::uint8_t savedFore, std::uint8_t savedBack) {
+  KeyState& keys = ctx.keys;
+  const int now = minuteOfDay(ctx);
+  if (now == 0 && keys.lastActivity > midnightResetAfter) keys.lastActivity = 0;
+  if (now > keys.lastActivity + inactivityMinutes && now > inactivityMinutes && !keys.inChat) {
+    cursorOn(ctx);
+    localFore(ctx, savedFore);
+    localBack(ctx, savedBack);
+    ctx.console().setWindow(1, 1, TextConsole::columns, TextConsole::rows - 1);
+    doorGoto(ctx, 1, 23);
+    doorClearEol(ctx);
+    codedWriteLine(ctx, centreText(asleepMessage, 76));
+    endProgram(0);
+  }
+}
+
+void timeLimitCheck(Context& ctx) {
+  if (timeLeft(ctx) < 1) {
+    cursorOn(ctx);
+    doorWriteLine(ctx, "");
+    endProgram(0);
+  }
+}
+
+}  // namespace bh

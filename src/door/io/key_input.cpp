@@ -1,0 +1,130 @@
+// Key waits over both keyboards: the caller's bytes through the serial layer
+// and the local keyboard, whose F1-F10 go to the sysop's functions. A wait
+// gives a time slice every 100 idle polls and, with the status line on,
+// updates it on the first poll and then every 1001 polls.
+#include "door/io/key_input.h"
+
+#include <algorithm>
+
+#include "context.h"
+#include "door/env/serial_layer.h"
+#include "door/io/colour_output.h"
+#include "door/io/door_timers.h"
+#include "door/io/idle_wait.h"
+#include "door/io/status_line.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/text_console.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int pollsPerSlice = 100;
+// The count runs 1..1001 and starts again; the status update is on count 1.
+constexpr int pollsPerStatusUpdate = 1000;
+constexpr std::uint8_t ctrlA = 1, ctrlN = 14, chatDoneKey = 3;
+
+// One local key: a plain byte, or an extended key whose F1-F10 are handed to
+// the sysop's functions. 0 when nothing usable was read.
+std::uint8_t localKey(Context& ctx) {
+  Keyboard& kb = ctx.keyboard();
+  std::uint8_t key = kb.readKey();
+  if (key != 0) return key;
+  if (!kb.keyPressed()) return 0;
+  const std::uint8_t code = kb.readKey();
+  if (code >= scan::f1 && code <= scan::f10) return sysopFunction(ctx, code - scan::f1 + 1);
+  return 0;
+}
+
+std::uint8_t waitKey(Context& ctx) {
+  KeyState& keys = ctx.keys;
+  keys.pollCount = 0;
+  keys.keyFromRemote = false;
+  for (;;) {
+    std::uint8_t key = 0;
+    if (!ctx.door.localMode) {
+      SerialLayer& port = ctx.serial();
+      if (!port.commCarrier()) carrierLost(ctx);
+      if (port.commCharsWaiting()) {
+        key = port.commReceive();
+        keys.keyFromRemote = true;
+      }
+    }
+    // A local key read in the same poll replaces the caller's byte.
+    if (ctx.keyboard().keyPressed()) key = localKey(ctx);
+    if (key != 0) return key;
+
+    if (keys.pollCount % pollsPerSlice == pollsPerSlice - 1) releaseSlice(ctx);
+    ++keys.pollCount;
+    if (ctx.door.statusLineOn && keys.pollCount == 1) statusUpdate(ctx);
+    // Kept in range whether or not the status line is on, so the count never
+    // wraps negative and the time slices go on.
+    if (keys.pollCount > pollsPerStatusUpdate) keys.pollCount = 0;
+  }
+}
+
+std::uint8_t upperKey(std::uint8_t key) {
+  return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
+}
+
+}  // namespace
+
+KeySet keySet(std::string_view keys) {
+  KeySet set;
+  for (char c : keys) set.set(static_cast<std::uint8_t>(c));
+  return set;
+}
+
+std::uint8_t getKey(Context& ctx) {
+  for (;;) {
+    const std::uint8_t key = waitKey(ctx);
+    if (key != ctrlA && key != ctrlN) return key;
+  }
+}
+
+std::uint8_t hotKey(Context& ctx, const KeySet& allowed) {
+  KeyState& keys = ctx.keys;
+  std::uint8_t key = 0;
+  for (;;) {
+    keys.promptColumn = static_cast<std::uint8_t>(ctx.console().whereX());
+    keys.promptRow = static_cast<std::uint8_t>(ctx.console().whereY());
+    keys.lastActivity = minuteOfDay(ctx);
+    key = getKey(ctx);
+    if (key == chatDoneKey && keys.helpPage < ctx.trailingPages.size()) {
+      if (TrailingPage page = ctx.trailingPages[keys.helpPage]) page(ctx);
+    }
+    key = upperKey(key);
+    if (allowed.test(key)) break;
+  }
+  keys.helpPage = 0;
+  return key;
+}
+
+bool keyWaiting(Context& ctx) {
+  if (!ctx.door.localMode && ctx.serial().commCharsWaiting()) return true;
+  return ctx.keyboard().keyPressed();
+}
+
+ElapsedTime elapsedTime(int nowHour, int nowMinute, int nowSecond, int startHour, int startMinute,
+                        int startSecond) {
+  if (nowHour < startHour) nowHour += 24;
+  const std::int32_t d = (nowHour * 3600 + nowMinute * 60 + nowSecond) -
+                         (startHour * 3600 + startMinute * 60 + startSecond);
+  ElapsedTime e;
+  e.hours = d < 3600 ? 0 : d / 3600;
+  const std::int32_t r = d - e.hours * 3600;
+  e.minutes = r < 60 ? 0 : r / 60;
+  e.seconds = r - e.minutes * 60;
+  return e;
+}
+
+std::int16_t timeLeft(Context& ctx) {
+  const TimeOfDay now = ctx.clock().timeOfDay();
+  const KeyState& k = ctx.keys;
+  const ElapsedTime e = elapsedTime(now.hour, now.minute, now.second, k.startHour, k.startMinute, k.startSecond);
+  const std::int32_t left = ctx.door.minutesLeft - (e.hours * 60 + e.minutes) + k.timeAdjust;
+  return static_cast<std::int16_t>(std::clamp<std::int32_t>(left, INT16_MIN, INT16_MAX));
+}
+
+}  // namespace bh

@@ -1,0 +1,96 @@
+#include "platform/digiboard_services.h"
+
+#include "platform/connection.h"
+
+namespace bh {
+
+namespace {
+
+constexpr std::uint8_t kFailed = 0xFF;
+constexpr std::uint8_t kDataReady = 0x01;
+constexpr std::uint8_t kTransmitReady = 0x20;
+constexpr std::uint8_t kTransmitterEmpty = 0x40;
+constexpr std::uint8_t kTimeout = 0x80;
+constexpr std::uint8_t kModemLinesUp = 0xB0;  // DCD, DSR, CTS
+
+constexpr std::uint8_t kQueryName = 0xFF;
+constexpr std::uint8_t kQueryVersion = 0x01;
+constexpr std::uint8_t kQueryBoard = 0x02;
+
+void entry(void* owner, Registers& regs) { static_cast<DigiBoardServices*>(owner)->handle(regs); }
+
+}  // namespace
+
+DigiBoardServices::DigiBoardServices(EmulatedPc& pc, Connection& line) : pc_(pc), line_(line) {
+  for (std::size_t i = 0; i < kDriverName.size(); ++i) {
+    pc_.poke(kResidentSegment, static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(kDriverName[i]));
+  }
+  pc_.poke(kResidentSegment, static_cast<std::uint16_t>(kDriverName.size()), 0);
+}
+
+void DigiBoardServices::install() { pc_.setVector(kVector, {&entry, this}); }
+
+std::uint16_t DigiBoardServices::status() {
+  const bool up = line_.connected();
+  const std::uint8_t ah =
+      static_cast<std::uint8_t>((line_.byteWaiting() ? kDataReady : 0) | (up ? kTransmitReady | kTransmitterEmpty : 0));
+  const std::uint8_t al = up ? kModemLinesUp : 0;
+  return static_cast<std::uint16_t>((ah << 8) | al);
+}
+
+void DigiBoardServices::driverQuery(Registers& regs) {
+  switch (regs.al()) {
+    case kQueryName:
+      regs.es = kResidentSegment;
+      regs.bx = 0;
+      regs.ax = 0;
+      break;
+    case kQueryVersion:
+      regs.bx = kDriverVersion;
+      regs.ax = kRelease;
+      break;
+    case kQueryBoard:
+      regs.ax = kBoardType;
+      break;
+    default:
+      regs.setAh(kFailed);
+      break;
+  }
+}
+
+void DigiBoardServices::handle(Registers& regs) {
+  if (regs.dx != port_) {
+    regs.setAh(kFailed);
+    return;
+  }
+  switch (regs.ah()) {
+    case 0x01: {  // send
+      if (line_.connected()) line_.writeByte(regs.al());
+      regs.ax = status();
+      break;
+    }
+    case 0x02: {  // receive
+      const int byte = line_.byteWaiting() ? line_.readByte() : -1;
+      regs.ax = byte < 0 ? static_cast<std::uint16_t>(kTimeout << 8) : static_cast<std::uint16_t>(byte);
+      break;
+    }
+    case 0x03:
+      regs.ax = status();
+      break;
+    case 0x06:
+      driverQuery(regs);
+      break;
+    case 0x0C:  // port check: ours, and usable
+      regs.ax = 0;
+      break;
+    case 0x11:  // wait until the output has gone
+      line_.flush();
+      regs.ax = 0;
+      break;
+    default:  // 05h, 09h, F4h: accepted
+      regs.ax = 0;
+      break;
+  }
+}
+
+}  // namespace bh

@@ -1,0 +1,106 @@
+// HostFileSystem::lockExclusive: flock on the named file. A waiter that was
+// granted the lock of a file that has since been removed or replaced (its
+// holder removes it before letting go) starts again on the file now there, so
+// every holder holds the lock of the one file the name stands for. A new file
+// is locked before it appears under its name, so nobody else can lock it first.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "platform/host_files.h"
+
+namespace bh {
+
+namespace {
+
+// Each pass ends in a lock or in a file that changed under us; changes come
+// from other nodes finishing, so a few thousand passes are far more than any
+// real contention needs, and the bound keeps a broken directory from
+// spinning forever.
+constexpr int maxLockPasses = 10000;
+
+class HostFileLock : public FileLock {
+ public:
+  HostFileLock(int fd, bool created) : fd_(fd), created_(created) {}
+  ~HostFileLock() override { ::close(fd_); }
+  HostFileLock(const HostFileLock&) = delete;
+  HostFileLock& operator=(const HostFileLock&) = delete;
+  bool created() const override { return created_; }
+
+ private:
+  int fd_;
+  bool created_;
+};
+
+bool lockFd(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool stillNamed(int fd, const std::string& path) {
+  struct stat held {}, now {};
+  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+         held.st_ino == now.st_ino;
+}
+
+std::string siblingTempName(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  std::size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return dir + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+}
+
+// Makes the file already locked: a locked temporary file linked to the name.
+// -1 with errno EEXIST when the name is taken.
+int createLocked(const std::string& path) {
+  std::string temp = siblingTempName(path);
+  int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+  if (fd < 0) return -1;
+  if (!lockFd(fd)) {
+    ::unlink(temp.c_str());
+    ::close(fd);
+    return -1;
+  }
+  int linked = ::link(temp.c_str(), path.c_str());
+  int linkErrno = errno;
+  ::unlink(temp.c_str());
+  if (linked != 0) {
+    ::close(fd);
+    errno = linkErrno;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<FileLock> HostFileSystem::lockExclusive(std::string_view name) {
+  for (int pass = 0; pass < maxLockPasses; ++pass) {
+    std::string path = resolve(name);
+    int fd = createLocked(path);
+    if (fd >= 0) return std::make_unique<HostFileLock>(fd, true);
+    if (errno != EEXIST) return nullptr;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;  // removed between the two opens
+      return nullptr;
+    }
+    if (!lockFd(fd)) {
+      ::close(fd);
+      return nullptr;
+    }
+    if (stillNamed(fd, path)) return std::make_unique<HostFileLock>(fd, false);
+    ::close(fd);
+  }
+  return nullptr;
+}
+
+}  // namespace bh

@@ -1,0 +1,30 @@
+// The idle wait on Linux: poll() on the descriptors input can arrive on (the
+// local keyboard's terminal, the caller's connection) for at most the given
+// time, so a waiting door sleeps and a key wakes it at once.
+#pragma once
+
+#include <vector>
+
+#include "platform/idle.h"
+
+namespace bh {
+
+class Connection;
+
+class PollIdle : public Idle {
+ public:
+  // Watches fd for input; negative descriptors are ignored.
+  void watch(int fd);
+  void unwatch(int fd);
+  // The caller's connection, asked for its descriptor on every wait, since
+  // it may be opened or replaced after the wait was set up. Null for none.
+  void watchConnection(Connection* connection) { connection_ = connection; }
+
+  void waitForInput(int maxMs) override;
+
+ private:
+  std::vector<int> fds_;
+  Connection* connection_ = nullptr;
+};
+
+}  // namespace bh

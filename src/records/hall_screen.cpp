@@ -1,0 +1,53 @@
+// Drawing the Hall of Kings over the game board.
+#include <string>
+
+#include "context.h"
+#include "door/env/data_files.h"
+#include "door/io/colour_output.h"
+#include "game/text_format.h"
+#include "records/hall_of_kings.h"
+#include "records/panel_frame.h"
+#include "records/shared_file_access.h"
+#include "platform/text_console.h"
+
+namespace bh {
+
+void drawHallRow(Context& ctx, int i) {
+  const HallEntry& e = ctx.records.hallTable[static_cast<std::size_t>(i)];
+  int row = i + 4;
+  doorGoto(ctx, i >= 10 ? 21 : 22, row);
+  codedWrite(ctx, "`%" + std::to_string(i) + ". ");
+  codedWrite(ctx, "`@" + upperCase(e.name.str()));
+  doorGoto(ctx, 53 - static_cast<int>(e.average.size()), row);
+  codedWriteLine(ctx, "`%" + e.average.str());
+}
+
+void showHall(Context& ctx) {
+  lockDataFile(ctx, hallFileName, false);
+  if (!fileExists(ctx, hallFileName)) {
+    unlockDataFile(ctx, hallFileName);
+    ctx.console().write(hallMissingOnShow);
+    ctx.console().newLine();
+    endProgram(dataFileErrorCode);
+  }
+  loadHallTable(ctx);  // under the lock just taken, which it releases
+
+  doorGoto(ctx, 28, 1);
+  codedWrite(ctx, "`9" + repeated(boxHorizontal, 28));
+  drawPanelSidesAndBottom(ctx);
+  doorGoto(ctx, 22, 2);
+  setBack(ctx, 7);
+  codedWrite(ctx, "`4K\x03    `*K\x05   `4Hall of Kings   `*K\x06    `4K\x04");
+  setBack(ctx, 0);
+  doorGoto(ctx, 22, 3);
+  codedWrite(ctx, "`9" + repeated(boxDouble, 35));
+  for (int i = 1; i <= hallSize && !ctx.records.hallTable[static_cast<std::size_t>(i)].name.empty(); ++i) {
+    drawHallRow(ctx, i);
+  }
+
+  waitOverBoard(ctx);
+  ctx.game.cursorX = 24;
+  ctx.game.cursorY = 5;
+}
+
+}  // namespace bh

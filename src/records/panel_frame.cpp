@@ -1,0 +1,51 @@
+#include "records/panel_frame.h"
+
+#include "context.h"
+#include "door/io/colour_output.h"
+#include "door/io/key_input.h"
+#include "game/board_screen.h"
+#include "game/text_format.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int panelLeft = 20;
+constexpr int boardPromptPage = 2;
+
+std::string panelBottom() {
+  return std::string(1, boxBottomLeft) + repeated(boxHorizontal, panelInnerWidth) + boxBottomRight;
+}
+
+// Drawn again by the prompt after a sysop chat has covered rows 20 to 24.
+void redrawBoardPrompt(Context& ctx) {
+  codedWriteLine(ctx, "`#<`0H`#>`! Hall Of Kings  `9" + panelBottom());
+  codedWriteLine(ctx, "");
+  codedWrite(ctx, centreText("`$Press <ENTER> To Continue", 80));
+}
+
+}  // namespace
+
+void drawPanelSidesAndBottom(Context& ctx) {
+  for (int row = 2; row <= 19; ++row) {
+    doorGoto(ctx, panelLeft, row);
+    drawPanelSide(ctx);
+  }
+  doorGoto(ctx, panelLeft, 20);
+  doorWrite(ctx, panelBottom());
+}
+
+void waitOverBoard(Context& ctx) {
+  doorGoto(ctx, 28, 22);
+  codedWrite(ctx, "`$Press <ENTER> To Continue");
+  ctx.trailingPages[boardPromptPage] = redrawBoardPrompt;
+  ctx.keys.helpPage = boardPromptPage;
+  hotKey(ctx, keySet("\r"));
+  if (ctx.game.quitRequested) return;
+  drawBoardBoxes(ctx);
+  doorGoto(ctx, 18, 22);
+  clearMessageField(ctx);
+  clearMessageField(ctx);
+}
+
+}  // namespace bh

@@ -1,0 +1,25 @@
+// Pieces the Top 15 and Hall of Kings panels share: box characters, the side
+// frame over the board, and the ENTER prompt with the page it redraws after a
+// sysop chat.
+#pragma once
+
+#include <string>
+
+namespace bh {
+
+struct Context;
+
+// CP437 box characters.
+inline constexpr char boxTopLeft = '\xDA', boxTopRight = '\xBF', boxBottomLeft = '\xC0',
+                      boxBottomRight = '\xD9', boxHorizontal = '\xC4', boxDouble = '\xCD';
+inline constexpr int panelInnerWidth = 37;
+
+inline std::string repeated(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+
+// Rows 2-19 of the side frame and the bottom edge on row 20.
+void drawPanelSidesAndBottom(Context& ctx);
+// "Press <ENTER> To Continue" at row 22, the wait for ENTER, and the board
+// put back (unless the visit is ending).
+void waitOverBoard(Context& ctx);
+
+}  // namespace bh

@@ -1,0 +1,83 @@
+#include "records/record_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "door/env/program_exit.h"
+#include "platform/files.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int readFailure = 100;
+constexpr int writeFailure = 101;
+// Records read per call: large enough to read a big file in few calls, small
+// enough that memory stays bounded whatever the file's size.
+constexpr std::int64_t recordsPerRead = 4096;
+
+}  // namespace
+
+std::int32_t readInt32(const std::uint8_t* p) {
+  std::uint32_t v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                    std::uint32_t{p[3]} << 24;
+  return static_cast<std::int32_t>(v);
+}
+
+std::int16_t readInt16(const std::uint8_t* p) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
+}
+
+void putInt32(std::uint8_t* p, std::int32_t v) {
+  auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+void putInt16(std::uint8_t* p, std::int16_t v) {
+  auto u = static_cast<std::uint16_t>(v);
+  p[0] = static_cast<std::uint8_t>(u);
+  p[1] = static_cast<std::uint8_t>(u >> 8);
+}
+
+std::string readField(const std::uint8_t* p, std::size_t capacity) {
+  std::size_t length = std::min<std::size_t>(p[0], capacity);
+  return std::string(reinterpret_cast<const char*>(p + 1), length);
+}
+
+void putField(std::uint8_t* p, std::size_t capacity, std::string_view text) {
+  std::size_t length = std::min(text.size(), capacity);
+  p[0] = static_cast<std::uint8_t>(length);
+  std::memset(p + 1, 0, capacity);
+  std::memcpy(p + 1, text.data(), length);
+}
+
+std::int64_t recordCount(OpenFile& file, std::size_t recordSize) {
+  std::int64_t size = file.size();
+  if (size < 0) raiseRunTimeFailure(readFailure);
+  return size / static_cast<std::int64_t>(recordSize);
+}
+
+void forEachRecord(OpenFile& file, std::size_t recordSize,
+                   const std::function<bool(std::int64_t, const std::uint8_t*)>& visit) {
+  std::int64_t count = recordCount(file, recordSize);
+  std::vector<std::uint8_t> buffer;
+  for (std::int64_t first = 0; first < count; first += recordsPerRead) {
+    std::int64_t n = std::min(recordsPerRead, count - first);
+    buffer.resize(static_cast<std::size_t>(n) * recordSize);
+    if (!file.readAt(first * static_cast<std::int64_t>(recordSize), buffer.data(), buffer.size())) {
+      raiseRunTimeFailure(readFailure);
+    }
+    for (std::int64_t i = 0; i < n; ++i) {
+      if (!visit(first + i, buffer.data() + static_cast<std::size_t>(i) * recordSize)) return;
+    }
+  }
+}
+
+void writeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index, const std::uint8_t* bytes) {
+  if (!file.writeAt(index * static_cast<std::int64_t>(recordSize), bytes, recordSize)) {
+    raiseRunTimeFailure(writeFailure);
+  }
+}
+
+}  // namespace bh

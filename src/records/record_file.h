@@ -1,0 +1,37 @@
+// Fixed-size records in the shared data files: little-endian integers,
+// strings as a length byte and a fixed capacity, and reading a file's whole
+// records in order. A trailing partial record (a damaged file) is not a
+// record: it is never read, and a record added to the file goes over it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace bh {
+
+class OpenFile;
+
+std::int32_t readInt32(const std::uint8_t* p);
+std::int16_t readInt16(const std::uint8_t* p);
+void putInt32(std::uint8_t* p, std::int32_t v);
+void putInt16(std::uint8_t* p, std::int16_t v);
+// A length byte then `capacity` characters; a length above the capacity reads as the capacity.
+std::string readField(const std::uint8_t* p, std::size_t capacity);
+// Writes at most `capacity` characters and zeroes the unused ones.
+void putField(std::uint8_t* p, std::size_t capacity, std::string_view text);
+
+// The number of whole records in the file.
+std::int64_t recordCount(OpenFile& file, std::size_t recordSize);
+
+// Calls visit(index from 0, record bytes) for each whole record in order
+// until it returns false. A failed read is a run-time failure (code 100).
+void forEachRecord(OpenFile& file, std::size_t recordSize,
+                   const std::function<bool(std::int64_t, const std::uint8_t*)>& visit);
+
+// Writes one record at index; a failed write is a run-time failure (code 101).
+void writeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index, const std::uint8_t* bytes);
+
+}  // namespace bh

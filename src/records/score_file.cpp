@@ -1,0 +1,161 @@
+#include "records/score_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "context.h"
+#include "door/env/data_files.h"
+#include "door/env/program_exit.h"
+#include "records/hall_of_kings.h"
+#include "records/record_file.h"
+
+namespace bh {
+
+namespace {
+
+constexpr std::size_t nameOffset = 0;
+constexpr std::size_t totalOffset = 36;
+constexpr std::size_t gamesOffset = 40;
+// Failing to create a missing file: access denied.
+constexpr int createFailure = 5;
+
+std::string upperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+SharedFile scoreFile(std::string_view missingMessage) {
+  return SharedFile{scoreFileName, scoreRecordSize, missingMessage, scoresOpenFailed};
+}
+
+template <typename T>
+T addClamped(T value, std::int64_t change) {
+  std::int64_t sum = std::int64_t{value} + change;
+  return static_cast<T>(std::clamp<std::int64_t>(sum, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
+
+ScoreRecord newPlayer(Context& ctx) { return ScoreRecord{playerKey(ctx), 0, 0}; }
+
+// Index of the player's record, or -1; fills found with it.
+std::int64_t findPlayer(OpenFile& file, std::string_view key, ScoreRecord* found) {
+  std::int64_t at = -1;
+  forEachRecord(file, scoreRecordSize, [&](std::int64_t index, const std::uint8_t* bytes) {
+    ScoreRecord r = decodeScoreRecord(bytes);
+    if (!matchesPlayerKey(r.playerName, key)) return true;
+    at = index;
+    if (found) *found = r;
+    return false;
+  });
+  return at;
+}
+
+void createFile(Context& ctx, std::string_view name, const std::uint8_t* record, std::size_t size) {
+  auto file = ctx.files().open(name, OpenMode::create);
+  if (!file) raiseRunTimeFailure(createFailure);
+  writeRecord(*file, size, 0, record);
+}
+
+}  // namespace
+
+std::array<std::uint8_t, scoreRecordSize> encodeScoreRecord(const ScoreRecord& r) {
+  std::array<std::uint8_t, scoreRecordSize> b{};
+  putField(b.data() + nameOffset, storedNameLength, r.playerName);
+  putInt32(b.data() + totalOffset, r.totalPoints);
+  putInt16(b.data() + gamesOffset, r.gamesPlayed);
+  return b;
+}
+
+ScoreRecord decodeScoreRecord(const std::uint8_t* bytes) {
+  return ScoreRecord{readField(bytes + nameOffset, storedNameLength), readInt32(bytes + totalOffset),
+                     readInt16(bytes + gamesOffset)};
+}
+
+std::int32_t averagePoints(std::int32_t totalPoints, std::int16_t gamesPlayed) {
+  std::int64_t games = gamesPlayed == 0 ? 1 : gamesPlayed;
+  std::int64_t average = std::int64_t{totalPoints} / games;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(average, INT32_MAX));
+}
+
+std::string playerKey(Context& ctx) {
+  return upperAscii(ctx.door.userFirstName.str() + " " + ctx.door.userLastName.str());
+}
+
+bool matchesPlayerKey(std::string_view storedName, std::string_view key) {
+  return upperAscii(storedName.substr(0, storedNameLength)) == upperAscii(key.substr(0, storedNameLength));
+}
+
+void prepareScoreFiles(Context& ctx) {
+  // Whether the file is missing is decided under its lock: nodes starting
+  // together must not each create it anew.
+  lockDataFile(ctx, scoreFileName, false);
+  if (fileExists(ctx, scoreFileName)) {
+    addPlayerIfMissing(ctx);  // goes on under the lock taken here and releases it
+  } else {
+    auto record = encodeScoreRecord(newPlayer(ctx));
+    createFile(ctx, scoreFileName, record.data(), scoreRecordSize);
+    unlockDataFile(ctx, scoreFileName);
+  }
+  lockDataFile(ctx, hallFileName, false);
+  if (!fileExists(ctx, hallFileName)) {
+    std::array<std::uint8_t, hallRecordSize> emptySlot{};
+    createFile(ctx, hallFileName, emptySlot.data(), hallRecordSize);
+  }
+  unlockDataFile(ctx, hallFileName);
+}
+
+void addPlayerIfMissing(Context& ctx) {
+  std::string key = playerKey(ctx);
+  sharedFileAccess(ctx, scoreFile(scoresMissing), OpenMode::readWrite, [&](OpenFile& file) {
+    if (findPlayer(file, key, nullptr) >= 0) return;
+    auto record = encodeScoreRecord(newPlayer(ctx));
+    // After the last whole record: a damaged tail is written over, not grown.
+    writeRecord(file, scoreRecordSize, recordCount(file, scoreRecordSize), record.data());
+  });
+}
+
+void loadPlayerRecord(Context& ctx) {
+  RecordsState& rs = ctx.records;
+  if (auto r = readPlayerRecord(ctx, scoresMissingOnLoad)) {
+    rs.playerTotal = r->totalPoints;
+    rs.playerGames = r->gamesPlayed;
+  }
+  rs.recordTotal = rs.playerTotal;
+  rs.recordGames = rs.playerGames;
+  rs.recordLoaded = true;
+}
+
+std::optional<ScoreRecord> readPlayerRecord(Context& ctx, std::string_view missingMessage) {
+  std::string key = playerKey(ctx);
+  std::optional<ScoreRecord> result;
+  sharedFileAccess(ctx, scoreFile(missingMessage), OpenMode::readOnly, [&](OpenFile& file) {
+    ScoreRecord r;
+    if (findPlayer(file, key, &r) >= 0) result = r;
+  });
+  return result;
+}
+
+void savePlayerRecord(Context& ctx) {
+  std::string key = playerKey(ctx);
+  sharedFileAccess(ctx, scoreFile(scoresMissing), OpenMode::readWrite, [&](OpenFile& file) {
+    ScoreRecord stored;
+    std::int64_t at = findPlayer(file, key, &stored);
+    if (at < 0) return;
+    RecordsState& rs = ctx.records;
+    ScoreRecord saved{key, rs.playerTotal, rs.playerGames};
+    if (rs.recordLoaded) {
+      saved.totalPoints = addClamped<std::int32_t>(stored.totalPoints, std::int64_t{rs.playerTotal} - rs.recordTotal);
+      saved.gamesPlayed = addClamped<std::int16_t>(stored.gamesPlayed, std::int64_t{rs.playerGames} - rs.recordGames);
+    }
+    auto record = encodeScoreRecord(saved);
+    writeRecord(file, scoreRecordSize, at, record.data());
+    rs.playerTotal = rs.recordTotal = saved.totalPoints;
+    rs.playerGames = rs.recordGames = saved.gamesPlayed;
+  });
+}
+
+}  // namespace bh

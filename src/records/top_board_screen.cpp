@@ -1,0 +1,57 @@
+// Drawing the Top 15 board over the game board.
+#include <algorithm>
+#include <string>
+
+#include "context.h"
+#include "door/io/colour_output.h"
+#include "game/text_format.h"
+#include "records/panel_frame.h"
+#include "records/ranks.h"
+#include "records/score_file.h"
+#include "records/top_board.h"
+
+namespace bh {
+
+void loadScoreTable(Context& ctx) { showTopBoard(ctx, readScoreTable(ctx)); }
+
+void showTopBoard(Context& ctx, const ScoreTable& table) {
+  int savedColumn = ctx.keys.promptColumn;
+  int savedRow = ctx.keys.promptRow;
+
+  doorGoto(ctx, 20, 1);
+  codedWrite(ctx, "`9" + std::string(1, boxTopLeft) + repeated(boxHorizontal, panelInnerWidth) + boxTopRight);
+  drawPanelSidesAndBottom(ctx);
+  doorGoto(ctx, 22, 2);
+  setBack(ctx, 7);
+  codedWrite(ctx, "`4K\x03 `*K\x05`4   Brambleholt Top 15  `*K\x06 `4K\x04");
+  setBack(ctx, 0);
+  doorGoto(ctx, 22, 3);
+  codedWrite(ctx, "`1" + repeated(boxDouble, 35));
+  doorGoto(ctx, 54, 4);
+  codedWrite(ctx, "`%AVG");
+
+  int shown = static_cast<int>(std::min<std::size_t>(table.top.size(), topBoardRows));
+  for (int i = 1; i <= shown; ++i) {
+    const ScoreEntry& e = table.top[static_cast<std::size_t>(i - 1)];
+    codedWrite(ctx, "`!");
+    if (e.name.empty()) continue;
+    int row = i + 4;
+    doorGoto(ctx, i >= 10 ? 21 : 22, row);
+    codedWrite(ctx, "`%" + std::to_string(i) + ". ");
+    codedWrite(ctx, "`@" + upperCase(e.name));
+    doorGoto(ctx, 44, row);
+    codedWrite(ctx, "`@ " + std::string(rankNames[static_cast<std::size_t>(rankOf(e.total))]));
+    std::string average = intToText(e.average);
+    if (average.size() == 1) doorWrite(ctx, "  ");
+    if (average.size() == 2) doorWrite(ctx, " ");
+    codedWrite(ctx, "`0" + average);
+  }
+  if (ctx.game.quitRequested) return;  // the visit is ending: the caller writes its own prompt
+
+  waitOverBoard(ctx);
+  loadPlayerRecord(ctx);
+  ctx.game.cursorX = static_cast<std::int16_t>(savedColumn);
+  ctx.game.cursorY = static_cast<std::int16_t>(savedRow);
+}
+
+}  // namespace bh

@@ -1,0 +1,124 @@
+// Bytes both ways between the dispatcher and a caller's connection, through
+// each of the three drivers on the emulated machine.
+#include "door/env/serial_stack.h"
+
+#include <gtest/gtest.h>
+
+#include "door/env/door_info.h"
+#include "support/fake_connection.h"
+
+namespace bh {
+namespace {
+
+enum class Driver { internal, fossil, digiBoard };
+
+struct StackCase {
+  const char* name;
+  Driver driver;
+  std::uint8_t port;
+  std::uint16_t base;  // the port's entry in the door's table
+  std::uint8_t irq;
+};
+
+class SerialStackTest : public ::testing::TestWithParam<StackCase> {
+ protected:
+  // Start-up's calling order, as the door layer makes it.
+  void open(std::int32_t speed) {
+    const StackCase& c = GetParam();
+    DoorInfo door;
+    serial.commLoadDefaultPorts(door);
+    door.portAddress[c.port - 1] = c.base;
+    door.portIrq[c.port - 1] = c.irq;
+    serial.commSetPortTable(door);
+    if (c.driver == Driver::fossil) serial.commSelectFossil(false);
+    if (c.driver == Driver::digiBoard) serial.commSelectDigiBoard();
+    if (c.driver == Driver::internal) serial.commSelectInternal();
+    serial.commOpen(c.port);
+    serial.commSetSpeed(speed);
+  }
+  void send(std::string_view bytes) {
+    for (char c : bytes) serial.commSend(static_cast<std::uint8_t>(c));
+  }
+  std::string receiveAll() {
+    std::string got;
+    for (int i = 0; i < 100 && serial.commCharsWaiting(); ++i) got.push_back(static_cast<char>(serial.commReceive()));
+    return got;
+  }
+
+  FakeConnection line;
+  std::unique_ptr<SerialStack> stack = makeSerialStack(line);
+  SerialLayer& serial = stack->dispatcher;
+};
+
+TEST_P(SerialStackTest, BytesReachTheCallerAndComeBack) {
+  open(38400);
+  ASSERT_TRUE(serial.portReady());
+  EXPECT_TRUE(serial.commCarrier());
+
+  const std::string screen("\x1b[2J\xc9\xcd\xbb Hello\xff\x00!", 13);
+  send(screen);
+  EXPECT_EQ(line.sent, screen);
+
+  EXPECT_FALSE(serial.commCharsWaiting());
+  EXPECT_EQ(serial.commReceive(), 0);
+  line.deliver(std::string("6\r\xff", 3));
+  EXPECT_EQ(receiveAll(), std::string("6\r\xff", 3));
+  EXPECT_FALSE(serial.commCharsWaiting());
+
+  send("bye");
+  serial.commDrain();
+  EXPECT_GE(line.flushes, 1);
+  EXPECT_EQ(line.flushedBytes, line.sent.size());
+  serial.commClose(GetParam().port);
+}
+
+TEST_P(SerialStackTest, NothingIsSentOnceTheCarrierIsGone) {
+  open(19200);
+  send("ab");
+  line.carrier = false;
+  EXPECT_FALSE(serial.commCarrier());
+  send("cd");
+  EXPECT_EQ(line.sent, "ab");
+  serial.commDrain();  // returns although the caller is gone
+  serial.commClose(GetParam().port);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SerialStackTest,
+                         ::testing::Values(StackCase{"InternalCom1", Driver::internal, 1, 0x3F8, 4},
+                                           StackCase{"InternalCom3OnIrq10", Driver::internal, 3, 0x3E8, 10},
+                                           StackCase{"InternalCom2Moved", Driver::internal, 2, 0x2E0, 5},
+                                           StackCase{"FossilCom1", Driver::fossil, 1, 0x3F8, 4},
+                                           StackCase{"FossilCom2", Driver::fossil, 2, 0x2F8, 3},
+                                           StackCase{"DigiBoardCom1", Driver::digiBoard, 1, 0x3F8, 4},
+                                           StackCase{"DigiBoardCom4", Driver::digiBoard, 4, 0x2E8, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SerialStack, LineSpeedFollowsTheDriver) {
+  FakeConnection line;
+  auto stack = makeSerialStack(line);
+  stack->dispatcher.commSelectInternal();
+  stack->dispatcher.commOpen(1);
+  stack->dispatcher.commSetSpeed(2400);
+  EXPECT_EQ(line.speed, 2400);
+
+  stack->dispatcher.commSelectFossil(false);
+  stack->dispatcher.commOpen(1);
+  stack->dispatcher.commSetSpeed(9600);
+  EXPECT_EQ(line.speed, 9600);
+}
+
+TEST(SerialStack, ServiceMovesArrivedBytesIntoTheRing) {
+  FakeConnection line;
+  auto stack = makeSerialStack(line);
+  stack->dispatcher.commSelectInternal();
+  stack->dispatcher.commOpen(1);
+  stack->dispatcher.commSetSpeed(38400);
+  line.deliver("xy");
+  stack->service();
+  EXPECT_TRUE(line.incoming.empty());
+  EXPECT_EQ(stack->dispatcher.commReceive(), 'x');
+  EXPECT_EQ(stack->dispatcher.commReceive(), 'y');
+}
+
+}  // namespace
+}  // namespace bh

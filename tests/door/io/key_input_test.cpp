@@ -1,0 +1,275 @@
+#include "door/io/key_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/env/program_exit.h"
+#include "support/test_door.h"
+
+namespace bh {
+namespace {
+
+// A door in local mode unless a test puts a caller on the line; status line
+// off so that only the key handling is exercised.
+struct KeyDoor : TestDoor {
+  KeyDoor() {
+    ctx.door.localMode = true;
+    ctx.door.statusLineOn = false;
+    ctx.door.minutesLeft = 60;
+    console.setWindow(1, 1, 80, 24);
+  }
+  void caller() { ctx.door.localMode = false; }
+};
+
+TEST(GetKey, DropsCtrlAAndCtrlNFromEitherSide) {
+  KeyDoor d;
+  d.caller();
+  d.serial.input = {1, 14, 'q'};
+  EXPECT_EQ(getKey(d.ctx), 'q');
+  EXPECT_TRUE(d.ctx.keys.keyFromRemote);
+
+  d.keyboard.push("\x01\x0e" "z");
+  EXPECT_EQ(getKey(d.ctx), 'z');
+  EXPECT_FALSE(d.ctx.keys.keyFromRemote);
+}
+
+TEST(GetKey, EveryCallerByteButNulCtrlAAndCtrlNIsAKey) {
+  KeyDoor d;
+  d.caller();
+  for (int b = 0; b < 256; ++b) d.serial.input.push_back(static_cast<std::uint8_t>(b));
+  d.serial.input.push_back('!');  // the last key, so the wait ends
+  std::string got;
+  for (int i = 0; i < 253 + 1; ++i) got.push_back(static_cast<char>(getKey(d.ctx)));
+  std::string want;
+  for (int b = 0; b < 256; ++b)
+    if (b != 0 && b != 1 && b != 14) want.push_back(static_cast<char>(b));
+  want.push_back('!');
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(d.serial.input.empty());
+}
+
+TEST(GetKey, ALocalKeyInTheSamePollReplacesTheCallersByte) {
+  KeyDoor d;
+  d.caller();
+  d.serial.input = {'c'};
+  d.keyboard.push("L");
+  EXPECT_EQ(getKey(d.ctx), 'L');
+  EXPECT_TRUE(d.ctx.keys.keyFromRemote);
+}
+
+TEST(GetKey, LostCarrierEndsTheProgram) {
+  KeyDoor d;
+  d.caller();
+  d.serial.carrier = false;
+  try {
+    getKey(d.ctx);
+    FAIL() << "the wait returned";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+}
+
+TEST(GetKey, ExtendedKeysThatAreNoSysopFunctionDoNothing) {
+  KeyDoor d;
+  for (std::uint8_t code : {scan::up, scan::down, scan::left, scan::right, scan::home, scan::end,
+                            scan::pageUp, scan::pageDown, scan::insert, scan::del})
+    d.keyboard.pushExtended(code);
+  for (int f : {3, 4, 5, 6, 9}) d.keyboard.pushFunctionKey(f);
+  d.keyboard.push("k");
+  EXPECT_EQ(getKey(d.ctx), 'k');
+  EXPECT_EQ(d.ctx.keys.timeAdjust, 0);
+}
+
+TEST(GetKey, F7AndF8MoveTheTimeAdjustAndTheWaitGoesOn) {
+  KeyDoor d;
+  d.keyboard.pushFunctionKey(7);
+  d.keyboard.pushFunctionKey(7);
+  d.keyboard.pushFunctionKey(8);
+  d.keyboard.push("k");
+  EXPECT_EQ(getKey(d.ctx), 'k');
+  EXPECT_EQ(d.ctx.keys.timeAdjust, 5);
+}
+
+TEST(KeyWaiting, LooksAtBothSidesAndConsumesNothing) {
+  KeyDoor d;
+  EXPECT_FALSE(keyWaiting(d.ctx));
+  d.keyboard.push("a");
+  EXPECT_TRUE(keyWaiting(d.ctx));
+  EXPECT_EQ(d.keyboard.pending(), 1u);
+
+  KeyDoor r;
+  r.caller();
+  r.serial.input = {'b'};
+  EXPECT_TRUE(keyWaiting(r.ctx));
+  EXPECT_EQ(r.serial.input.size(), 1u);
+
+  KeyDoor local;  // in local mode the port is never asked
+  local.serial.input = {'b'};
+  EXPECT_FALSE(keyWaiting(local.ctx));
+}
+
+TEST(HotKey, UpperCasesAndWaitsForAnAllowedKey) {
+  KeyDoor d;
+  d.ctx.keys.helpPage = 4;
+  d.keyboard.push("x\xe4y");
+  EXPECT_EQ(hotKey(d.ctx, keySet("YN")), 'Y');
+  EXPECT_EQ(d.keyboard.pending(), 0u);
+  EXPECT_EQ(d.ctx.keys.helpPage, 0);
+
+  d.keyboard.push("\r");
+  EXPECT_EQ(hotKey(d.ctx, keySet("YN\r")), '\r');
+  // Only a to z change case.
+  d.keyboard.push("\xe4");
+  EXPECT_EQ(hotKey(d.ctx, keySet("\xe4")), 0xE4);
+}
+
+TEST(HotKey, RemembersThePromptPositionAndTheMinuteOfTheWait) {
+  KeyDoor d;
+  d.clock.set(13, 27, 40);
+  d.console.gotoXY(33, 12);
+  d.keyboard.push("a");
+  hotKey(d.ctx, keySet("A"));
+  EXPECT_EQ(d.ctx.keys.promptColumn, 33);
+  EXPECT_EQ(d.ctx.keys.promptRow, 12);
+  EXPECT_EQ(d.ctx.keys.lastActivity, 13 * 60 + 27);
+}
+
+int pagesDrawn[9];
+template <int N>
+void countPage(Context&) {
+  ++pagesDrawn[N];
+}
+
+TEST(HotKey, KeyThreeRedrawsTheTrailingPageOfThePrompt) {
+  KeyDoor d;
+  std::fill(std::begin(pagesDrawn), std::end(pagesDrawn), 0);
+  d.ctx.trailingPages[2] = countPage<2>;
+  d.ctx.trailingPages[6] = countPage<6>;
+  d.ctx.keys.helpPage = 6;
+  d.keyboard.push("\x03\x03q");
+  EXPECT_EQ(hotKey(d.ctx, keySet("Q")), 'Q');
+  EXPECT_EQ(pagesDrawn[6], 2);
+  EXPECT_EQ(pagesDrawn[2], 0);
+
+  // Page 0 and pages no screen has registered draw nothing.
+  d.ctx.keys.helpPage = 0;
+  d.keyboard.push("\x03q");
+  hotKey(d.ctx, keySet("Q"));
+  d.ctx.keys.helpPage = 5;
+  d.keyboard.push("\x03q");
+  hotKey(d.ctx, keySet("Q"));
+  EXPECT_EQ(pagesDrawn[6], 2);
+}
+
+// The idle waits made in a key wait with the given number of idle polls.
+long slicesIn(KeyDoor& d, long polls) {
+  d.keyboard.onEmpty([&] {
+    if (d.keyboard.emptyPolls() == polls + 1) d.keyboard.push("k");
+  });
+  getKey(d.ctx);
+  return d.idle.waits();
+}
+
+TEST(WaitKey, GivesATimeSliceEveryHundredIdlePollsInEveryState) {
+  struct Case {
+    bool statusOn;
+    long polls;
+    long slices;
+  };
+  const Case cases[] = {
+      {false, 99, 0},
+      {false, 100, 1},
+      {false, 1001, 10},
+      {false, 1002, 10},
+      {false, 1101, 11},
+      {false, 40040, 400},  // past the 16-bit count: the slices go on
+      {false, 200200, 2000},
+      {true, 100, 1},
+      {true, 1001, 10},
+      {true, 40040, 400},
+  };
+  for (const Case& c : cases) {
+    KeyDoor d;
+    d.ctx.door.statusLineOn = c.statusOn;
+    d.ctx.keys.startHour = 10;  // the test clock's time: nothing runs out
+    d.ctx.keys.lastActivity = 10 * 60;
+    EXPECT_EQ(slicesIn(d, c.polls), c.slices) << "status " << c.statusOn << ", " << c.polls << " polls";
+  }
+}
+
+TEST(WaitKey, TheStatusLineIsDrawnOnTheFirstPollAndEveryThousandAndFirst) {
+  KeyDoor d;
+  d.ctx.door.statusLineOn = true;
+  d.ctx.keys.startHour = 10;
+  d.ctx.keys.lastActivity = 10 * 60;
+  d.ctx.door.userFirstName = "ANNA";
+  d.ctx.door.userLastName = "BELL";
+  std::vector<long> drawnAt;
+  d.keyboard.onEmpty([&] {
+    if (d.console.rowText(25).starts_with("ANNA BELL")) {
+      drawnAt.push_back(d.keyboard.emptyPolls());
+      d.console.putCell(1, 25, Cell{});
+      d.ctx.status.statusRedraw = true;
+    }
+    if (d.keyboard.emptyPolls() == 3100) d.keyboard.push("k");
+  });
+  getKey(d.ctx);
+  // Seen at the poll after the one that drew it.
+  EXPECT_EQ(drawnAt, (std::vector<long>{2, 1003, 2004, 3005}));
+}
+
+TEST(ElapsedTime, CountsFromTheDoorStartAndAcrossMidnight) {
+  struct Case {
+    int now[3], start[3];
+    ElapsedTime want;
+  };
+  const Case cases[] = {
+      {{10, 0, 0}, {10, 0, 0}, {0, 0, 0}},
+      {{10, 0, 59}, {10, 0, 0}, {0, 0, 59}},
+      {{10, 1, 0}, {10, 0, 1}, {0, 0, 59}},
+      {{11, 2, 3}, {10, 0, 0}, {1, 2, 3}},
+      {{0, 10, 0}, {23, 50, 0}, {0, 20, 0}},
+      {{1, 0, 0}, {23, 0, 0}, {2, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const ElapsedTime e = elapsedTime(c.now[0], c.now[1], c.now[2], c.start[0], c.start[1], c.start[2]);
+    EXPECT_EQ(e.hours, c.want.hours) << c.now[0] << ":" << c.now[1];
+    EXPECT_EQ(e.minutes, c.want.minutes) << c.now[0] << ":" << c.now[1];
+    EXPECT_EQ(e.seconds, c.want.seconds) << c.now[0] << ":" << c.now[1];
+  }
+}
+
+TEST(TimeLeft, WholeMinutesWithTheSysopsAdjustment) {
+  KeyDoor d;
+  d.ctx.door.minutesLeft = 30;
+  d.ctx.keys.startHour = 23;
+  d.ctx.keys.startMinute = 50;
+  d.clock.set(0, 10, 0);
+  EXPECT_EQ(timeLeft(d.ctx), 10);
+  d.clock.set(0, 10, 59);  // seconds do not count
+  EXPECT_EQ(timeLeft(d.ctx), 10);
+  d.ctx.keys.timeAdjust = -15;
+  EXPECT_EQ(timeLeft(d.ctx), -5);
+  d.ctx.keys.timeAdjust = 5;
+  EXPECT_EQ(timeLeft(d.ctx), 15);
+}
+
+TEST(TimeLeft, TheSysopsAdjustmentStopsAtItsLimits) {
+  KeyDoor d;
+  d.ctx.keys.startHour = 10;
+  for (int i = 0; i < 7000; ++i) d.keyboard.pushFunctionKey(8);
+  d.keyboard.push("k");
+  getKey(d.ctx);
+  EXPECT_LT(d.ctx.keys.timeAdjust, -32000);
+  EXPECT_LT(timeLeft(d.ctx), 1);
+
+  for (int i = 0; i < 14000; ++i) d.keyboard.pushFunctionKey(7);
+  d.keyboard.push("k");
+  getKey(d.ctx);
+  EXPECT_GT(d.ctx.keys.timeAdjust, 32000);
+  EXPECT_GT(timeLeft(d.ctx), 32000);
+}
+
+}  // namespace
+}  // namespace bh

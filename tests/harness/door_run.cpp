@@ -1,0 +1,285 @@
+#include "harness/door_run.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace bh::harness {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int childLinkFd = 3;
+
+std::string makeFolder() {
+  std::string templ = (fs::temp_directory_path() / "bh-door-XXXXXX").string();
+  if (mkdtemp(templ.data()) == nullptr) return {};
+  return templ;
+}
+
+int listenLoopback(int& port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 1) != 0) {
+    close(fd);
+    return -1;
+  }
+  socklen_t size = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+  port = ntohs(a.sin_port);
+  return fd;
+}
+
+int acceptWithin(int listener, int timeoutMs) {
+  pollfd p{listener, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return -1;
+  return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+// Both ends of a loopback TCP connection.
+bool tcpPair(int& a, int& b) {
+  int port = 0;
+  const int listener = listenLoopback(port);
+  if (listener < 0) return false;
+  a = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(static_cast<std::uint16_t>(port));
+  const bool ok = connect(a, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+  b = ok ? acceptWithin(listener, 5000) : -1;
+  close(listener);
+  return ok && b >= 0;
+}
+
+}  // namespace
+
+DoorRun::DoorRun(DoorRunOptions options)
+    : caller_(callerRows, 80,
+              options.callerUtf8 ? TerminalScreen::Charset::utf8 : TerminalScreen::Charset::cp437) {
+  dir_ = makeFolder();
+  if (dir_.empty()) return;
+  if (options.shippedData && fs::is_directory(BH_DATA_DIR)) {
+    for (const auto& entry : fs::directory_iterator(BH_DATA_DIR))
+      if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+        fs::copy_file(entry.path(), fs::path(dir_) / entry.path().filename());
+  }
+  for (const auto& [name, content] : options.files) std::ofstream(fs::path(dir_) / name, std::ios::binary) << content;
+
+  int doorEnd = -1;
+  int listener = -1;
+  std::vector<std::string> args{BH_DOOR_BINARY};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  switch (options.link) {
+    case CallerLink::socketPair:
+    case CallerLink::stdio: {
+      int fds[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return;
+      callerFd_ = fds[0];
+      doorEnd = fds[1];
+      if (options.addLinkOption)
+        args.push_back(options.link == CallerLink::stdio ? "--link=stdio" : "--link=fd:3");
+      break;
+    }
+    case CallerLink::telnetFd:
+      if (!tcpPair(callerFd_, doorEnd)) return;
+      telnet_ = true;
+      if (options.addLinkOption) args.push_back("--link=fd:3");
+      break;
+    case CallerLink::serialPty: {
+      char name[128];
+      if (openpty(&callerFd_, &serialSlave_, name, nullptr, nullptr) != 0) return;
+      fcntl(callerFd_, F_SETFD, FD_CLOEXEC);
+      fcntl(serialSlave_, F_SETFD, FD_CLOEXEC);
+      if (options.addLinkOption) args.push_back(std::string("--link=serial:") + name);
+      break;
+    }
+    case CallerLink::tcp: {
+      int port = 0;
+      listener = listenLoopback(port);
+      if (listener < 0) return;
+      if (options.addLinkOption) args.push_back("--link=tcp:127.0.0.1:" + std::to_string(port));
+      break;
+    }
+  }
+
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env{"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                               "HOME=" + dir_, "PATH=/usr/bin:/bin"};
+  if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
+  if (const char* ubsan = std::getenv("UBSAN_OPTIONS")) env.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const bool stdio = options.link == CallerLink::stdio;
+  const char* folder = dir_.c_str();
+
+  winsize size{};
+  size.ws_row = localRows;
+  size.ws_col = 80;
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ == 0) {
+    // Only async-signal-safe calls from here to exec.
+    if (chdir(folder) != 0) _exit(126);
+    if (doorEnd >= 0) {
+      if (stdio) {
+        dup2(doorEnd, STDIN_FILENO);
+        dup2(doorEnd, STDOUT_FILENO);
+      } else {
+        dup2(doorEnd, childLinkFd);  // dup2 clears close-on-exec on the copy
+      }
+    }
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  if (doorEnd >= 0) close(doorEnd);
+  if (master_ >= 0) fcntl(master_, F_SETFD, FD_CLOEXEC);
+  if (listener >= 0) {
+    callerFd_ = acceptWithin(listener, 10000);
+    close(listener);
+  }
+}
+
+DoorRun::~DoorRun() {
+  if (pid_ > 0 && !exitCode_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (callerFd_ >= 0) close(callerFd_);
+  if (serialSlave_ >= 0) close(serialSlave_);
+  if (master_ >= 0) close(master_);
+  if (!dir_.empty()) {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+}
+
+void DoorRun::type(std::string_view keys) {
+  if (callerFd_ < 0) return;
+  std::string wire;
+  for (char c : keys) {
+    wire.push_back(c);
+    if (telnet_ && static_cast<unsigned char>(c) == 0xFF) wire.push_back(c);
+  }
+  std::size_t off = 0;
+  while (off < wire.size()) {
+    const long n = serialSlave_ >= 0 ? write(callerFd_, wire.data() + off, wire.size() - off)
+                                     : send(callerFd_, wire.data() + off, wire.size() - off, MSG_NOSIGNAL);
+    if (n <= 0) break;
+    off += static_cast<std::size_t>(n);
+  }
+}
+
+// The door sends no telnet commands of its own; only IAC IAC needs undoing.
+void DoorRun::takeCaller(std::string_view bytes) {
+  std::string shown;
+  for (char c : bytes) {
+    if (telnet_ && static_cast<unsigned char>(c) == 0xFF) {
+      sawIac_ = !sawIac_;
+      if (sawIac_) continue;
+    } else {
+      sawIac_ = false;
+    }
+    shown.push_back(c);
+  }
+  callerBytes_ += shown;
+  caller_.feed(shown);
+}
+
+void DoorRun::pump(int timeoutMs) {
+  pollfd fds[2] = {{master_, POLLIN, 0}, {callerFd_, POLLIN, 0}};
+  if (poll(fds, 2, timeoutMs) <= 0) return;
+  char buffer[16384];
+  if (master_ >= 0 && (fds[0].revents & (POLLIN | POLLHUP))) {
+    const long n = read(master_, buffer, sizeof buffer);
+    if (n > 0)
+      local_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    else {
+      close(master_);  // the door has closed its terminal
+      master_ = -1;
+    }
+  }
+  if (callerFd_ >= 0 && (fds[1].revents & (POLLIN | POLLHUP))) {
+    const long n = serialSlave_ >= 0 ? read(callerFd_, buffer, sizeof buffer)
+                                     : recv(callerFd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0)
+      takeCaller(std::string_view(buffer, static_cast<std::size_t>(n)));
+    else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+      close(callerFd_);
+      callerFd_ = -1;
+    }
+  }
+}
+
+bool DoorRun::waitFor(const std::function<bool()>& cond, int timeoutMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!cond()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    if (master_ < 0 && callerFd_ < 0) {
+      if (waitExit(static_cast<int>(left)).has_value()) return cond();
+      return false;
+    }
+    pump(static_cast<int>(std::min<long>(left, 50)));
+  }
+  return true;
+}
+
+bool DoorRun::waitForCaller(std::string_view text, int timeoutMs) {
+  return waitFor([&] { return caller_.contains(text); }, timeoutMs);
+}
+
+void DoorRun::hangUp() {
+  if (callerFd_ >= 0) close(callerFd_);
+  callerFd_ = -1;
+}
+
+void DoorRun::signal(int sig) {
+  if (pid_ > 0 && !exitCode_) kill(pid_, sig);
+}
+
+std::optional<int> DoorRun::waitExit(int timeoutMs) {
+  if (exitCode_ || pid_ <= 0) return exitCode_;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return exitCode_;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return std::nullopt;
+    // Keep reading both sides so the door never blocks on a full terminal.
+    if (master_ >= 0 || callerFd_ >= 0)
+      pump(static_cast<int>(std::min<long>(left, 20)));
+    else
+      poll(nullptr, 0, static_cast<int>(std::min<long>(left, 20)));
+  }
+}
+
+std::optional<std::string> DoorRun::readFile(const std::string& name) const {
+  std::ifstream in(fs::path(dir_) / name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace bh::harness

@@ -1,0 +1,83 @@
+// The real door program run the way a BBS runs it: in a folder of its own,
+// with a test caller on the other end of its link and a pseudo-terminal as
+// its controlling terminal, where the sysop's local console is drawn. The
+// test types as the caller and reads both screens back.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "harness/terminal_screen.h"
+
+namespace bh::harness {
+
+enum class CallerLink {
+  socketPair,  // --link=fd:3 on a Unix socket pair, raw
+  telnetFd,    // fd:3 on a loopback TCP connection: telnet by default
+  tcp,         // --link=tcp:127.0.0.1:PORT to a listener of the test's
+  stdio,       // --link=stdio: the caller on standard input and output
+  serialPty,   // --link=serial:/dev/pts/N: a pseudo-terminal as the serial line
+};
+
+struct DoorRunOptions {
+  std::vector<std::string> args;                // the door's parameters, node first
+  CallerLink link = CallerLink::socketPair;
+  bool addLinkOption = true;                    // false: the test gives --link itself
+  std::map<std::string, std::string> files;     // written into the door's folder
+  bool shippedData = true;                      // copy data/ into the folder first
+  bool callerUtf8 = false;                      // the caller's terminal shows UTF-8, not CP437
+};
+
+class DoorRun {
+ public:
+  static constexpr int localRows = 25;
+  static constexpr int callerRows = 24;
+
+  explicit DoorRun(DoorRunOptions options);
+  ~DoorRun();
+  DoorRun(const DoorRun&) = delete;
+  DoorRun& operator=(const DoorRun&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // The caller types.
+  void type(std::string_view keys);
+  // Reads what both sides show until cond holds or timeoutMs pass.
+  bool waitFor(const std::function<bool()>& cond, int timeoutMs = 10000);
+  bool waitForCaller(std::string_view text, int timeoutMs = 10000);
+  // Drops the caller's end of the link.
+  void hangUp();
+  // The door's exit code once it has ended within timeoutMs (a signal gives
+  // 128 + its number).
+  std::optional<int> waitExit(int timeoutMs = 10000);
+  void signal(int sig);
+
+  TerminalScreen& caller() { return caller_; }
+  TerminalScreen& local() { return local_; }
+  const std::string& callerBytes() const { return callerBytes_; }
+  const std::string& folder() const { return dir_; }
+  std::optional<std::string> readFile(const std::string& name) const;
+
+ private:
+  void pump(int timeoutMs);
+  void takeCaller(std::string_view bytes);
+
+  std::string dir_;
+  pid_t pid_ = -1;
+  int master_ = -1;    // the pseudo-terminal the local console is drawn on
+  int callerFd_ = -1;  // the test caller's end
+  bool telnet_ = false;
+  bool sawIac_ = false;
+  std::optional<int> exitCode_;
+  std::string callerBytes_;
+  int serialSlave_ = -1;  // kept open so the line stays readable until the door opens it
+  TerminalScreen caller_;
+  TerminalScreen local_{localRows, 80, TerminalScreen::Charset::utf8};
+};
+
+}  // namespace bh::harness

@@ -1,0 +1,86 @@
+// Several nodes, each a process, starting together in an empty directory and
+// saving at once: every point reaches the file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "door/env/program_exit.h"
+#include "platform/files.h"
+#include "records/hall_of_kings.h"
+#include "records/record_file.h"
+#include "records/score_file.h"
+#include "support/host_node.h"
+
+namespace bh {
+namespace {
+
+constexpr int nodes = 8;
+constexpr int rounds = 25;
+constexpr int pointsPerGame = 3;
+
+// One game's worth on the player's record, as the game does it: load, add, save.
+bool playRound(HostNode& n) {
+  return runWithExitSteps(n.ctx, [](Context& ctx) {
+           loadPlayerRecord(ctx);
+           ctx.records.playerTotal += pointsPerGame;
+           ctx.records.playerGames += 1;
+           savePlayerRecord(ctx);
+         }) == 0;
+}
+
+TEST(ConcurrentSaves, NodesStartingTogetherLoseNoUpdate) {
+  char tmpl[] = "/tmp/bh-nodes-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+
+  std::vector<pid_t> children;
+  for (int i = 0; i < nodes; ++i) {
+    children.push_back(forkNode([&, i] {
+      ::close(start[1]);
+      char c;
+      if (::read(start[0], &c, 1) != 0) return 9;  // wait for the start: the parent closes the pipe
+      HostNode own(dir, "Node", std::to_string(i));
+      HostNode shared(dir, "Shared", "Player");
+      if (runWithExitSteps(own.ctx, prepareScoreFiles) != 0) return 1;
+      if (runWithExitSteps(shared.ctx, prepareScoreFiles) != 0) return 1;
+      for (int r = 0; r < rounds; ++r) {
+        if (!playRound(own) || !playRound(shared)) return 2;
+      }
+      return 0;
+    }));
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (pid_t pid : children) EXPECT_EQ(waitNode(pid), 0);
+
+  HostFileSystem files(dir);
+  auto file = files.open("BHScores.dat", OpenMode::readOnly);
+  ASSERT_NE(file, nullptr);
+  std::map<std::string, std::pair<int, int>> records;
+  int count = 0;
+  forEachRecord(*file, scoreRecordSize, [&](std::int64_t, const std::uint8_t* b) {
+    ScoreRecord r = decodeScoreRecord(b);
+    records[r.playerName] = {r.totalPoints, r.gamesPlayed};
+    ++count;
+    return true;
+  });
+  EXPECT_EQ(count, nodes + 1);  // nobody created the file anew over another's records
+  for (int i = 0; i < nodes; ++i) {
+    auto want = std::make_pair(rounds * pointsPerGame, rounds);
+    EXPECT_EQ(records["NODE " + std::to_string(i)], want) << i;
+  }
+  auto sharedWant = std::make_pair(nodes * rounds * pointsPerGame, nodes * rounds);
+  EXPECT_EQ(records["SHARED PLAYER"], sharedWant);
+  EXPECT_EQ(files.readAll("HofK.dat").value_or("?"), std::string(hallRecordSize, '\0'));
+  EXPECT_FALSE(files.exists("BHScores.daX"));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace bh
