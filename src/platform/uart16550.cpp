@@ -32,10 +32,7 @@ constexpr std::uint8_t kDcd = 0x80;
 
 }  // namespace
 
-Uart16550::Uart16550(Connection& line) : line_(line) {
-  refreshModemLines();
-  msr_ &= static_cast<std::uint8_t>(~kDeltaBits);
-}
+Uart16550::Uart16550(Connection& line) : line_(line) {}
 
 void Uart16550::refreshModemLines() {
   const std::uint8_t state = line_.connected() ? (kDcd | kDsr | kCts) : 0;
@@ -128,9 +125,11 @@ void Uart16550::writeRegister(std::uint16_t offset, std::uint8_t value) {
 }
 
 bool Uart16550::tick() {
+  // The modem is idle until the terminal is ready (DTR): the connection is
+  // not looked at before a driver opens the port.
+  if (!(mcr_ & kDtr)) return false;
   refreshModemLines();
-  // The modem hands bytes over only while the terminal is ready (DTR).
-  if (dataReady_ || !(mcr_ & kDtr) || !line_.byteWaiting()) return false;
+  if (dataReady_ || !line_.byteWaiting()) return false;
   const int byte = line_.readByte();
   if (byte < 0) return false;
   rbr_ = static_cast<std::uint8_t>(byte);

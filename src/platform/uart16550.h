@@ -4,6 +4,8 @@
 // when the buffer is empty and time passes (tick), and the modem status
 // shows carrier (DCD), CTS and DSR while the connection is up. OUT2 in the
 // modem control register gates the interrupt line, as on a PC's serial card.
+// The connection is first looked at when a driver reads the modem status or
+// raises DTR, so a connection that opens on first use opens with the port.
 #pragma once
 
 #include <cstdint>

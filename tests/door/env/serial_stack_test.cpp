@@ -18,6 +18,7 @@ struct StackCase {
   std::uint8_t port;
   std::uint16_t base;  // the port's entry in the door's table
   std::uint8_t irq;
+  friend void PrintTo(const StackCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SerialStackTest : public ::testing::TestWithParam<StackCase> {
@@ -83,6 +84,40 @@ TEST_P(SerialStackTest, NothingIsSentOnceTheCarrierIsGone) {
   serial.commClose(GetParam().port);
 }
 
+// The caller's link opens on first use; that must be when the port opens.
+class WatchedConnection : public FakeConnection {
+ public:
+  bool connected() override { return note(FakeConnection::connected()); }
+  bool byteWaiting() override { return note(FakeConnection::byteWaiting()); }
+  void writeByte(std::uint8_t byte) override {
+    note(true);
+    FakeConnection::writeByte(byte);
+  }
+  bool note(bool result) {
+    touched = true;
+    return result;
+  }
+  bool touched = false;
+};
+
+TEST_P(SerialStackTest, TheConnectionIsFirstUsedWhenThePortOpens) {
+  WatchedConnection watched;
+  auto own = makeSerialStack(watched);
+  const StackCase& c = GetParam();
+  DoorInfo door;
+  own->dispatcher.commLoadDefaultPorts(door);
+  own->dispatcher.commSetPortTable(door);
+  if (c.driver == Driver::fossil) own->dispatcher.commSelectFossil(false);
+  if (c.driver == Driver::digiBoard) own->dispatcher.commSelectDigiBoard();
+  if (c.driver == Driver::internal) own->dispatcher.commSelectInternal();
+  own->service();
+  EXPECT_FALSE(watched.touched);
+  own->dispatcher.commOpen(c.port);
+  own->dispatcher.commSetSpeed(2400);
+  EXPECT_TRUE(own->dispatcher.commCarrier());
+  EXPECT_TRUE(watched.touched);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, SerialStackTest,
                          ::testing::Values(StackCase{"InternalCom1", Driver::internal, 1, 0x3F8, 4},
                                            StackCase{"InternalCom3OnIrq10", Driver::internal, 3, 0x3E8, 10},
@@ -118,6 +153,40 @@ TEST(SerialStack, ServiceMovesArrivedBytesIntoTheRing) {
   EXPECT_TRUE(line.incoming.empty());
   EXPECT_EQ(stack->dispatcher.commReceive(), 'x');
   EXPECT_EQ(stack->dispatcher.commReceive(), 'y');
+}
+
+TEST(SerialStack, OurDriversIdentifyThemselves) {
+  FakeConnection line;
+  auto stack = makeSerialStack(line);
+  EXPECT_EQ(stack->dispatcher.commSelectFossil(false), FossilServices::kOwnIdentification);
+  EXPECT_FALSE(stack->dispatcher.state().bnuFossil);
+  EXPECT_EQ(stack->dispatcher.commSelectDigiBoard(), "BHDigi Version[2] : PC/Xi1");
+}
+
+TEST(SerialStack, NothingWaitsRightAfterTheSpeedIsSet) {
+  FakeConnection line;
+  auto stack = makeSerialStack(line);
+  CommDispatcher& serial = stack->dispatcher;
+  serial.commSelectInternal();
+  serial.commOpen(1);
+  line.deliver("noise");
+  stack->service();
+  ASSERT_TRUE(serial.uart().bytesWaiting(1));
+  serial.commSetSpeed(9600);
+  EXPECT_FALSE(serial.commCharsWaiting());
+  EXPECT_EQ(serial.commReceive(), 0);
+}
+
+TEST(SerialStack, ABnuFossilGetsTheHighSpeedsOnItsLine) {
+  FakeConnection line;
+  SerialStack stack(line, "BNU 1.70 on a caller's line");
+  stack.dispatcher.commSelectFossil(false);
+  stack.dispatcher.commOpen(1);
+  ASSERT_TRUE(stack.dispatcher.portReady());
+  stack.dispatcher.commSetSpeed(57600);
+  EXPECT_EQ(line.speed, 57600);
+  stack.dispatcher.commSetSpeed(115200);
+  EXPECT_EQ(line.speed, 115200);
 }
 
 }  // namespace
