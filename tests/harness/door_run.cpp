@@ -101,6 +101,10 @@ DoorRun::DoorRun(DoorRunOptions options)
       telnet_ = true;
       if (options.addLinkOption) args.push_back("--link=fd:3");
       break;
+    case CallerLink::stdioTerminal:
+      callerOnTerminal_ = true;
+      if (options.addLinkOption) args.push_back("--link=stdio");
+      break;
     case CallerLink::serialPty: {
       char name[128];
       if (openpty(&callerFd_, &serialSlave_, name, nullptr, nullptr) != 0) return;
@@ -151,6 +155,10 @@ DoorRun::DoorRun(DoorRunOptions options)
   }
   if (doorEnd >= 0) close(doorEnd);
   if (master_ >= 0) fcntl(master_, F_SETFD, FD_CLOEXEC);
+  if (callerOnTerminal_) {
+    callerFd_ = master_;
+    master_ = -1;
+  }
   if (listener >= 0) {
     callerFd_ = acceptWithin(listener, 10000);
     close(listener);
@@ -180,7 +188,7 @@ void DoorRun::type(std::string_view keys) {
   }
   std::size_t off = 0;
   while (off < wire.size()) {
-    const long n = serialSlave_ >= 0 ? write(callerFd_, wire.data() + off, wire.size() - off)
+    const long n = serialSlave_ >= 0 || callerOnTerminal_ ? write(callerFd_, wire.data() + off, wire.size() - off)
                                      : send(callerFd_, wire.data() + off, wire.size() - off, MSG_NOSIGNAL);
     if (n <= 0) break;
     off += static_cast<std::size_t>(n);
@@ -217,7 +225,7 @@ void DoorRun::pump(int timeoutMs) {
     }
   }
   if (callerFd_ >= 0 && (fds[1].revents & (POLLIN | POLLHUP))) {
-    const long n = serialSlave_ >= 0 ? read(callerFd_, buffer, sizeof buffer)
+    const long n = serialSlave_ >= 0 || callerOnTerminal_ ? read(callerFd_, buffer, sizeof buffer)
                                      : recv(callerFd_, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0)
       takeCaller(std::string_view(buffer, static_cast<std::size_t>(n)));

@@ -23,6 +23,7 @@ enum class CallerLink {
   tcp,         // --link=tcp:127.0.0.1:PORT to a listener of the test's
   stdio,       // --link=stdio: the caller on standard input and output
   serialPty,   // --link=serial:/dev/pts/N: a pseudo-terminal as the serial line
+  stdioTerminal,  // --link=stdio where standard I/O is the controlling terminal itself
 };
 
 struct DoorRunOptions {
@@ -76,6 +77,7 @@ class DoorRun {
   std::optional<int> exitCode_;
   std::string callerBytes_;
   int serialSlave_ = -1;  // kept open so the line stays readable until the door opens it
+  bool callerOnTerminal_ = false;  // the caller reads the pseudo-terminal: there is no local console
   TerminalScreen caller_;
   TerminalScreen local_{localRows, 80, TerminalScreen::Charset::utf8};
 };

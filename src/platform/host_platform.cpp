@@ -1,0 +1,89 @@
+#include "platform/host_platform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "context.h"
+#include "door/env/serial_stack.h"
+#include "door/io/idle_wait.h"
+#include "platform/ncurses_terminal.h"
+#include "platform/terminal_keyboard.h"
+#include "platform/terminal_view.h"
+
+namespace bh {
+
+namespace {
+
+constexpr const char* controllingTerminal = "/dev/tty";
+
+}  // namespace
+
+bool sameTerminal(int a, int b) {
+  struct stat sa {}, sb {};
+  if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
+  if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode)) return sa.st_rdev == sb.st_rdev;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void ServicedIdle::waitForInput(int maxMs) {
+  wait_.waitForInput(maxMs);
+  if (stack_ != nullptr) stack_->service();
+}
+
+LocalTerminal::LocalTerminal(Context& ctx, PollIdle& idle) : ctx_(ctx), idle_(idle) {}
+
+LocalTerminal::~LocalTerminal() = default;
+
+void LocalTerminal::decide() {
+  if (decided_) return;
+  decided_ = true;
+  const int fd = open(controllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  const bool callersTerminal =
+      ctx_.link.link == "stdio" && (sameTerminal(fd, STDIN_FILENO) || sameTerminal(fd, STDOUT_FILENO));
+  if (!callersTerminal) terminal_ = NcursesTerminal::openFd(fd);
+  close(fd);
+  if (terminal_ == nullptr) return;
+  view_ = std::make_unique<TerminalView>(*terminal_);
+  keys_ = std::make_unique<TerminalKeyboard>(*terminal_);
+  idle_.watch(terminal_->inputFd());
+}
+
+void LocalTerminal::present(const TextConsole& console) {
+  decide();
+  if (view_ != nullptr) view_->present(console);
+}
+
+bool LocalTerminal::keyPressed() {
+  decide();
+  return keys_ != nullptr && keys_->keyPressed();
+}
+
+std::uint8_t LocalTerminal::readKey() {
+  decide();
+  return keys_ != nullptr ? keys_->readKey() : 0;
+}
+
+HostPlatform::HostPlatform(Context& ctx)
+    : local_(ctx, poll_), connection_(ctx), serial_(makeSerialStack(connection_)) {
+  Platform& p = ctx.platform;
+  p.console = &console_;
+  p.view = &local_;
+  p.keyboard = &local_;
+  p.clock = &clock_;
+  p.files = &files_;
+  p.idle = &idle_;
+  p.dos = &dos_;
+  p.connection = &connection_;
+  p.serial = &serial_->dispatcher;
+  poll_.watchConnection(&connection_);
+  idle_.serve(serial_.get());
+  p.beforeWait.push_back([this] { local_.present(console_); });
+  p.beforeWait.push_back([this] { connection_.flush(); });
+  ctx.start.multitasker = detectMultitasker(dos_);
+}
+
+HostPlatform::~HostPlatform() = default;
+
+}  // namespace bh

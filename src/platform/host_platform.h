@@ -1,0 +1,92 @@
+// The platform a run of the door has on Linux: the console buffer, the
+// sysop's view and keyboard on the controlling terminal, the system clock,
+// the current directory as the DOS file system, the idle wait, the DOS
+// services, and the serial stack on the caller's link. Building it wires
+// ctx.platform; it must outlive the run.
+//
+// The local terminal is decided on first use, once the link is known: it is
+// /dev/tty when there is one, unless the caller is on standard input and
+// output and that is the same terminal, so nothing of the local console
+// reaches the caller and the caller's keys never arrive twice. Without it the
+// console runs headless and there are no local keys.
+#pragma once
+
+#include <memory>
+
+#include "platform/console_view.h"
+#include "platform/idle.h"
+#include "platform/host_files.h"
+#include "platform/keyboard.h"
+#include "platform/linux_dos.h"
+#include "platform/links/caller_link.h"
+#include "platform/poll_idle.h"
+#include "platform/system_clock.h"
+#include "platform/text_console.h"
+
+namespace bh {
+
+struct Context;
+class NcursesTerminal;
+class TerminalView;
+class TerminalKeyboard;
+struct SerialStack;
+
+// The sysop's side of the console, opened on first use.
+class LocalTerminal : public ConsoleView, public Keyboard {
+ public:
+  LocalTerminal(Context& ctx, PollIdle& idle);
+  ~LocalTerminal() override;
+
+  void present(const TextConsole& console) override;
+  bool keyPressed() override;
+  std::uint8_t readKey() override;
+
+ private:
+  void decide();
+
+  Context& ctx_;
+  PollIdle& idle_;
+  bool decided_ = false;
+  std::unique_ptr<NcursesTerminal> terminal_;
+  std::unique_ptr<TerminalView> view_;
+  std::unique_ptr<TerminalKeyboard> keys_;
+};
+
+// True when the two descriptors are the same terminal (or the same file).
+bool sameTerminal(int a, int b);
+
+// The idle wait, after which the emulated PC takes in what the caller's line
+// delivered, so the driver's interrupt sees the keys.
+class ServicedIdle : public Idle {
+ public:
+  explicit ServicedIdle(PollIdle& wait) : wait_(wait) {}
+  void serve(SerialStack* stack) { stack_ = stack; }
+  void waitForInput(int maxMs) override;
+
+ private:
+  PollIdle& wait_;
+  SerialStack* stack_ = nullptr;
+};
+
+class HostPlatform {
+ public:
+  explicit HostPlatform(Context& ctx);
+  ~HostPlatform();
+  HostPlatform(const HostPlatform&) = delete;
+  HostPlatform& operator=(const HostPlatform&) = delete;
+
+  CallerLink& connection() { return connection_; }
+
+ private:
+  TextConsole console_;
+  SystemClock clock_;
+  HostFileSystem files_{"."};
+  PollIdle poll_;
+  ServicedIdle idle_{poll_};
+  LinuxDos dos_;
+  LocalTerminal local_;
+  CallerLink connection_;
+  std::unique_ptr<SerialStack> serial_;
+};
+
+}  // namespace bh
