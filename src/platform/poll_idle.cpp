@@ -17,7 +17,7 @@ void pollFor(std::vector<pollfd>& set, int maxMs) {
   using Clock = std::chrono::steady_clock;
   const auto until = Clock::now() + std::chrono::milliseconds(maxMs);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
     if (left <= 0) return;
     const int n = ::poll(set.data(), set.size(), static_cast<int>(left));
     if (n >= 0 || errno != EINTR) return;

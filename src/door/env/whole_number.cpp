@@ -4,8 +4,10 @@ namespace bh {
 
 namespace {
 
-// Eighteen digits always fit in 64 bits; more are refused, not wrapped.
-constexpr std::size_t maxDigits = 18;
+// Eighteen decimal or fifteen hexadecimal digits always fit in 64 bits; more
+// are refused, not wrapped.
+constexpr std::size_t maxDecimalDigits = 18;
+constexpr std::size_t maxHexDigits = 15;
 
 int digitValue(char c, int base) {
   int v = -1;
@@ -16,7 +18,7 @@ int digitValue(char c, int base) {
 }
 
 std::optional<std::int64_t> digits(std::string_view text, int base) {
-  if (text.empty() || text.size() > maxDigits) return std::nullopt;
+  if (text.empty() || text.size() > (base == 16 ? maxHexDigits : maxDecimalDigits)) return std::nullopt;
   std::int64_t value = 0;
   for (char c : text) {
     int d = digitValue(c, base);

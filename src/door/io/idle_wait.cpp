@@ -16,7 +16,7 @@ namespace {
 
 // Long enough for a waiting door to use next to no processor, short enough
 // that the status line, updated every tenth slice, shows every second.
-constexpr int sliceWaitMs = 20;
+constexpr int sliceWaitMs = 40;
 
 constexpr std::uint8_t dosInt = 0x21, multiplexInt = 0x2F, dosIdleInt = 0x28, systemInt = 0x15;
 

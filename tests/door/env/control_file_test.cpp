@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -261,6 +264,30 @@ TEST(ReadDoorInfo, LongAndBinaryLinesAreHarmless) {
   EXPECT_EQ(d.ctx.door.comPort, 0);  // "2\0" is not a number
   EXPECT_EQ(d.ctx.door.sysopFirstName.str(), "\x01\xff\x1a");
   EXPECT_EQ(d.ctx.door.maxMinutes, 0);
+}
+
+// Inputs the fuzz target found faults with; each must read without a fault.
+TEST(ReadDoorInfo, FuzzFindingsReadCleanly) {
+  const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+  struct Case {
+    const char* file;
+    std::function<void(const DoorInfo&)> check;
+  };
+  const Case cases[] = {
+      // An 18-digit hex address (overflowed while read), then a 15-digit one.
+      {"control_long_hex_port.bin", [](const DoorInfo& i) { EXPECT_EQ(i.portAddress[2], 0xFFFF); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(fixtures / c.file, std::ios::binary);
+    ASSERT_TRUE(in) << "missing fixture";
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TestDoor d;
+    d.ctx.args = {"1"};
+    d.files.put("BH.1", content);
+    readDoorInfo(d.ctx, "BH.1");
+    c.check(d.ctx.door);
+  }
 }
 
 }  // namespace

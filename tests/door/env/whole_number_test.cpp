@@ -29,6 +29,8 @@ TEST(HexNumber, ReadsPortAddresses) {
   EXPECT_EQ(hexNumber(""), std::nullopt);
   EXPECT_EQ(hexNumber("3G8"), std::nullopt);
   EXPECT_EQ(hexNumber("-3F8"), std::nullopt);
+  EXPECT_EQ(hexNumber("FFFFFFFFFFFFFFF"), 0xFFFFFFFFFFFFFFFLL);
+  EXPECT_EQ(hexNumber("344444444444444444"), std::nullopt);  // too many digits, not wrapped
 }
 
 }  // namespace

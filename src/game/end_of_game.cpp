@@ -1,0 +1,215 @@
+// Scoring a finished game, the winner's box and circling face cards, the
+// Hall of Kings for a new King, and the questions that follow a game.
+#include "game/end_of_game.h"
+
+#include <array>
+#include <string_view>
+
+#include "context.h"
+#include "door/io/colour_output.h"
+#include "door/io/idle_wait.h"
+#include "door/io/key_input.h"
+#include "game/board_screen.h"
+#include "game/text_format.h"
+#include "records/hall_of_kings.h"
+#include "records/score_file.h"
+#include "records/top_board.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int promptRow = 22;
+constexpr int promptColumn = 30;
+constexpr int boxColumn = 30;
+constexpr int animationStepMs = 250;
+constexpr int animationLaps = 4;
+
+// The twelve border slots clockwise from the top left, each with a face card
+// of its kind; the position is the top left of the card face.
+struct AnimationStep {
+  std::int16_t card;
+  int column, row;
+};
+constexpr std::array<AnimationStep, 12> animationSteps = {{
+    {13, 21, 1},  {12, 31, 1},  {51, 41, 1},  {52, 51, 1},  {50, 51, 6},  {24, 51, 11},
+    {26, 51, 16}, {25, 41, 16}, {38, 31, 16}, {39, 21, 16}, {37, 21, 11}, {11, 21, 6},
+}};
+
+// The face of deck[currentCard] without its label lines.
+void drawAnimationCard(Context& ctx, const AnimationStep& step) {
+  doorGoto(ctx, step.column, step.row);
+  drawCardText(ctx);
+  doorWrite(ctx, "     ");
+  doorGoto(ctx, step.column, step.row + 1);
+  doorWrite(ctx, "       ");
+  doorGoto(ctx, step.column, step.row + 2);
+  doorWrite(ctx, "       ");
+  doorGoto(ctx, step.column, step.row + 3);
+  doorWrite(ctx, "     ");
+  drawCardText(ctx);
+}
+
+// Puts back the empty slot under a card: the box's top line and blank rows.
+void wipeAnimationCard(Context& ctx, const AnimationStep& step) {
+  setBack(ctx, 0);
+  doorGoto(ctx, step.column, step.row);
+  codedWrite(ctx, "`9\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
+  for (int r = 1; r <= 3; ++r) {
+    doorGoto(ctx, step.column, step.row + r);
+    doorWrite(ctx, "       ");
+  }
+}
+
+void placeAnimationCard(Context& ctx, int i) {
+  const AnimationStep& step = animationSteps[i - 1];
+  ctx.game.currentCard = static_cast<std::int16_t>(i);
+  ctx.game.deck[i] = step.card;
+  drawAnimationCard(ctx, step);
+}
+
+void boxLine(Context& ctx, int row) {
+  doorGoto(ctx, boxColumn, row);
+  clearMessageField(ctx);
+}
+
+void writeLegendAndBoxBottoms(Context& ctx) {
+  codedWrite(ctx, "`#<`0H`#>`! Hall Of Kings  ");
+  for (int i = 0; i < 4; ++i) {
+    setBack(ctx, 1);
+    codedWrite(ctx, "`9\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
+    setBack(ctx, 0);
+    doorWrite(ctx, " ");
+  }
+  setBack(ctx, 0);
+}
+
+}  // namespace
+
+void congratulationsBox(Context& ctx) {
+  for (int row : {6, 7, 8}) boxLine(ctx, row);
+  doorGoto(ctx, boxColumn, 9);
+  codedWrite(ctx, "`0  Congratulations  ");
+  boxLine(ctx, 10);
+  doorGoto(ctx, boxColumn, 11);
+  doorWrite(ctx, " You Are A Winner! ");
+  boxLine(ctx, 12);
+  if (ctx.game.reachedKing) {
+    doorGoto(ctx, boxColumn, 12);
+    doorWrite(ctx, "Your Name Is Now In");
+  }
+  boxLine(ctx, 13);
+  boxLine(ctx, 14);
+  if (ctx.game.reachedKing) {
+    doorGoto(ctx, boxColumn + 1, 14);
+    codedWrite(ctx, "`@THE HALL OF KINGS");
+  }
+  boxLine(ctx, 15);
+}
+
+void winAnimation(Context& ctx) {
+  ctx.game.tenShown = false;
+  int laps = 0;
+  int i = 0;
+  do {
+    ++i;
+    placeAnimationCard(ctx, i);
+    int j = i > 6 ? i + 6 - 12 : i + 6;
+    if (ctx.door.localMode) doorDelay(ctx, animationStepMs);
+    wipeAnimationCard(ctx, animationSteps[j - 1]);
+    setBack(ctx, 7);
+    if (i == 12) {
+      i = 0;
+      ++laps;
+    }
+  } while (!keyWaiting(ctx) && laps < animationLaps);
+  for (int k = 1; k <= 6; ++k) placeAnimationCard(ctx, k);
+  setBack(ctx, 0);
+}
+
+void gameOver(Context& ctx) {
+  GameState& game = ctx.game;
+  RecordsState& records = ctx.records;
+  relightLegend(ctx);
+  ++records.playerGames;
+  if (game.gameWon) {
+    clearMessageRows(ctx);
+    records.playerTotal += winPoints;
+    congratulationsBox(ctx);
+    winAnimation(ctx);
+  } else {
+    if (game.currentCard > firstBoardCards) records.playerTotal += game.currentCard - 1;
+    doorGoto(ctx, 1, 9);
+    codedWrite(ctx, "`$   Game Over!   ");
+  }
+  if (records.playerTotal >= kingThreshold) game.reachedKing = true;
+  drawRankPanel(ctx);
+  if (game.reachedKing) {
+    congratulationsBox(ctx);
+    enterHall(ctx);
+    records.playerTotal = 0;
+    records.playerGames = 0;
+  }
+  savePlayerRecord(ctx);
+  playAgainPrompt(ctx);
+  if (game.reachedKing) {
+    game.reachedKing = false;
+    drawRankPanel(ctx);
+  }
+}
+
+void playAgainPrompt(Context& ctx) {
+  GameState& game = ctx.game;
+  if (game.quitRequested || game.restartRequested) return;
+  doorGoto(ctx, promptColumn, promptRow);
+  codedWrite(ctx, "`$Play Again? (Y/n)");
+  if (hotKey(ctx, keySet("\rNY")) == 'N') {
+    confirmQuit(ctx);
+    if (game.quitRequested) return;
+  }
+  clearMessageRows(ctx);
+  game.gameBlocked = false;
+  game.quitRequested = false;
+  game.gameWon = false;
+  drawBoardBoxes(ctx);
+  doorGoto(ctx, promptColumn, promptRow);
+  clearMessageField(ctx);
+}
+
+void confirmQuit(Context& ctx) {
+  GameState& game = ctx.game;
+  doorGoto(ctx, 21, promptRow);
+  doorClearEol(ctx);
+  doorGoto(ctx, promptColumn, promptRow);
+  codedWrite(ctx, "`$Are you sure? (Y/n)");
+  ctx.keys.helpPage = 7;
+  if (hotKey(ctx, keySet("\rNY")) == 'N') {
+    game.pairAvailable = true;
+    game.quitRequested = false;
+    game.cardPlaced = false;
+    doorGoto(ctx, promptColumn, promptRow);
+    clearMessageField(ctx);
+    return;
+  }
+  game.quitRequested = true;
+  game.pairAvailable = false;
+  loadScoreTable(ctx);
+  doorGoto(ctx, 28, promptRow);
+  codedWrite(ctx, "`$    Press Any Key    ");
+  doorGoto(ctx, 45, promptRow);
+  // Any key may go here, F2 for a chat included; nothing needs redrawing after one.
+  ctx.keys.helpPage = 8;
+  getKey(ctx);
+  ctx.keys.helpPage = 0;
+  doorClearScreen(ctx);
+  game.quitRequested = true;
+}
+
+void redrawQuitFooter(Context& ctx) {
+  writeLegendAndBoxBottoms(ctx);
+  doorWriteLine(ctx, "");
+  doorWriteLine(ctx, "");
+  codedWrite(ctx, centreText("`$Are you sure? (Y/n)", 78));
+}
+
+}  // namespace bh

@@ -1,0 +1,88 @@
+// The title: the BBS's name, PRESENTS, the picture, version and credits, and
+// the wait for ENTER. Also the reading and sending of ANSI picture files.
+#include "game/title_screen.h"
+
+#include "context.h"
+#include "door/env/data_files.h"
+#include "door/io/colour_output.h"
+#include "door/io/key_input.h"
+#include "game/text_format.h"
+#include "platform/bounded_text.h"
+#include "platform/files.h"
+
+namespace bh {
+
+namespace {
+
+constexpr std::string_view versionLine = "`!Version 1.13 ";
+constexpr std::string_view creditLine1 = "`0Brambleholt: Kings to the corners, pairs of ten off the board";
+constexpr std::string_view creditLine2 = "`9A card solitaire door, made for every BBS that keeps its lights on";
+constexpr std::string_view pressEnter = "`$Press <ENTER> To Continue";
+constexpr char endOfTextFile = '\x1A';  // DOS text files end at Ctrl-Z
+constexpr int titleWidth = 78;
+constexpr int screenWidth = 80;
+
+std::vector<std::string> splitLines(std::string_view data) {
+  if (auto eof = data.find(endOfTextFile); eof != std::string_view::npos) data = data.substr(0, eof);
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  do {
+    std::size_t end = data.find('\n', pos);
+    std::string_view line = data.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(cutText(line));
+    pos = end == std::string_view::npos ? data.size() : end + 1;
+  } while (pos < data.size() && lines.size() < maxScreenLines);
+  return lines;
+}
+
+void writeCredits(Context& ctx) {
+  doorGoto(ctx, 1, 20);
+  codedWriteLine(ctx, centreText(creditLine1, screenWidth));
+  doorGoto(ctx, 1, 21);
+  codedWriteLine(ctx, centreText(creditLine2, screenWidth));
+  doorGoto(ctx, 1, 23);
+  codedWrite(ctx, centreText(pressEnter, screenWidth));
+}
+
+}  // namespace
+
+std::vector<std::string> loadScreenFile(Context& ctx, std::string_view baseName) {
+  std::string name = std::string(baseName) + ".Ans";
+  lockDataFile(ctx, name, true);
+  std::optional<std::string> data = ctx.files().readAll(name);
+  if (!data) unlockDataFile(ctx, name);
+  checkOpenResult(ctx, "data", data.has_value());
+  std::vector<std::string> lines = splitLines(*data);
+  unlockDataFile(ctx, name);
+  return lines;
+}
+
+void showScreenFile(Context& ctx, std::string_view baseName) {
+  if (ctx.game.quitRequested) return;
+  std::vector<std::string> lines = loadScreenFile(ctx, baseName);
+  ctx.term.ansiPassthrough = true;
+  for (const std::string& line : lines) {
+    doorWrite(ctx, line);
+    if (line.empty()) break;
+  }
+  ctx.term.ansiPassthrough = false;
+  codedWrite(ctx, "`* ");
+}
+
+void titleScreen(Context& ctx) {
+  doorGoto(ctx, 1, 2);
+  codedWriteLine(ctx, centreText("`@" + ctx.door.bbsName.str(), titleWidth));
+  codedWriteLine(ctx, centreText("`%PRESENTS", titleWidth));
+  showScreenFile(ctx, titlePictureName);
+  doorGoto(ctx, 1, 19);
+  codedWriteLine(ctx, centreText(versionLine, screenWidth));
+  writeCredits(ctx);
+  ctx.keys.helpPage = 1;
+  hotKey(ctx, keySet("\r"));
+  doorClearScreen(ctx);
+}
+
+void redrawTitleFooter(Context& ctx) { writeCredits(ctx); }
+
+}  // namespace bh

@@ -1,0 +1,78 @@
+#include "platform/poll_idle.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "platform/connection.h"
+
+namespace bh {
+namespace {
+
+// Long enough that a wait which does not wake for input cannot pass.
+constexpr int longWaitMs = 60000;
+constexpr auto wokeWithin = std::chrono::seconds(20);
+
+struct Pipe {
+  int fds[2] = {-1, -1};
+  Pipe() { EXPECT_EQ(::pipe(fds), 0); }
+  ~Pipe() {
+    if (fds[0] >= 0) ::close(fds[0]);
+    if (fds[1] >= 0) ::close(fds[1]);
+  }
+  void put() { ASSERT_EQ(::write(fds[1], "k", 1), 1); }
+};
+
+class PipeConnection : public Connection {
+ public:
+  explicit PipeConnection(int fd) : fd_(fd) {}
+  bool connected() override { return true; }
+  bool byteWaiting() override { return false; }
+  int readByte() override { return -1; }
+  void writeByte(std::uint8_t) override {}
+  void flush() override {}
+  int inputDescriptor() const override { return fd_; }
+  int fd_;
+};
+
+template <typename F>
+std::chrono::steady_clock::duration timed(F f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::steady_clock::now() - start;
+}
+
+TEST(PollIdle, InputOnAWatchedDescriptorEndsTheWait) {
+  Pipe keyboard, other;
+  PollIdle idle;
+  idle.watch(other.fds[0]);
+  idle.watch(keyboard.fds[0]);
+  keyboard.put();
+  EXPECT_LT(timed([&] { idle.waitForInput(longWaitMs); }), wokeWithin);
+}
+
+TEST(PollIdle, TheConnectionIsAskedForItsDescriptorAtEveryWait) {
+  Pipe line;
+  PipeConnection caller(-1);
+  PollIdle idle;
+  idle.watchConnection(&caller);
+  idle.waitForInput(1);  // no descriptor yet: a plain short sleep
+  caller.fd_ = line.fds[0];
+  line.put();
+  EXPECT_LT(timed([&] { idle.waitForInput(longWaitMs); }), wokeWithin);
+}
+
+TEST(PollIdle, AClosedKeyboardNoLongerWakesEveryWait) {
+  Pipe keyboard;
+  PollIdle idle;
+  idle.watch(keyboard.fds[0]);
+  ::close(keyboard.fds[1]);
+  keyboard.fds[1] = -1;
+  idle.waitForInput(longWaitMs);  // woken by the hang-up, then the pipe is dropped
+  const auto slept = timed([&] { idle.waitForInput(30); });
+  EXPECT_GE(slept, std::chrono::milliseconds(30));
+}
+
+}  // namespace
+}  // namespace bh
