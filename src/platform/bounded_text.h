@@ -1,6 +1,6 @@
-// Texts of a fixed capacity, standing in for the length-counted strings the
-// door was designed with: every text is at most 255 bytes, and record fields
-// hold at most their stated width. Assigning a longer value cuts it.
+// Texts of a fixed capacity, standing in for length-counted DOS-era strings:
+// every text is at most 255 bytes, and record fields hold at most their
+// stated width. Assigning a longer value cuts it.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +41,8 @@ class BoundedText {
 
   friend bool operator==(const BoundedText& a, const BoundedText& b) { return a.text_ == b.text_; }
   friend bool operator==(const BoundedText& a, std::string_view b) { return a.text_ == b; }
+  friend bool operator==(const BoundedText& a, const char* b) { return a.text_ == b; }
+  friend bool operator==(const BoundedText& a, const std::string& b) { return a.text_ == b; }
 
  private:
   std::string text_;

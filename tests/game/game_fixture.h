@@ -55,6 +55,12 @@ struct GameFixture : ::testing::Test {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
   }
+  // A message row's field, columns 1 to 19, trailing blanks cut.
+  std::string message(int r) const {
+    std::string s = d.console.rowText(r).substr(0, 19);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
   // Runs a phase on the keys; true when it returned by itself before the
   // script ran dry.
   bool run(void (*phase)(Context&), std::string_view keys) {

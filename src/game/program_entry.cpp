@@ -1,0 +1,105 @@
+// The program's main body: the start-up order, one game after another until
+// the player quits, and the way out through the closing picture.
+#include "game/program_entry.h"
+
+#include <string>
+
+#include "context.h"
+#include "door/env/control_file.h"
+#include "door/env/exit_procedure.h"
+#include "door/env/node_argument.h"
+#include "door/io/colour_output.h"
+#include "door/io/door_start.h"
+#include "game/board_screen.h"
+#include "game/deck.h"
+#include "game/end_of_game.h"
+#include "game/fill_phase.h"
+#include "game/screen_pages.h"
+#include "game/text_format.h"
+#include "game/title_screen.h"
+#include "platform/clock.h"
+#include "records/hall_of_kings.h"
+#include "records/score_file.h"
+#include "setup/node_setup.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int handCursorX = 13, handCursorY = 6;
+constexpr int firstSlotCursorX = 24, firstSlotCursorY = 5;
+
+void resetRun(Context& ctx) {
+  ctx.records.playerTotal = 0;
+  ctx.records.playerGames = 0;
+  GameState& game = ctx.game;
+  game.currentRank = 0;
+  game.quitRequested = game.gameWon = game.gameBlocked = game.restartRequested = false;
+  game.cardPlaced = game.placementRejected = game.clearRow10Pending = game.cantDoPending = false;
+  game.tenShown = game.legendDimmed = game.reachedKing = false;
+}
+
+void registerTrailingPages(Context& ctx) {
+  registerFillPhasePage(ctx);
+  registerScreenPages(ctx);
+}
+
+bool gameGoesOn(const GameState& game) {
+  return !game.quitRequested && !game.gameWon && !game.gameBlocked && !game.restartRequested;
+}
+
+}  // namespace
+
+void runProgram(Context& ctx) {
+  std::string first = ctx.args.empty() ? std::string() : ctx.args.front();
+  if (upperCase(first) == "/S") runSetup(ctx);
+
+  resetRun(ctx);
+  installExitProcedure(ctx);
+  NodeArgument node = parseNodeArgument(first);
+  if (!node.valid) {
+    showStartupError(ctx, nodeRefusalText(node));
+    endProgram(0);
+  }
+  if (node.local) ctx.door.localMode = true;
+  registerTrailingPages(ctx);
+  doorStart(ctx, "BH." + node.nodeText);
+  ctx.door.nodeNumber = static_cast<std::uint8_t>(node.nodeNumber);
+  doorClearScreen(ctx);
+  prepareScoreFiles(ctx);
+  clearHallTable(ctx);
+  titleScreen(ctx);
+  loadPlayerRecord(ctx);
+  drawMainScreen(ctx);
+
+  while (!ctx.game.quitRequested) playGame(ctx);
+
+  doorClearScreen(ctx);
+  ctx.game.quitRequested = false;  // the closing picture is not shown while it is set
+  showScreenFile(ctx, "BHOLT");
+  endProgram(0);
+}
+
+void playGame(Context& ctx) {
+  GameState& game = ctx.game;
+  game.gameBlocked = false;
+  newDeck(game);
+  shuffleDeck(game.shuffle, ctx.clock().microseconds(), shufflePasses, deckSize, game.deck);
+  clearBoard(game);
+  drawDeckBack(ctx);
+  game.currentCard = 1;
+  game.cursorX = game.savedCursorX = firstSlotCursorX;
+  game.cursorY = game.savedCursorY = firstSlotCursorY;
+
+  while (gameGoesOn(game)) {
+    drawCardFace(ctx, handCursorX, handCursorY);
+    drawCardsLeft(ctx);
+    checkFaceCardBlocked(ctx);
+    if (!game.gameBlocked) fillPhase(ctx);
+    game.cardPlaced = false;
+  }
+  if (game.gameWon || game.gameBlocked) gameOver(ctx);
+  game.restartRequested = false;
+}
+
+}  // namespace bh

@@ -1,0 +1,91 @@
+#include "setup/node_setup.h"
+
+#include <charconv>
+#include <string>
+
+#include "context.h"
+#include "door/env/program_exit.h"
+#include "door/io/key_input.h"
+#include "game/text_format.h"
+#include "platform/text_console.h"
+#include "setup/local_writer.h"
+#include "setup/node_settings.h"
+#include "setup/setting_editor.h"
+#include "setup/setup_screen.h"
+
+namespace bh {
+
+namespace {
+
+constexpr std::uint8_t enter = 13;
+constexpr int highestNode = 999;  // node texts hold three characters
+
+// The node text as a number, or -1 when it is none.
+int nodeValue(const std::string& text) {
+  int value = -1;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : -1;
+}
+
+// "]" and "[": the next or previous node, refused with a word on row 21
+// where there is none.
+void stepNode(Context& ctx, NodeSettings& s, int step) {
+  int value = nodeValue(s.nodeText.str());
+  if (value < 0) {
+    showSetupMessage(ctx, "`!Node " + s.nodeText.str() + " is not a number; choose a node with A.");
+    return;
+  }
+  int next = value + step;
+  if (next < 0) return;
+  if (next > highestNode) {
+    showSetupMessage(ctx, "`!Node 999 is the last node.");
+    return;
+  }
+  s.nodeText = std::to_string(next);
+  openNode(ctx, s);
+}
+
+}  // namespace
+
+void runSetup(Context& ctx) {
+  TextConsole& console = ctx.console();
+  console.clearWindow();
+  ctx.door.localMode = true;
+  // Setup runs before the door layer: no status line and no caller timers.
+  ctx.door.statusLineOn = false;
+  NodeSettings settings;
+
+  console.gotoXY(1, 1);
+  localCodedWriteLine(ctx, centreText("`%*** `@BRAMBLEHOLT SETUP`% ***", 78));
+  localCodedWriteLine(ctx, "");
+  openNode(ctx, settings);
+  console.gotoXY(1, 15);
+  localCodedWriteLine(ctx, "`9  <`!]`9>`3  Next Node");
+  localCodedWriteLine(ctx, "`9  <`![`9>`3  Previous Node");
+  localCodedWriteLine(ctx, "`9  <`!Q`9>`3  Quit Setup");
+  console.gotoXY(1, 19);
+  localCodedWrite(ctx, "  `3I want to: ");
+
+  const KeySet menuKeys = keySet("\rABCEFGHIJKQ[]");
+  for (;;) {
+    console.gotoXY(14, 19);
+    std::uint8_t key = hotKey(ctx, menuKeys);
+    localCodedWrite(ctx, std::string(1, static_cast<char>(key)));
+    clearPromptArea(ctx);
+    if (key == enter || key == 'Q') {
+      writeNodeFile(ctx, settings);
+      endProgram(0);
+    }
+    if (key == ']') {
+      stepNode(ctx, settings, +1);
+    } else if (key == '[') {
+      stepNode(ctx, settings, -1);
+    } else {
+      editSetting(ctx, settings, static_cast<char>(key));
+    }
+    writeNodeFile(ctx, settings);
+    eraseKeyEcho(ctx);
+  }
+}
+
+}  // namespace bh

@@ -1,0 +1,229 @@
+#include "setup/setting_editor.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "context.h"
+#include "door/io/key_input.h"
+#include "game/text_format.h"
+#include "platform/text_console.h"
+#include "setup/line_input.h"
+#include "setup/local_writer.h"
+#include "setup/node_settings.h"
+#include "setup/setup_screen.h"
+
+namespace bh {
+
+namespace {
+
+constexpr std::uint8_t enter = 13;
+
+// Menu rows of the letters.
+constexpr int rowB = 4, rowC = 5, rowE = 7, rowF = 8, rowG = 9, rowH = 10, rowI = 11, rowJ = 12, rowK = 13;
+
+struct Choice {
+  char key;
+  std::string_view value;
+};
+
+constexpr std::array<Choice, 15> bbsTypeChoices{{
+    {'1', "DOORSYS"}, {'2', "PHOENIX"}, {'3', "TRIBBS"}, {'4', "WWIV"},  {'5', "2AM"},
+    {'6', "PCB12"},   {'7', "PCB14"},   {'8', "PCB15"},  {'9', "SPITFIRE"}, {'A', "WILDCAT"},
+    {'B', "RBBS1"},   {'C', "RBBS"},    {'D', "QBBS1"},  {'E', "QBBS"},  {'F', "LOCAL"},
+}};
+
+constexpr std::array<Choice, 4> driverChoices{{
+    {'1', "INTERNAL"}, {'2', "FOSSIL"}, {'3', "XFOSSIL"}, {'4', "DIGI"},
+}};
+
+constexpr std::array<Choice, 9> speedChoices{{
+    {'1', "0"},     {'2', "2400"},  {'3', "9600"},  {'4', "14400"},  {'5', "19200"},
+    {'6', "38400"}, {'7', "57600"}, {'8', "64000"}, {'9', "115200"},
+}};
+
+constexpr std::array<std::string_view, 5> bbsTypeList{
+    "`9<`!1`9> `!DoorSys   `9(`!Door.Sys`9) <`!6`9> `!PCBoard12 `9(`!PCBoard.Sys`9) <`!B`9> `!RBBS16+ `9(`!Dorinfo1.def`9)",
+    "`9<`!2`9> `!Phoenix   `9(`!Info.BBS`9) <`!7`9> `!PCBoard14 `9(`!PCBoard.Sys`9) <`!C`9> `!RBBS16+ `9(`!DorinfoX.def`9)",
+    "`9<`!3`9> `!TRIBBS  `9(`!TriBBS.Sys`9) <`!8`9> `!PCBoard15 `9(`!PCBoard.Sys`9) <`!D`9> `!QBBS    `9(`!Dorinfo1.def`9)",
+    "`9<`!4`9> `!WWIV     `9(`!Chain.Txt`9) <`!9`9> `!SpitFire  `9(`!SFDoors.Dat`9) <`!E`9> `!QBBS    `9(`!DorinfoX.def`9)",
+    "`9<`!5`9> `!2am-BBS `9(`!Jumper.Dat`9) <`!A`9> `!WildCat  `9(`!Callinfo.BBS`9) <`!F`9> `!LOCAL`9",
+};
+
+template <std::size_t N>
+KeySet choiceKeys(const std::array<Choice, N>& choices) {
+  KeySet keys;
+  keys.set(enter);
+  for (const auto& c : choices) keys.set(static_cast<unsigned char>(c.key));
+  return keys;
+}
+
+template <std::size_t N>
+std::string_view chosen(const std::array<Choice, N>& choices, std::uint8_t key) {
+  for (const auto& c : choices) {
+    if (static_cast<std::uint8_t>(c.key) == key) return c.value;
+  }
+  return {};
+}
+
+// The start of a dialogue: the cursor at its place, light cyan.
+void beginDialogue(Context& ctx, int column) {
+  ctx.console().gotoXY(column, 19);
+  localCodedWrite(ctx, "`!");
+}
+
+// A prompt and a line typed after it; the prompt area is cleared when it is empty.
+std::string promptLine(Context& ctx, std::string_view prompt) {
+  beginDialogue(ctx, 3);
+  localCodedWrite(ctx, prompt);
+  std::string line = readLocalLine(ctx);
+  clearPromptArea(ctx);
+  return line;
+}
+
+template <std::size_t N>
+std::uint8_t promptChoice(Context& ctx, std::string_view prompt, const std::array<Choice, N>& choices) {
+  localCodedWrite(ctx, prompt);
+  std::uint8_t key = hotKey(ctx, choiceKeys(choices));
+  clearPromptArea(ctx);
+  return key;
+}
+
+void lockSpeedToZero(Context& ctx, NodeSettings& s) {
+  s.lockSpeedText = "0";
+  showSettingValue(ctx, rowH, "0");
+}
+
+void editNodeNumber(Context& ctx, NodeSettings& s) {
+  std::string line;
+  do {
+    ctx.console().gotoXY(34, 3);
+    ctx.console().clearEol();
+    localCodedWrite(ctx, "`!" + s.nodeText.str());
+    ctx.console().gotoXY(34, 3);
+    line = readLocalLine(ctx);
+  } while (!line.empty() && line < "0");
+  if (line.empty()) {
+    clearPromptArea(ctx);
+    return;
+  }
+  s.nodeText = line;
+  openNode(ctx, s);
+}
+
+void editSysopName(Context& ctx, NodeSettings& s) {
+  std::string line = promptLine(ctx, "`3Enter Sysop Name : ");
+  if (line.empty()) return;
+  std::size_t space = line.find(' ');
+  s.sysopName = line;
+  s.sysopFirst = line.substr(0, space);
+  s.sysopLast = space == std::string::npos ? std::string() : line.substr(space + 1);
+  showSettingValue(ctx, rowB, line);
+}
+
+void editBbsName(Context& ctx, NodeSettings& s) {
+  std::string line = promptLine(ctx, "`3Enter BBS Name : ");
+  if (line.empty()) return;
+  s.bbsNameText = line;
+  showSettingValue(ctx, rowC, line);
+}
+
+void editBbsType(Context& ctx, NodeSettings& s) {
+  beginDialogue(ctx, 1);
+  for (std::string_view line : bbsTypeList) localCodedWriteLine(ctx, line);
+  std::uint8_t key = promptChoice(ctx, "`3Enter Drop File Type : ", bbsTypeChoices);
+  if (key == enter) return;
+  s.bbsTypeText = chosen(bbsTypeChoices, key);
+  if (key == 'F') lockSpeedToZero(ctx, s);
+  showSettingValue(ctx, rowE, s.bbsTypeText);
+}
+
+void editDropPath(Context& ctx, NodeSettings& s) {
+  std::string line = promptLine(ctx, "`3Enter Drop File Path : ");
+  if (line.empty()) return;
+  // A path that already ends in a separator of either kind gets none added.
+  if (line.back() != '\\' && line.back() != '/') line += '\\';
+  s.dropPathText = upperCase(line);
+  showSettingValue(ctx, rowF, s.dropPathText);
+}
+
+void editDriver(Context& ctx, NodeSettings& s) {
+  beginDialogue(ctx, 3);
+  localCodedWriteLine(ctx, "`9<`!1`9> Internal Com Routines");
+  localCodedWriteLine(ctx, "  `9<`!2`9> `3Standard Fossil");
+  localCodedWriteLine(ctx, "  `9<`!3`9> `3Extended Fossil Driver");
+  localCodedWriteLine(ctx, "  `9<`!4`9> `3DIGI Board");
+  localCodedWriteLine(ctx, "");
+  std::uint8_t key = promptChoice(ctx, "  `3Enter Fossil Driver : ", driverChoices);
+  if (key == enter) return;
+  s.driverKeyword = chosen(driverChoices, key);
+  if (key == '1') lockSpeedToZero(ctx, s);
+  showSettingValue(ctx, rowG, driverDescription(s.driverKeyword));
+}
+
+void editLockSpeed(Context& ctx, NodeSettings& s) {
+  beginDialogue(ctx, 3);
+  localCodedWriteLine(ctx, "`9<`!1`9> `30               `9<`!4`9> `314400        `9<`!7`9> `357600");
+  localCodedWriteLine(ctx, "  `9<`!2`9> `32400            `9<`!5`9> `319200        `9<`!8`9> `364000");
+  localCodedWriteLine(ctx, "  `9<`!3`9> `39600            `9<`!6`9> `338400        `9<`!9`9> `3115200");
+  localCodedWriteLine(ctx, "");
+  std::uint8_t key = promptChoice(ctx, "  Lock port speed : ", speedChoices);
+  if (key == enter) return;
+  s.lockSpeedText = chosen(speedChoices, key);
+  showSettingValue(ctx, rowH, s.lockSpeedText);
+}
+
+void editComport(Context& ctx, NodeSettings& s) {
+  static constexpr std::array<Choice, 3> comportChoices{{{'1', ""}, {'2', ""}, {'3', ""}}};
+  beginDialogue(ctx, 3);
+  localCodedWriteLine(ctx, "`9<`!1`9> `3Read Comport from Drop File `9(`@Default`9)");
+  localCodedWriteLine(ctx, "  `9<`!2`9> `3Non-standard settings.  Format: PORT1 03F8 4  `9(`3Port Hex Address IRQ`9)");
+  localCodedWriteLine(ctx, "  `9<`!3`9> `3Force Comport Number.   Format: 2  `9(`@NOT RECOMMENDED`9)");
+  localCodedWriteLine(ctx, "");
+  localCodedWrite(ctx, "  Comport Setting : ");
+  std::uint8_t key = hotKey(ctx, choiceKeys(comportChoices));
+  if (key == '1') {
+    showSettingValue(ctx, rowI, "Read From Drop File");
+    clearPromptArea(ctx);
+    s.comportSetting = ";COMPORT";
+    return;
+  }
+  if (key == enter) {
+    clearPromptArea(ctx);
+    return;
+  }
+  ctx.console().gotoXY(3, 23);
+  ctx.console().clearEol();
+  localCodedWrite(ctx, key == '2' ? "`3Enter Port Settings : " : "`3Enter Comport Number : ");
+  std::string line = readLocalLine(ctx);
+  clearPromptArea(ctx);
+  if (line.empty()) return;
+  s.comportSetting = upperCase(line);
+  showSettingValue(ctx, rowI, line);
+}
+
+void toggle(Context& ctx, int row, BoundedText<3>& setting, std::string_view on, std::string_view off) {
+  setting = setting == on ? off : on;
+  clearPromptArea(ctx);
+  showSettingValue(ctx, row, setting);
+}
+
+}  // namespace
+
+void editSetting(Context& ctx, NodeSettings& s, char letter) {
+  switch (letter) {
+    case 'A': editNodeNumber(ctx, s); break;
+    case 'B': editSysopName(ctx, s); break;
+    case 'C': editBbsName(ctx, s); break;
+    case 'E': editBbsType(ctx, s); break;
+    case 'F': editDropPath(ctx, s); break;
+    case 'G': editDriver(ctx, s); break;
+    case 'H': editLockSpeed(ctx, s); break;
+    case 'I': editComport(ctx, s); break;
+    case 'J': toggle(ctx, rowJ, s.statusSetting, "ON", "OFF"); break;
+    case 'K': toggle(ctx, rowK, s.directSetting, "YES", "NO"); break;
+    default: break;
+  }
+}
+
+}  // namespace bh

@@ -1,0 +1,80 @@
+#include "setup/setup_screen.h"
+
+#include <array>
+#include <string>
+
+#include "context.h"
+#include "platform/text_console.h"
+#include "setup/local_writer.h"
+#include "setup/node_settings.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int valueColumn = 34;
+constexpr int promptRow = 19;
+
+void clearRowFrom(TextConsole& console, int column, int row) {
+  console.gotoXY(column, row);
+  console.clearEol();
+}
+
+}  // namespace
+
+void drawSetupMenu(Context& ctx, NodeSettings& s) {
+  TextConsole& console = ctx.console();
+  for (int row = 3; row <= 14; ++row) clearRowFrom(console, valueColumn, row);
+  if (s.bbsTypeText.empty()) s.bbsTypeText = "DOORSYS";
+  if (s.dropPathText.empty()) s.dropPathText = "C:";
+  if (s.lockSpeedText.empty()) s.lockSpeedText = "0";
+
+  std::string comport = "`9  <`!I`9>  `3Comport                   `!" + s.comportSetting.str();
+  if (s.comportSetting.empty() || s.comportSetting == ";COMPORT") {
+    comport = "`9  <`!I`9>  `3Comport                   `!Read from Drop File";
+    s.comportSetting = ";COMPORT";
+  }
+  const std::array<std::pair<int, std::string>, 10> lines{{
+      {3, "`9  <`!A`9>  `3Node Number               `!" + s.nodeText.str()},
+      {4, "`9  <`!B`9>  `3Sysop Name                `!" + s.sysopName.str()},
+      {5, "`9  <`!C`9>  `3BBS Name                  `!" + s.bbsNameText.str()},
+      {7, "`9  <`!E`9>  `3BBS Type                  `!" + s.bbsTypeText.str()},
+      {8, "`9  <`!F`9>  `3BBS Drop File Path        `!" + s.dropPathText.str()},
+      {9, "`9  <`!G`9>  `3Fossil                    `!" + std::string(driverDescription(s.driverKeyword))},
+      {10, "`9  <`!H`9>  `3Locked Baud Rate          `!" + s.lockSpeedText.str()},
+      {11, comport},
+      {12, "`9  <`!J`9>  `3Status Line               `!" + s.statusSetting.str()},
+      {13, "`9  <`!K`9>  `3Direct Screen Writes      `!" + s.directSetting.str()},
+  }};
+  for (const auto& [row, text] : lines) {
+    console.gotoXY(1, row);
+    localCodedWriteLine(ctx, text);
+  }
+}
+
+void clearPromptArea(Context& ctx) {
+  TextConsole& console = ctx.console();
+  clearRowFrom(console, 1, promptRow);
+  localCodedWrite(ctx, "`3  I want to: ");
+  int column = console.whereX();
+  for (int row = 20; row <= 24; ++row) clearRowFrom(console, 1, row);
+  console.gotoXY(column, promptRow);
+}
+
+void showSettingValue(Context& ctx, int row, std::string_view value) {
+  clearRowFrom(ctx.console(), valueColumn, row);
+  localCodedWriteLine(ctx, "`!" + std::string(value));
+}
+
+void showSetupMessage(Context& ctx, std::string_view codedText) {
+  ctx.console().gotoXY(3, 21);
+  localCodedWriteLine(ctx, codedText);
+}
+
+void eraseKeyEcho(Context& ctx) {
+  ctx.console().gotoXY(14, promptRow);
+  localCodedWrite(ctx, "`2 ");
+  ctx.console().gotoXY(14, promptRow);
+}
+
+}  // namespace bh
