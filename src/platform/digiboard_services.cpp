@@ -21,19 +21,23 @@ void entry(void* owner, Registers& regs) { static_cast<DigiBoardServices*>(owner
 
 }  // namespace
 
-DigiBoardServices::DigiBoardServices(EmulatedPc& pc, Connection& line) : pc_(pc), line_(line) {
+DigiBoardServices::DigiBoardServices(EmulatedPc& pc, Connection& line)
+    : pc_(pc), line_(line), received_(line, kInputBufferSize) {
   for (std::size_t i = 0; i < kDriverName.size(); ++i) {
     pc_.poke(kResidentSegment, static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(kDriverName[i]));
   }
   pc_.poke(kResidentSegment, static_cast<std::uint16_t>(kDriverName.size()), 0);
 }
 
-void DigiBoardServices::install() { pc_.setVector(kVector, {&entry, this}); }
+void DigiBoardServices::install() {
+  pc_.setVector(kVector, {&entry, this});
+  pc_.attachBoard(*this);
+}
 
 std::uint16_t DigiBoardServices::status() {
   const bool up = line_.connected();
   const std::uint8_t ah =
-      static_cast<std::uint8_t>((line_.byteWaiting() ? kDataReady : 0) | (up ? kTransmitReady | kTransmitterEmpty : 0));
+      static_cast<std::uint8_t>((received_.empty() ? 0 : kDataReady) | (up ? kTransmitReady | kTransmitterEmpty : 0));
   const std::uint8_t al = up ? kModemLinesUp : 0;
   return static_cast<std::uint16_t>((ah << 8) | al);
 }
@@ -70,7 +74,8 @@ void DigiBoardServices::handle(Registers& regs) {
       break;
     }
     case 0x02: {  // receive
-      const int byte = line_.byteWaiting() ? line_.readByte() : -1;
+      if (received_.empty()) received_.tick();
+      const int byte = received_.take();
       regs.ax = byte < 0 ? static_cast<std::uint16_t>(kTimeout << 8) : static_cast<std::uint16_t>(byte);
       break;
     }
@@ -81,6 +86,7 @@ void DigiBoardServices::handle(Registers& regs) {
       driverQuery(regs);
       break;
     case 0x0C:  // port check: ours, and usable
+      received_.setActive(true);
       regs.ax = 0;
       break;
     case 0x11:  // wait until the output has gone

@@ -44,6 +44,10 @@ void EmulatedPc::detach(IoDevice& device) {
   sampleLines();
 }
 
+void EmulatedPc::attachBoard(LineDevice& board) {
+  if (std::find(boards_.begin(), boards_.end(), &board) == boards_.end()) boards_.push_back(&board);
+}
+
 EmulatedPc::Slot* EmulatedPc::slotFor(std::uint16_t port) {
   for (Slot& slot : slots_) {
     if (port >= slot.base && port - slot.base < slot.span) return &slot;
@@ -90,10 +94,11 @@ void EmulatedPc::intr(std::uint8_t number, Registers& regs) {
   deliverPending();
 }
 
-void EmulatedPc::service() {
-  for (int tick = 0; tick < kMaxTicksPerService; ++tick) {
+void EmulatedPc::service(int maxArrivals) {
+  for (int tick = 0; tick < maxArrivals; ++tick) {
     bool arrived = false;
     for (Slot& slot : slots_) arrived = slot.device->tick() || arrived;
+    for (LineDevice* board : boards_) arrived = board->tick() || arrived;
     sampleLines();
     deliverPending();
     if (!arrived) break;
@@ -102,6 +107,7 @@ void EmulatedPc::service() {
 
 void EmulatedPc::flushLines() {
   for (Slot& slot : slots_) slot.device->flushLine();
+  for (LineDevice* board : boards_) board->flushLine();
 }
 
 void EmulatedPc::sampleLines() {

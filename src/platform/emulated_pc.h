@@ -31,19 +31,24 @@ struct InterruptVector {
   friend bool operator==(const InterruptVector&, const InterruptVector&) = default;
 };
 
-// A device on the I/O bus: registers at offsets from its base address, and
-// at most one interrupt request line.
-class IoDevice {
+// Something on the machine that a line feeds.
+class LineDevice {
  public:
-  virtual ~IoDevice() = default;
-  virtual std::uint8_t readRegister(std::uint16_t offset) = 0;
-  virtual void writeRegister(std::uint16_t offset, std::uint8_t value) = 0;
-  virtual bool interruptLine() const { return false; }
+  virtual ~LineDevice() = default;
   // Time passes outside the program: the device takes in what its line
   // delivered. True when something arrived.
   virtual bool tick() { return false; }
   // Sends on whatever the device has handed to its line so far.
   virtual void flushLine() {}
+};
+
+// A device on the I/O bus: registers at offsets from its base address, and
+// at most one interrupt request line.
+class IoDevice : public LineDevice {
+ public:
+  virtual std::uint8_t readRegister(std::uint16_t offset) = 0;
+  virtual void writeRegister(std::uint16_t offset, std::uint8_t value) = 0;
+  virtual bool interruptLine() const { return false; }
 };
 
 class EmulatedPc : public InterruptServices {
@@ -65,6 +70,9 @@ class EmulatedPc : public InterruptServices {
   // none). A device is plugged in once; attaching it again moves it.
   void attach(IoDevice& device, std::uint16_t base, std::uint16_t span, int irq);
   void detach(IoDevice& device);
+  // A device without ports of its own (a resident driver's board), fed by a
+  // line all the same.
+  void attachBoard(LineDevice& board);
 
   // A port nothing answers reads FFh, as an empty bus does.
   std::uint8_t inb(std::uint16_t port);
@@ -80,10 +88,10 @@ class EmulatedPc : public InterruptServices {
   // happens when no routine is installed.
   void intr(std::uint8_t number, Registers& regs) override;
 
-  // Time passes: devices take in what their lines delivered and pending
-  // interrupts are delivered. The idle wait calls this when input may have
-  // arrived.
-  void service();
+  // Time passes: devices take in what their lines delivered, at most
+  // maxArrivals bytes each, and pending interrupts are delivered. The idle
+  // wait calls this when input may have arrived.
+  void service(int maxArrivals = kMaxTicksPerService);
   // Every device sends on what it has handed to its line.
   void flushLines();
 
@@ -105,6 +113,7 @@ class EmulatedPc : public InterruptServices {
   void deliverPending();
 
   std::vector<Slot> slots_;
+  std::vector<LineDevice*> boards_;
   std::array<bool, 16> lineHigh_{};
   InterruptControllers controllers_;
   std::array<InterruptVector, 256> vectors_{};

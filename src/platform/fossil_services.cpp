@@ -29,7 +29,7 @@ void entry(void* owner, Registers& regs) { static_cast<FossilServices*>(owner)->
 }  // namespace
 
 FossilServices::FossilServices(EmulatedPc& pc, Connection& line, std::string_view identification)
-    : pc_(pc), line_(line) {
+    : pc_(pc), line_(line), received_(line, kInputBufferSize) {
   const std::string_view text = identification.substr(0, kMaxIdentification);
   for (std::size_t i = 0; i < text.size(); ++i) {
     pc_.poke(kResidentSegment, static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(text[i]));
@@ -38,10 +38,13 @@ FossilServices::FossilServices(EmulatedPc& pc, Connection& line, std::string_vie
   identificationLength_ = static_cast<std::uint16_t>(text.size());
 }
 
-void FossilServices::install() { pc_.setVector(kVector, {&entry, this}); }
+void FossilServices::install() {
+  pc_.setVector(kVector, {&entry, this});
+  pc_.attachBoard(*this);
+}
 
 std::uint16_t FossilServices::lineStatus() {
-  const std::uint8_t ah = kTransmitterIdle | (line_.byteWaiting() ? kDataReady : 0);
+  const std::uint8_t ah = kTransmitterIdle | (received_.empty() ? 0 : kDataReady);
   const std::uint8_t al = kAlwaysSet | (line_.connected() ? kCarrier : 0);
   return static_cast<std::uint16_t>((ah << 8) | al);
 }
@@ -70,7 +73,7 @@ void FossilServices::driverInfo(Registers& regs) {
   put(4, 0);                  // identification: offset
   put(6, kResidentSegment);   // and segment
   put(8, kInputBufferSize);
-  put(10, kInputBufferSize);
+  put(10, static_cast<std::uint16_t>(kInputBufferSize - received_.size()));
   put(12, kInputBufferSize);  // output buffer: bytes leave at once
   put(14, kInputBufferSize);
   info[16] = kScreenWidth;
@@ -93,6 +96,7 @@ void FossilServices::handle(Registers& regs) {
     if (function == 0x04) regs.ax = 0;  // no driver on that port
     return;
   }
+  received_.setActive(function != 0x05);
   switch (function) {
     case 0x00:  // set speed and line
       setSpeed(regs);
@@ -104,8 +108,9 @@ void FossilServices::handle(Registers& regs) {
       if (!up) regs.setAh(regs.ah() | kTimeout);
       break;
     }
-    case 0x02: {  // receive
-      const int byte = line_.byteWaiting() ? line_.readByte() : -1;
+    case 0x02: {  // receive, waiting for a byte if the line has one
+      if (received_.empty()) received_.tick();
+      const int byte = received_.take();
       regs.ax = byte < 0 ? static_cast<std::uint16_t>(kTimeout << 8) : static_cast<std::uint16_t>(byte);
       break;
     }
@@ -120,7 +125,7 @@ void FossilServices::handle(Registers& regs) {
       line_.flush();
       break;
     case 0x0A:
-      for (int i = 0; i < kInputBufferSize && line_.byteWaiting(); ++i) line_.readByte();
+      received_.clear();
       break;
     default:  // 05h de-initialise, 09h purge output (nothing is held back) and the rest
       break;

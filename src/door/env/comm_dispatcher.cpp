@@ -294,13 +294,15 @@ bool CommDispatcher::commCarrier() {
 }
 
 bool CommDispatcher::commCharsWaiting() {
+  // Time passes for the machine: the line hands the driver one byte per
+  // look, so a caller's flood reaches the rings no faster than the door
+  // reads them, and the rest waits on the connection.
+  pc_.service(1);
   switch (state_.commDriver) {
     case CommDriver::driverFossil:
     case CommDriver::driverDigiBoard:
       return (call(kStatus).ah() & kDataReady) != 0;
     case CommDriver::driverInternal:
-      // Time passes for the machine: what the line delivered reaches the ring.
-      pc_.service();
       return uart_.bytesWaiting(state_.currentPort);
   }
   return false;

@@ -73,6 +73,20 @@ TEST_P(SerialStackTest, BytesReachTheCallerAndComeBack) {
   serial.commClose(GetParam().port);
 }
 
+// A paste or a flood bigger than any ring reaches a door that keeps
+// reading: the line hands bytes over no faster than they are read.
+TEST_P(SerialStackTest, AFloodBiggerThanTheRingsArrivesWhole) {
+  open(115200);
+  std::string flood(5000, '\0');
+  for (std::size_t i = 0; i < flood.size(); ++i) flood[i] = static_cast<char>(1 + i % 255);
+  line.deliver(flood);
+  std::string got;
+  for (int polls = 0; polls < 20000 && got.size() < flood.size(); ++polls) {
+    if (serial.commCarrier() && serial.commCharsWaiting()) got.push_back(static_cast<char>(serial.commReceive()));
+  }
+  EXPECT_EQ(got, flood);
+}
+
 TEST_P(SerialStackTest, NothingIsSentOnceTheCarrierIsGone) {
   open(19200);
   send("ab");
@@ -88,7 +102,10 @@ TEST_P(SerialStackTest, NothingIsSentOnceTheCarrierIsGone) {
 class WatchedConnection : public FakeConnection {
  public:
   bool connected() override { return note(FakeConnection::connected()); }
-  bool byteWaiting() override { return note(FakeConnection::byteWaiting()); }
+  bool byteWaiting() override {
+    ++inputChecks;
+    return note(FakeConnection::byteWaiting());
+  }
   void writeByte(std::uint8_t byte) override {
     note(true);
     FakeConnection::writeByte(byte);
@@ -98,6 +115,7 @@ class WatchedConnection : public FakeConnection {
     return result;
   }
   bool touched = false;
+  int inputChecks = 0;
 };
 
 TEST_P(SerialStackTest, TheConnectionIsFirstUsedWhenThePortOpens) {
@@ -116,6 +134,29 @@ TEST_P(SerialStackTest, TheConnectionIsFirstUsedWhenThePortOpens) {
   own->dispatcher.commSetSpeed(2400);
   EXPECT_TRUE(own->dispatcher.commCarrier());
   EXPECT_TRUE(watched.touched);
+}
+
+// The door tests the carrier before every byte it sends; on a real link a
+// look for input is a system call, so sending must not make one.
+TEST_P(SerialStackTest, SendingDoesNotLookForInput) {
+  WatchedConnection watched;
+  auto own = makeSerialStack(watched);
+  const StackCase& c = GetParam();
+  if (c.driver == Driver::fossil) own->dispatcher.commSelectFossil(false);
+  if (c.driver == Driver::digiBoard) own->dispatcher.commSelectDigiBoard();
+  if (c.driver == Driver::internal) own->dispatcher.commSelectInternal();
+  own->dispatcher.commOpen(c.port);
+  own->dispatcher.commSetSpeed(2400);
+  watched.inputChecks = 0;
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(own->dispatcher.commCarrier());
+    own->dispatcher.commSend('x');
+  }
+  EXPECT_EQ(watched.sent.size(), 100u);
+  EXPECT_EQ(watched.inputChecks, 0);
+  watched.deliver("k");
+  EXPECT_TRUE(own->dispatcher.commCharsWaiting());
+  EXPECT_GE(watched.inputChecks, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SerialStackTest,
@@ -175,6 +216,23 @@ TEST(SerialStack, NothingWaitsRightAfterTheSpeedIsSet) {
   serial.commSetSpeed(9600);
   EXPECT_FALSE(serial.commCharsWaiting());
   EXPECT_EQ(serial.commReceive(), 0);
+}
+
+TEST(SerialStack, AnExtendedFossilOpenThrowsAwayWhatWasTypedAhead) {
+  FakeConnection line;
+  auto stack = makeSerialStack(line);
+  CommDispatcher& serial = stack->dispatcher;
+  serial.commSelectFossil(true);
+  serial.commOpen(1);
+  line.deliver("old");
+  stack->service();
+  ASSERT_TRUE(line.incoming.empty());
+  serial.commOpen(1);
+  EXPECT_TRUE(serial.portReady());
+  EXPECT_FALSE(serial.commCharsWaiting());
+  line.deliver("new");
+  EXPECT_TRUE(serial.commCharsWaiting());
+  EXPECT_EQ(serial.commReceive(), 'n');
 }
 
 TEST(SerialStack, ABnuFossilGetsTheHighSpeedsOnItsLine) {
