@@ -247,12 +247,16 @@ TEST_F(EndOfGameTest, NoPlayAgainQuestionOnceAQuitOrRedealIsUnderWay) {
 TEST_F(EndOfGameTest, DecliningToQuitLetsThePhaseGoOn) {
   for (int column = 1; column <= 80; ++column) d.console.putCell(column, 22, Cell{'x', 0x07});
   game.cardPlaced = true;
+  d.ctx.term.remoteFore = 7;
+  d.ctx.term.remoteBack = 0;
+  d.serial.sent.clear();
   d.keyboard.push("N");
   confirmQuit(d.ctx);
   EXPECT_FALSE(game.quitRequested);
   EXPECT_TRUE(game.pairAvailable);
   EXPECT_FALSE(game.cardPlaced);
   EXPECT_EQ(d.console.rowText(22), std::string(20, 'x') + std::string(60, ' '));
+  EXPECT_EQ(d.serial.sent, "\x1b[22;21f\x1b[K\x1b[22;30f\x1b[1;33mAre you sure? (Y/n)\x1b[22;30f" + std::string(19, ' '));
 }
 
 TEST_F(EndOfGameTest, ChatOverTheQuitQuestionRedrawsTheBoardBottom) {

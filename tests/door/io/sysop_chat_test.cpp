@@ -334,6 +334,30 @@ TEST(SysopChat, NoInactivityTimeoutWhileItRuns) {
   EXPECT_EQ(d.ctx.keys.lastActivity, 10 * 60 + 5);
 }
 
+TEST(SysopChat, ALineFeedMovesDownButNeverScrollsTheScreen) {
+  ChatDoor d;
+  d.caller("a\n");
+  d.then([&] { EXPECT_EQ(d.cursor(), std::make_pair(3, 22)); });
+  d.caller("\rb\rc\n\n");  // Enter on 22 and 23, then line feeds on row 24
+  d.then([&] {
+    EXPECT_EQ(d.chatRow(20), header);
+    EXPECT_EQ(d.callerRow(20), header);
+    EXPECT_EQ(d.chatRow(24), chatLine("c"));
+    EXPECT_EQ(d.cursor(), std::make_pair(3, 24));
+  });
+  // A word is never written again with a line feed in it: "q", a line feed
+  // to row 22, then letters past column 75 move the word to row 23.
+  d.caller("\r" + std::string(60, 'x') + " q\nrstuvwxyzabcdefg");
+  d.then([&] {
+    EXPECT_EQ(d.chatRow(21), chatLine(std::string(60, 'x') + " q"));
+    EXPECT_EQ(d.chatRow(22), chatLine(""));
+    EXPECT_EQ(d.chatRow(23), chatLine("qrstuvwxyzabcdefg"));
+    EXPECT_EQ(d.cursor(), std::make_pair(19, 23));
+  });
+  d.sysop("\x1b");
+  d.runChat();
+}
+
 TEST(SysopChat, AnyFloodOfCallerBytesStaysInsideTheChatRows) {
   ChatDoor d;
   for (int r = 1; r <= 19; ++r) {
