@@ -75,5 +75,26 @@ TEST(ProgramEntry, NodeOutsideOneByteIsRefusedWithExitCodeZero) {
   }
 }
 
+// The clock stands still in a test: two games dealt at the same moment of
+// the day must still get different decks.
+TEST(PlayGame, TwoDealsWithinOneSecondDiffer) {
+  TestDoor d;
+  d.ctx.door.localMode = true;
+  d.keyboard.onEmpty([] { throw ScriptEnded{}; });
+  std::vector<std::vector<int>> decks;
+  for (int game = 0; game < 2; ++game) {
+    try {
+      playGame(d.ctx);
+    } catch (const ScriptEnded&) {
+    }
+    decks.emplace_back(d.ctx.game.deck.begin() + 1, d.ctx.game.deck.begin() + 53);
+  }
+  EXPECT_EQ(d.clock.timeOfDay().second, 0);
+  EXPECT_NE(decks[0], decks[1]);
+  EXPECT_EQ(d.ctx.game.currentCard, 1);
+  EXPECT_EQ(d.ctx.game.cursorX, 24);
+  EXPECT_EQ(d.ctx.game.cursorY, 5);
+}
+
 }  // namespace
 }  // namespace bh
