@@ -14,7 +14,7 @@ constexpr std::uint8_t kTimeout = 0x80;
 constexpr std::uint8_t kCarrier = 0x80;
 constexpr std::uint8_t kAlwaysSet = 0x08;  // modem status bit 3 is always 1
 constexpr std::uint16_t kMaxFunction = 0x1B;
-constexpr std::uint8_t kSpecVersion = 5;
+constexpr std::uint8_t kFossilLevel = 5;
 constexpr std::uint8_t kRevision = 1;
 constexpr std::uint8_t kScreenWidth = 80;
 constexpr std::uint8_t kScreenHeight = 25;
@@ -68,7 +68,7 @@ void FossilServices::driverInfo(Registers& regs) {
     info[at + 1] = static_cast<std::uint8_t>(word >> 8);
   };
   put(0, kInfoSize);
-  info[2] = kSpecVersion;
+  info[2] = kFossilLevel;
   info[3] = kRevision;
   put(4, 0);                  // identification: offset
   put(6, kResidentSegment);   // and segment
@@ -119,7 +119,7 @@ void FossilServices::handle(Registers& regs) {
       break;
     case 0x04:
       regs.ax = kInitialised;
-      regs.bx = static_cast<std::uint16_t>((kMaxFunction << 8) | kSpecVersion);
+      regs.bx = static_cast<std::uint16_t>((kMaxFunction << 8) | kFossilLevel);
       break;
     case 0x08:
       line_.flush();

@@ -7,8 +7,8 @@ namespace {
 constexpr std::uint8_t kInitWord = 0x10;       // ICW1 starts an initialisation sequence
 constexpr std::uint8_t kOcw3 = 0x08;           // bit 3 set, bit 4 clear
 constexpr std::uint8_t kEoiMask = 0xE0;
-constexpr std::uint8_t kNonSpecificEoi = 0x20;
-constexpr std::uint8_t kSpecificEoi = 0x60;    // low three bits name the level
+constexpr std::uint8_t kEoiHighestLevel = 0x20;
+constexpr std::uint8_t kEoiNamedLevel = 0x60;    // low three bits name the level
 constexpr std::uint8_t kReadRegister = 0x02;   // OCW3: bit 1 selects, bit 0 picks ISR
 constexpr std::uint8_t bit(int n) { return static_cast<std::uint8_t>(1u << n); }
 
@@ -47,14 +47,14 @@ void InterruptControllers::writeChip(Chip& chip, bool commandPort, std::uint8_t 
     return;
   }
   const std::uint8_t eoi = value & kEoiMask;
-  if (eoi == kNonSpecificEoi) {
+  if (eoi == kEoiHighestLevel) {
     for (int level = 0; level < 8; ++level) {
       if (chip.isr & bit(level)) {
         chip.isr &= static_cast<std::uint8_t>(~bit(level));
         break;
       }
     }
-  } else if (eoi == kSpecificEoi) {
+  } else if (eoi == kEoiNamedLevel) {
     chip.isr &= static_cast<std::uint8_t>(~bit(value & 0x07));
   }
 }

@@ -7,6 +7,7 @@
 #include "door/io/colour_output.h"
 #include "game/board_screen.h"
 #include "game/game_fixture.h"
+#include "records/score_file.h"
 
 namespace bh {
 namespace {
@@ -179,6 +180,46 @@ TEST_F(FillPhase, LastCardWinsWithSlotsEmptyAndPairsLeft) {
   EXPECT_TRUE(game.cardPlaced);
   EXPECT_EQ(game.currentCard, 53);
   for (int r = 2; r <= 5; ++r) EXPECT_EQ(d.console.rowText(r).substr(9, 7), "       ") << r;
+}
+
+// Before the first card is down I, S and H open their pages, even after a
+// refused first try has greyed their letters.
+TEST_F(FillPhase, InstructionsScoresAndHallBeforeTheFirstCard) {
+  struct Case {
+    char key;
+    const char* shown;
+    const char* answer;
+    bool restart;
+    int cursorAfter;  // the Hall of Kings leaves the cursor on slot 1
+  };
+  const Case cases[] = {
+      {'I', "This game is a short", "\r\r\r", true, 6},
+      {'S', "Brambleholt Top 15", "\r", false, 6},
+      {'H', "Hall of Kings", "\r", false, 1},
+  };
+  ctx.door.userFirstName = "ANN";
+  ctx.door.userLastName = "EXAMPLE";
+  prepareScoreFiles(ctx);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    game.restartRequested = false;
+    drawMainScreen(ctx);
+    hand(king);
+    cursorOn(6);
+    int stage = 0;
+    bool shown = false;
+    d.keyboard.onEmpty([&] {
+      if (stage++ > 0) throw ScriptEnded{};
+      shown = screenShows(c.shown);
+      d.keyboard.push(c.answer);
+    });
+    EXPECT_EQ(run(fillPhase, std::string("5") + c.key), c.restart);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(game.restartRequested, c.restart);
+    EXPECT_EQ(cursorSlot(), c.cursorAfter);
+    EXPECT_FALSE(game.slotFilled[6]);
+    EXPECT_FALSE(screenShows(c.shown));
+  }
 }
 
 TEST_F(FillPhase, InstructionsScoresAndHallDoNothingOnceACardIsDown) {

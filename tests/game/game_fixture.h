@@ -55,6 +55,12 @@ struct GameFixture : ::testing::Test {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
   }
+  bool screenShows(std::string_view text) const {
+    for (int r = 1; r <= 24; ++r) {
+      if (d.console.rowText(r).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
   // A message row's field, columns 1 to 19, trailing blanks cut.
   std::string message(int r) const {
     std::string s = d.console.rowText(r).substr(0, 19);

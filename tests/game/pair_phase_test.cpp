@@ -8,6 +8,7 @@
 
 #include "game/board_screen.h"
 #include "game/game_fixture.h"
+#include "records/score_file.h"
 
 namespace bh {
 namespace {
@@ -128,6 +129,24 @@ TEST_F(PairPhase, PromptsAndClearsCantDoThat) {
   EXPECT_EQ(d.console.cell(3, 10).attr, 0x0C);
   EXPECT_FALSE(run(pairPhase, "6"));
   EXPECT_EQ(message(10), "");
+}
+
+// Q asks first: N goes on marking, Y ends the phase and the program's game.
+TEST_F(PairPhase, QuitQuestionGoesOnOrEnds) {
+  ctx.door.userFirstName = "ANN";
+  ctx.door.userLastName = "EXAMPLE";
+  prepareScoreFiles(ctx);
+  for (int slot = 1; slot <= 16; ++slot) fill({{slot, faceBoard[slot]}});
+  fill({{6, 10}, {7, 10}, {10, 9}, {11, 9}});
+  cursorOn(6);
+  EXPECT_FALSE(run(pairPhase, "QN5"));
+  EXPECT_FALSE(game.quitRequested);
+  EXPECT_EQ(game.slotValue[6], 0);  // the phase went on after N
+
+  EXPECT_TRUE(run(pairPhase, "QY "));
+  EXPECT_TRUE(game.quitRequested);
+  EXPECT_FALSE(game.pairAvailable);
+  EXPECT_EQ(game.slotValue[7], 10);
 }
 
 }  // namespace

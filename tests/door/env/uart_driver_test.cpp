@@ -223,5 +223,46 @@ TEST_F(UartDriverTest, BadPortsAreRefusedAndOperationsOnThemDoNothing) {
   EXPECT_FALSE(driver.isOpen(1));
 }
 
+// A UART that reports a line-status error until its line status is read,
+// and logs what the handler does about it.
+class ErrorUart : public IoDevice {
+ public:
+  std::uint8_t readRegister(std::uint16_t offset) override {
+    if (offset == 1) return ier;
+    if (offset == 2) return pending() ? 0x06 : 0x01;
+    if (offset == 5) {
+      log += "L";
+      error = false;
+    }
+    return 0;
+  }
+  void writeRegister(std::uint16_t offset, std::uint8_t value) override {
+    if (offset == 1) {
+      ier = value;
+      if (armed) log += "I" + std::to_string(value);
+    }
+    if (offset == 4) mcr = value;
+  }
+  bool interruptLine() const override { return (mcr & 0x08) && pending(); }
+  bool pending() const { return error && (ier & 0x04); }
+  std::uint8_t ier = 0, mcr = 0;
+  bool error = false, armed = false;
+  std::string log;
+};
+
+TEST_F(UartDriverTest, ALineStatusInterruptReadsTheStatusAndRearmsTheTransmitter) {
+  ErrorUart device;
+  pc.attach(device, 0x2E8, Uart16550::kRegisterSpan, 3);
+  ASSERT_TRUE(driver.uartOpen(4, 64, 64));
+  pc.outb(0x2E9, 0x0F);  // as while sending
+  device.armed = true;
+  for (int round = 0; round < 2; ++round) {
+    device.log.clear();
+    device.error = true;
+    pc.service();
+    EXPECT_EQ(device.log, "LI13I15") << round;  // the second round needs the first's end-of-interrupt
+  }
+}
+
 }  // namespace
 }  // namespace bh
