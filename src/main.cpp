@@ -1,14 +1,33 @@
-// The door's entry: builds the run's context on the host and hands over.
+// The door's entry: the long options, the host platform, then the program
+// with its exit steps. The exit code is the program's.
 #include <cstdio>
-#include <cstring>
 
+#include "context.h"
+#include "door/env/link_options.h"
+#include "door/env/program_exit.h"
 #include "door/io/terminal_state.h"
+#include "game/program_entry.h"
+#include "platform/host_platform.h"
+
+namespace {
+
+// Exit code for a command line the door cannot use.
+constexpr int usageError = 2;
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+  bh::Context ctx;
+  ctx.args.assign(argv + 1, argv + argc);
+  const bh::LongOptions options = bh::takeLongOptions(ctx.args, ctx.link);
+  if (options.version) {
     std::printf("%s\n", bh::programTitle);
     return 0;
   }
-  std::printf("%s\n", bh::programTitle);
-  return 0;
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "brambleholt: %s\n", options.error.c_str());
+    return usageError;
+  }
+  bh::HostPlatform host(ctx);
+  return bh::runWithExitSteps(ctx, bh::runProgram);
 }

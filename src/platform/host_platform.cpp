@@ -1,7 +1,7 @@
 #include "platform/host_platform.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "context.h"
@@ -19,12 +19,7 @@ constexpr const char* controllingTerminal = "/dev/tty";
 
 }  // namespace
 
-bool sameTerminal(int a, int b) {
-  struct stat sa {}, sb {};
-  if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
-  if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode)) return sa.st_rdev == sb.st_rdev;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
+bool isControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) != -1; }
 
 void ServicedIdle::waitForInput(int maxMs) {
   wait_.waitForInput(maxMs);
@@ -41,7 +36,7 @@ void LocalTerminal::decide() {
   const int fd = open(controllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
   const bool callersTerminal =
-      ctx_.link.link == "stdio" && (sameTerminal(fd, STDIN_FILENO) || sameTerminal(fd, STDOUT_FILENO));
+      ctx_.link.link == "stdio" && (isControllingTerminal(STDIN_FILENO) || isControllingTerminal(STDOUT_FILENO));
   if (!callersTerminal) terminal_ = NcursesTerminal::openFd(fd);
   close(fd);
   if (terminal_ == nullptr) return;

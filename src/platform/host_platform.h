@@ -52,8 +52,8 @@ class LocalTerminal : public ConsoleView, public Keyboard {
   std::unique_ptr<TerminalKeyboard> keys_;
 };
 
-// True when the two descriptors are the same terminal (or the same file).
-bool sameTerminal(int a, int b);
+// True when fd is this process's controlling terminal (what /dev/tty opens).
+bool isControllingTerminal(int fd);
 
 // The idle wait, after which the emulated PC takes in what the caller's line
 // delivered, so the driver's interrupt sees the keys.

@@ -180,32 +180,66 @@ DoorRun::~DoorRun() {
 }
 
 void DoorRun::type(std::string_view keys) {
-  if (callerFd_ < 0) return;
   std::string wire;
   for (char c : keys) {
     wire.push_back(c);
     if (telnet_ && static_cast<unsigned char>(c) == 0xFF) wire.push_back(c);
   }
+  sendRaw(wire);
+}
+
+// Reads while sending, so a door answering a flood never blocks on us.
+void DoorRun::sendRaw(std::string_view wire) {
+  if (callerFd_ < 0) return;
   std::size_t off = 0;
-  while (off < wire.size()) {
-    const long n = serialSlave_ >= 0 || callerOnTerminal_ ? write(callerFd_, wire.data() + off, wire.size() - off)
-                                     : send(callerFd_, wire.data() + off, wire.size() - off, MSG_NOSIGNAL);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (off < wire.size() && std::chrono::steady_clock::now() < until) {
+    pollfd p{callerFd_, POLLOUT, 0};
+    if (poll(&p, 1, 50) <= 0) {
+      pump(0);
+      continue;
+    }
+    const long n = serialSlave_ >= 0 || callerOnTerminal_
+                       ? write(callerFd_, wire.data() + off, wire.size() - off)
+                       : send(callerFd_, wire.data() + off, wire.size() - off, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno == EAGAIN) continue;
     if (n <= 0) break;
     off += static_cast<std::size_t>(n);
+    pump(0);
   }
 }
 
-// The door sends no telnet commands of its own; only IAC IAC needs undoing.
+// The caller's telnet program: the door's commands (its answers to options)
+// are taken out, IAC IAC is a 255, and everything else is shown as it came.
 void DoorRun::takeCaller(std::string_view bytes) {
   std::string shown;
-  for (char c : bytes) {
-    if (telnet_ && static_cast<unsigned char>(c) == 0xFF) {
-      sawIac_ = !sawIac_;
-      if (sawIac_) continue;
-    } else {
-      sawIac_ = false;
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!telnet_) {
+      shown.push_back(ch);
+      continue;
     }
-    shown.push_back(c);
+    switch (telnetState_) {
+      case Telnet::data:
+        if (c == 0xFF)
+          telnetState_ = Telnet::iac;
+        else
+          shown.push_back(ch);
+        break;
+      case Telnet::iac:
+        if (c == 0xFF) shown.push_back(ch);
+        telnetState_ = c == 0xFA ? Telnet::sb : (c >= 0xFB && c <= 0xFE) ? Telnet::verb : Telnet::data;
+        break;
+      case Telnet::verb:
+        telnetState_ = Telnet::data;
+        break;
+      case Telnet::sb:
+        if (c == 0xFF) telnetState_ = Telnet::sbIac;
+        break;
+      case Telnet::sbIac:
+        telnetState_ = c == 0xF0 ? Telnet::data : Telnet::sb;
+        break;
+    }
   }
   callerBytes_ += shown;
   caller_.feed(shown);

@@ -46,8 +46,10 @@ class DoorRun {
   DoorRun& operator=(const DoorRun&) = delete;
 
   bool started() const { return pid_ > 0; }
-  // The caller types.
+  // The caller types (a 255 is sent doubled on a telnet link).
   void type(std::string_view keys);
+  // Bytes as they stand, telnet commands included.
+  void sendRaw(std::string_view bytes);
   // Reads what both sides show until cond holds or timeoutMs pass.
   bool waitFor(const std::function<bool()>& cond, int timeoutMs = 10000);
   bool waitForCaller(std::string_view text, int timeoutMs = 10000);
@@ -73,7 +75,9 @@ class DoorRun {
   int master_ = -1;    // the pseudo-terminal the local console is drawn on
   int callerFd_ = -1;  // the test caller's end
   bool telnet_ = false;
-  bool sawIac_ = false;
+  // What the caller's telnet program is in the middle of: plain data, after
+  // IAC, after IAC and a negotiation verb, inside SB, inside SB after IAC.
+  enum class Telnet { data, iac, verb, sb, sbIac } telnetState_ = Telnet::data;
   std::optional<int> exitCode_;
   std::string callerBytes_;
   int serialSlave_ = -1;  // kept open so the line stays readable until the door opens it

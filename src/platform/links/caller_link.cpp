@@ -1,11 +1,18 @@
 #include "platform/links/caller_link.h"
 
 #include "context.h"
+#include "door/io/idle_wait.h"
 #include "platform/links/hangup_signals.h"
 #include "platform/links/link_open.h"
 #include "platform/text_console.h"
 
 namespace bh {
+
+namespace {
+
+constexpr int failurePauseMs = 3000;
+
+}  // namespace
 
 FdLink* CallerLink::open() {
   if (tried_) return link_.get();
@@ -17,6 +24,8 @@ FdLink* CallerLink::open() {
     if (ctx_.platform.console != nullptr) {
       ctx_.console().write(opened.failure);
       ctx_.console().newLine();
+      // Long enough to be read before the door ends, as a driver's failure is.
+      if (ctx_.platform.clock != nullptr) doorDelay(ctx_, failurePauseMs);
     }
     return nullptr;
   }

@@ -2,8 +2,9 @@
 // real link is opened on first use, which is when the door opens its port:
 // by then the command line and the drop file have said where the caller is
 // (a --link, the DOOR32.SYS handle, or COM n as /dev/ttyS(n-1)). A link that
-// cannot be opened is reported in one line on the local console and stays
-// without a carrier, so the driver's own messages and the normal exit follow.
+// cannot be opened is reported in one line on the local console, left there
+// for three seconds, and stays without a carrier, so the door ends through
+// its normal way out with exit code 0.
 #pragma once
 
 #include <cstdint>

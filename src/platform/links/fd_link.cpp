@@ -30,6 +30,14 @@ FdLink::Descriptor FdLink::prepare(int fd) {
   d.fd = fd;
   if (fd < 0) return d;
   d.socket = isSocket(fd);
+  termios t{};
+  if (!d.socket && isatty(fd) && tcgetattr(fd, &t) == 0) {
+    d.terminal = t;
+    cfmakeraw(&t);
+    t.c_cc[VMIN] = 1;  // so an empty non-blocking read is EAGAIN, not 0
+    t.c_cc[VTIME] = 0;
+    d.savedTerminal = tcsetattr(fd, TCSANOW, &t) == 0;
+  }
   if (!d.socket) {
     // Sockets get MSG_DONTWAIT per call; terminals and pipes must not block
     // either, so they are made non-blocking and restored at close.
@@ -41,6 +49,7 @@ FdLink::Descriptor FdLink::prepare(int fd) {
 }
 
 void FdLink::restore(const Descriptor& d) {
+  if (d.savedTerminal) tcsetattr(d.fd, TCSADRAIN, &d.terminal);
   if (d.savedFlags >= 0) fcntl(d.fd, F_SETFL, d.savedFlags);
 }
 
@@ -50,6 +59,7 @@ FdLink::FdLink(LinkEnds ends, std::vector<std::unique_ptr<LinkCodec>> codecs, in
   if (ends_.writeFd == ends_.readFd) {
     out_ = in_;
     out_.savedFlags = -1;  // restored once, through in_
+    out_.savedTerminal = false;
   } else {
     out_ = prepare(ends_.writeFd);
   }
@@ -58,8 +68,10 @@ FdLink::FdLink(LinkEnds ends, std::vector<std::unique_ptr<LinkCodec>> codecs, in
 
 FdLink::~FdLink() {
   flush();
-  restore(in_);
+  // Output first: when both are the same terminal, the input's copy is the
+  // one taken before the link changed anything.
   restore(out_);
+  restore(in_);
   if (ends_.owned) {
     if (ends_.readFd >= 0) close(ends_.readFd);
     if (ends_.writeFd >= 0 && ends_.writeFd != ends_.readFd) close(ends_.writeFd);

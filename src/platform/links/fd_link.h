@@ -4,8 +4,12 @@
 // read without blocking, one buffer at a time, so a flood stays in the kernel
 // until the door asks for it. The carrier drops for good at end of file, a
 // reset, a broken pipe or a hang-up, and when the caller accepts nothing for
-// the stall limit while output waits.
+// the stall limit while output waits. A terminal (a BBS's pseudo-terminal on
+// standard I/O) is made raw for the run, so keys arrive one by one, unechoed
+// and unchanged, and its settings are restored at close.
 #pragma once
+
+#include <termios.h>
 
 #include <atomic>
 #include <chrono>
@@ -62,6 +66,8 @@ class FdLink : public Connection {
     int fd = -1;
     bool socket = false;
     int savedFlags = -1;  // status flags before the link made it non-blocking
+    bool savedTerminal = false;
+    termios terminal{};   // a terminal's settings before the link made it raw
   };
 
   void readSome();

@@ -54,7 +54,9 @@ SerialOpenResult openSerialDevice(const std::string& device) {
   }
   cfmakeraw(&t);
   t.c_cflag |= CLOCAL | CREAD;  // the carrier is watched through DCD, not by the kernel
-  t.c_cc[VMIN] = 0;
+  // With no byte waiting a non-blocking read then fails with EAGAIN; with a
+  // minimum of 0 it would return 0, which reads as a hang-up.
+  t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   if (tcsetattr(fd, TCSANOW, &t) != 0) {
     result.error = std::strerror(errno);

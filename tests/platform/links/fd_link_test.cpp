@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -203,6 +204,8 @@ TEST(SerialLink, APseudoTerminalHasItsCarrierWhileOpenAndLosesItAtHangUp) {
   SerialLink link(opened.fd, {});
   link.setSpeed(38400);
   EXPECT_TRUE(link.connected());
+  EXPECT_EQ(link.readByte(), -1);  // nothing typed yet is not a hang-up
+  EXPECT_TRUE(link.connected());
   send(pty.master, "Q");
   EXPECT_EQ(keys(link, 1), "Q");
   link.writeByte('k');
@@ -212,6 +215,26 @@ TEST(SerialLink, APseudoTerminalHasItsCarrierWhileOpenAndLosesItAtHangUp) {
   pty.master = -1;
   EXPECT_EQ(link.readByte(), -1);
   EXPECT_FALSE(link.connected());
+}
+
+TEST(FdLink, ATerminalOnStandardIoIsRawForTheRunAndRestoredAfter) {
+  Pty pty;
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+  ASSERT_TRUE(before.c_lflag & ICANON);
+  {
+    FdLink link(LinkEnds{pty.slave, pty.slave, false}, {});
+    send(pty.master, "7");  // no line end: a cooked terminal would hold it back
+    EXPECT_EQ(keys(link, 1), "7");
+    pollfd p{pty.master, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 50), 0) << "the key must not be echoed";
+    EXPECT_EQ(link.readByte(), -1);
+    EXPECT_TRUE(link.connected());
+  }
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(fcntl(pty.slave, F_GETFL) & O_NONBLOCK, 0);
 }
 
 TEST(OpenLink, ADeviceOrDescriptorThatCannotBeOpenedNamesItAndTheReason) {

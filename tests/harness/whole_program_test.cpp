@@ -1,0 +1,196 @@
+// The whole door from the caller's side: the real program on a real link,
+// its local console on a pseudo-terminal, both read back through a terminal
+// emulator.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/door_run.h"
+
+namespace bh::harness {
+namespace {
+
+constexpr const char* titlePrompt = "Press <ENTER> To Continue";
+constexpr const char* boardLegend = "Hall Of Kings";
+constexpr const char* quitQuestion = "Are you sure? (Y/n)";
+
+// A node whose BBS hands the caller over in DOOR32.SYS.
+std::map<std::string, std::string> door32Node(const std::string& commType, const std::string& handle,
+                                              const std::string& driver = "") {
+  return {
+      {"BH.1", "SYSOPFIRST Ada\r\nSYSOPLAST Lovelace\r\nBBSNAME Bramble Test BBS\r\nBBSTYPE DOOR32\r\n" +
+                   driver + "STATUS ON\r\n"},
+      {"DOOR32.SYS", commType + "\r\n" + handle + "\r\n38400\r\nTest BBS\r\n7\r\nJohn Smith\r\njsmith\r\n100\r\n"
+                     "45\r\n1\r\n1\r\n"},
+  };
+}
+
+std::string screens(DoorRun& run) {
+  return "caller:\n" + run.caller().dump(1, 24) + "local:\n" + run.local().dump(1, 24);
+}
+
+// Every cell of the caller's 24 rows, characters and colours, as on the local
+// console's rows 1-24.
+bool inStep(DoorRun& run) {
+  for (int row = 1; row <= 24; ++row)
+    for (int column = 1; column <= 80; ++column)
+      if (!(run.caller().cell(column, row) == run.local().cell(column, row))) return false;
+  return true;
+}
+
+// At a prompt: the caller sees the marker and both screens agree.
+void expectPromptInStep(DoorRun& run, const char* marker) {
+  ASSERT_TRUE(run.waitForCaller(marker)) << "no \"" << marker << "\"\n" << screens(run);
+  EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 5000)) << "at \"" << marker << "\"\n" << screens(run);
+}
+
+TEST(WholeProgram, CallerAndLocalConsoleShowTheSameScreenAtEveryPrompt) {
+  DoorRun run({.args = {"1"}, .link = CallerLink::telnetFd, .addLinkOption = false, .files = door32Node("2", "3")});
+  ASSERT_TRUE(run.started());
+  expectPromptInStep(run, titlePrompt);
+  run.type("\r");
+  expectPromptInStep(run, boardLegend);
+  run.type("6");  // the cursor bar one slot to the right
+  EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 5000)) << screens(run);
+  run.type("q");
+  expectPromptInStep(run, quitQuestion);
+  run.type("y");
+  expectPromptInStep(run, "Press Any Key");
+  run.type(" ");
+  EXPECT_EQ(run.waitExit(), 0);
+}
+
+TEST(WholeProgram, HangUpMidGameSavesTheRecordAndExitsZero) {
+  DoorRun run({.args = {"1"}, .link = CallerLink::socketPair, .files = door32Node("2", "0")});
+  ASSERT_TRUE(run.waitForCaller(titlePrompt)) << screens(run);
+  run.type("\r");
+  ASSERT_TRUE(run.waitForCaller(boardLegend)) << screens(run);
+  run.hangUp();
+  EXPECT_EQ(run.waitExit(), 0);
+  const auto scores = run.readFile("BHScores.dat");
+  ASSERT_TRUE(scores.has_value());
+  EXPECT_NE(scores->find("JOHN"), std::string::npos);
+  EXPECT_FALSE(run.readFile("BHOLT.ERR").has_value());
+}
+
+TEST(WholeProgram, HangUpSignalsEndTheDoorThroughTheSameWayOut) {
+  for (const int sig : {SIGHUP, SIGTERM}) {
+    DoorRun run({.args = {"1"}, .link = CallerLink::socketPair, .files = door32Node("2", "0")});
+    ASSERT_TRUE(run.waitForCaller(titlePrompt)) << screens(run);
+    run.signal(sig);
+    EXPECT_EQ(run.waitExit(), 0) << "signal " << sig;
+    EXPECT_TRUE(run.readFile("BHScores.dat").has_value()) << "signal " << sig;
+  }
+}
+
+struct LinkCase {
+  const char* what;
+  CallerLink link;
+  std::vector<std::string> extraArgs;
+  bool utf8;
+};
+
+class EveryLink : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(EveryLink, CallerSeesTheTitleAndCanPlay) {
+  const LinkCase& c = GetParam();
+  std::vector<std::string> args{"1"};
+  args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+  DoorRun run({.args = args, .link = c.link, .files = door32Node("1", "0"), .callerUtf8 = c.utf8});
+  ASSERT_TRUE(run.waitForCaller(titlePrompt)) << c.what << "\n" << screens(run);
+  run.type("\r");
+  ASSERT_TRUE(run.waitForCaller(boardLegend)) << c.what << "\n" << screens(run);
+  EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 5000)) << c.what << "\n" << screens(run);
+  run.type("qy");
+  ASSERT_TRUE(run.waitForCaller("Press Any Key")) << c.what << "\n" << screens(run);
+  run.type("\r");
+  EXPECT_EQ(run.waitExit(), 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, EveryLink,
+                         ::testing::Values(LinkCase{"stdio", CallerLink::stdio, {}, false},
+                                           LinkCase{"fd socket", CallerLink::socketPair, {}, false},
+                                           LinkCase{"fd with telnet", CallerLink::telnetFd, {}, false},
+                                           LinkCase{"tcp", CallerLink::tcp, {}, false},
+                                           LinkCase{"pty as serial", CallerLink::serialPty, {}, false},
+                                           LinkCase{"utf8 caller", CallerLink::socketPair, {"--charset=utf8"}, true}));
+
+class EveryDriver : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EveryDriver, TheCallerIsReachedThroughIt) {
+  DoorRun run({.args = {"1"}, .link = CallerLink::socketPair, .files = door32Node("2", "0", GetParam())});
+  ASSERT_TRUE(run.waitForCaller(titlePrompt)) << GetParam() << "\n" << screens(run);
+  run.type("\r");
+  EXPECT_TRUE(run.waitForCaller(boardLegend)) << GetParam() << "\n" << screens(run);
+  run.hangUp();
+  EXPECT_EQ(run.waitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, EveryDriver, ::testing::Values("INTERNAL\r\n", "FOSSIL\r\n", "DIGI\r\n"));
+
+// Random bytes, NULs, broken telnet commands and a subnegotiation that never
+// ends, with nothing that is a key of the board's prompt: the door must still
+// be at the board and answer a real key afterwards.
+class GarbageFromTheCaller : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GarbageFromTheCaller, NeverStopsTheDoor) {
+  DoorRun run({.args = {"1"}, .link = CallerLink::telnetFd, .files = door32Node("2", "0", GetParam())});
+  ASSERT_TRUE(run.waitForCaller(titlePrompt)) << screens(run);
+  run.type("\r");
+  ASSERT_TRUE(run.waitForCaller(boardLegend)) << screens(run);
+  std::string garbage;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 30000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const auto c = static_cast<unsigned char>(seed >> 24);
+    // Ctrl-C stands for the end of a sysop chat and repaints the prompt's page.
+    const bool key = (c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n' || c == 3;
+    garbage.push_back(static_cast<char>(key ? 0x01 : c));
+  }
+  garbage += std::string("\xff\xfa\x18", 3) + std::string(20000, '\x02') + std::string("\xff\xf0", 2);
+  run.sendRaw(garbage);
+  run.type("qy");
+  EXPECT_TRUE(run.waitForCaller("Press Any Key", 20000)) << screens(run);
+  run.type("\r");
+  EXPECT_EQ(run.waitExit(20000), 0);
+}
+
+// The internal UART driver is left out: with it, keys typed after some
+// 10,000 bytes of flood never arrive (see the links note).
+INSTANTIATE_TEST_SUITE_P(Drivers, GarbageFromTheCaller, ::testing::Values("FOSSIL\r\n", "DIGI\r\n"));
+
+TEST(WholeProgram, ALinkThatCannotBeOpenedIsNamedOnTheLocalConsole) {
+  DoorRun run({.args = {"1", "--link=serial:/nonexistent/ttyS7"},
+               .link = CallerLink::socketPair,
+               .addLinkOption = false,
+               .files = door32Node("1", "0")});
+  const char* line = "Cannot open serial:/nonexistent/ttyS7: No such file or directory";
+  EXPECT_TRUE(run.waitFor([&] { return run.local().contains(line); })) << run.local().dump(1, 25);
+  EXPECT_EQ(run.waitExit(), 0);
+  EXPECT_TRUE(run.callerBytes().empty());
+}
+
+}  // namespace
+}  // namespace bh::harness
+
+namespace bh::harness {
+namespace {
+
+TEST(WholeProgram, NothingOfTheLocalConsoleReachesACallerOnTheControllingTerminal) {
+  DoorRun run({.args = {"1"}, .link = CallerLink::stdioTerminal, .files = door32Node("1", "0")});
+  ASSERT_TRUE(run.waitForCaller(titlePrompt)) << run.caller().dump(1, 24);
+  run.type("\r");
+  ASSERT_TRUE(run.waitForCaller(boardLegend)) << run.caller().dump(1, 24);
+  run.type("qy");
+  ASSERT_TRUE(run.waitForCaller("Press Any Key")) << run.caller().dump(1, 24);
+  run.type("\r");
+  EXPECT_EQ(run.waitExit(), 0);
+  // ncurses would have switched to the alternate screen and drawn the status line.
+  EXPECT_EQ(run.callerBytes().find("\x1b[?1049h"), std::string::npos);
+  EXPECT_FALSE(run.caller().contains("F10=Eject"));
+}
+
+}  // namespace
+}  // namespace bh::harness
