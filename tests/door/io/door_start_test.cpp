@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,11 +70,13 @@ TEST(DoorStart, LocalModeSendsNothingAndLeavesThePortAlone) {
 TEST(DoorStart, LocalSwitchWithOnlyTheShippedControlFileAsksForAName) {
   TestDoor d;
   d.ctx.args = {"/L"};
-  d.files.put("doorio.ctl", "BBSTYPE DOORSYS\r\n");
+  std::ifstream shipped(std::string(BH_DATA_DIR) + "/doorio.ctl", std::ios::binary);
+  ASSERT_TRUE(shipped) << "data/doorio.ctl ships with the program";
+  d.files.put("doorio.ctl", std::string((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>()));
   d.keyboard.push("ada lovelace\r");
-  std::vector<std::string> order;
   EXPECT_EQ(runWithExitSteps(d.ctx, [](Context& ctx) { doorStart(ctx, "BH.0"); }), 0);
   EXPECT_NE(findRow(d, "\xB3          Local Logon          \xB3"), 0);
+  EXPECT_NE(findRow(d, "Please enter your name below (or leave blank for Local Player):"), 0);
   EXPECT_EQ(d.ctx.door.userLastName.str(), "LOVELACE");
   EXPECT_TRUE(d.ctx.door.localMode);
   EXPECT_TRUE(d.serial.sent.empty());
