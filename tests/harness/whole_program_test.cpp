@@ -62,18 +62,34 @@ TEST(WholeProgram, CallerAndLocalConsoleShowTheSameScreenAtEveryPrompt) {
   EXPECT_EQ(run.waitExit(), 0);
 }
 
-TEST(WholeProgram, HangUpMidGameSavesTheRecordAndExitsZero) {
+struct HangUpCase {
+  const char* prompt;                // where the caller hangs up
+  std::vector<std::string> keys;     // what he typed to get there, one prompt per entry
+  std::vector<const char*> markers;  // the prompt each entry waits for first
+};
+
+class HangUp : public ::testing::TestWithParam<HangUpCase> {};
+
+TEST_P(HangUp, AtAPromptSavesTheRecordAndExitsZero) {
+  const HangUpCase& c = GetParam();
   DoorRun run({.args = {"1"}, .link = CallerLink::socketPair, .files = door32Node("2", "0")});
-  ASSERT_TRUE(run.waitForCaller(titlePrompt)) << screens(run);
-  run.type("\r");
-  ASSERT_TRUE(run.waitForCaller(boardLegend)) << screens(run);
+  for (std::size_t i = 0; i < c.keys.size(); ++i) {
+    ASSERT_TRUE(run.waitForCaller(c.markers[i])) << c.prompt << "\n" << screens(run);
+    run.type(c.keys[i]);
+  }
+  ASSERT_TRUE(run.waitForCaller(c.prompt)) << screens(run);
   run.hangUp();
-  EXPECT_EQ(run.waitExit(), 0);
+  EXPECT_EQ(run.waitExit(), 0) << c.prompt;
   const auto scores = run.readFile("BHScores.dat");
-  ASSERT_TRUE(scores.has_value());
-  EXPECT_NE(scores->find("JOHN"), std::string::npos);
-  EXPECT_FALSE(run.readFile("BHOLT.ERR").has_value());
+  ASSERT_TRUE(scores.has_value()) << c.prompt;
+  EXPECT_NE(scores->find("JOHN"), std::string::npos) << c.prompt;
+  EXPECT_FALSE(run.readFile("BHOLT.ERR").has_value()) << c.prompt;
 }
+
+INSTANTIATE_TEST_SUITE_P(Prompts, HangUp,
+                         ::testing::Values(HangUpCase{titlePrompt, {}, {}},
+                                           HangUpCase{boardLegend, {"\r"}, {titlePrompt}},
+                                           HangUpCase{quitQuestion, {"\r", "q"}, {titlePrompt, boardLegend}}));
 
 TEST(WholeProgram, HangUpSignalsEndTheDoorThroughTheSameWayOut) {
   for (const int sig : {SIGHUP, SIGTERM}) {
