@@ -275,5 +275,27 @@ TEST_F(FillPhase, RedrawsTheBottomRowAfterAChat) {
   EXPECT_EQ(d.console.cursorRow(), 20);
 }
 
+// Ctrl-C from either keyboard is key 3 as well, with no chat before it: the
+// bottom row drawn again must land on row 20, not at the card cursor.
+TEST_F(FillPhase, CtrlCWithoutAChatLeavesTheScreenAsItWas) {
+  registerFillPhasePage(ctx);
+  drawMainScreen(ctx);
+  hand(7);
+  cursorOn(6);
+  std::vector<std::string> before;
+  int emptyPolls = 0;
+  d.keyboard.onEmpty([&] {
+    if (++emptyPolls > 1) throw ScriptEnded{};
+    for (int r = 1; r <= 24; ++r) before.push_back(d.console.rowText(r));
+    d.keyboard.pushByte(3);
+  });
+  EXPECT_FALSE(run(fillPhase, ""));
+  ASSERT_EQ(before.size(), 24u);
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(d.console.rowText(r), before[r - 1]) << "row " << r;
+  EXPECT_EQ(d.console.cell(30, 10).attr, 0x49);  // the cursor bar is still red
+  EXPECT_EQ(d.console.cursorColumn(), 34);
+  EXPECT_EQ(d.console.cursorRow(), 10);
+}
+
 }  // namespace
 }  // namespace bh

@@ -24,6 +24,8 @@ constexpr int pollsPerSlice = 100;
 // The count runs 1..1001 and starts again; the status update is on count 1.
 constexpr int pollsPerStatusUpdate = 1000;
 constexpr std::uint8_t ctrlA = 1, ctrlN = 14, chatDoneKey = 3;
+// Where a chat leaves the cursor, and so where every trailing page begins.
+constexpr int trailingPageColumn = 1, trailingPageRow = 20;
 
 // One local key: a plain byte, or an extended key whose F1-F10 are handed to
 // the sysop's functions. 0 when nothing usable was read.
@@ -92,7 +94,15 @@ std::uint8_t hotKey(Context& ctx, const KeySet& allowed) {
     keys.lastActivity = minuteOfDay(ctx);
     key = getKey(ctx);
     if (key == chatDoneKey && keys.helpPage < ctx.trailingPages.size()) {
-      if (TrailingPage page = ctx.trailingPages[keys.helpPage]) page(ctx);
+      if (TrailingPage page = ctx.trailingPages[keys.helpPage]) {
+        // Key 3 also comes from Ctrl-C on either keyboard, with no chat
+        // before it: the page is drawn over its own rows all the same.
+        TextConsole& console = ctx.console();
+        if (console.whereX() != trailingPageColumn || console.whereY() != trailingPageRow) {
+          doorGoto(ctx, trailingPageColumn, trailingPageRow);
+        }
+        page(ctx);
+      }
     }
     key = upperKey(key);
     if (allowed.test(key)) break;
