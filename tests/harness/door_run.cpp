@@ -92,6 +92,14 @@ DoorRun::DoorRun(DoorRunOptions options)
       if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return;
       callerFd_ = fds[0];
       doorEnd = fds[1];
+      if (options.smallLinkBuffers) {
+        const int small = 4096;  // the kernel's floor is about this
+        for (const int fd : fds) {
+          setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+          setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        }
+        doorEndCopy_ = fcntl(doorEnd, F_DUPFD_CLOEXEC, 0);
+      }
       if (options.addLinkOption)
         args.push_back(options.link == CallerLink::stdio ? "--link=stdio" : "--link=fd:3");
       break;
@@ -173,6 +181,7 @@ DoorRun::~DoorRun() {
   if (callerFd_ >= 0) close(callerFd_);
   if (serialSlave_ >= 0) close(serialSlave_);
   if (master_ >= 0) close(master_);
+  if (doorEndCopy_ >= 0) close(doorEndCopy_);
   if (!dir_.empty()) {
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -246,7 +255,7 @@ void DoorRun::takeCaller(std::string_view bytes) {
 }
 
 void DoorRun::pump(int timeoutMs) {
-  pollfd fds[2] = {{master_, POLLIN, 0}, {callerFd_, POLLIN, 0}};
+  pollfd fds[2] = {{master_, POLLIN, 0}, {callerReading_ ? callerFd_ : -1, POLLIN, 0}};
   if (poll(fds, 2, timeoutMs) <= 0) return;
   char buffer[16384];
   if (master_ >= 0 && (fds[0].revents & (POLLIN | POLLHUP))) {
@@ -258,7 +267,7 @@ void DoorRun::pump(int timeoutMs) {
       master_ = -1;
     }
   }
-  if (callerFd_ >= 0 && (fds[1].revents & (POLLIN | POLLHUP))) {
+  if (callerFd_ >= 0 && callerReading_ && (fds[1].revents & (POLLIN | POLLHUP))) {
     const long n = serialSlave_ >= 0 || callerOnTerminal_ ? read(callerFd_, buffer, sizeof buffer)
                                      : recv(callerFd_, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0)
@@ -286,6 +295,11 @@ bool DoorRun::waitFor(const std::function<bool()>& cond, int timeoutMs) {
 
 bool DoorRun::waitForCaller(std::string_view text, int timeoutMs) {
   return waitFor([&] { return caller_.contains(text); }, timeoutMs);
+}
+
+bool DoorRun::lineFull() const {
+  pollfd p{doorEndCopy_, POLLOUT, 0};
+  return doorEndCopy_ >= 0 && poll(&p, 1, 0) == 0;
 }
 
 void DoorRun::hangUp() {

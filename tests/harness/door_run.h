@@ -33,6 +33,7 @@ struct DoorRunOptions {
   std::map<std::string, std::string> files;     // written into the door's folder
   bool shippedData = true;                      // copy data/ into the folder first
   bool callerUtf8 = false;                      // the caller's terminal shows UTF-8, not CP437
+  bool smallLinkBuffers = false;                // socketPair: a few kilobytes fill the line
 };
 
 class DoorRun {
@@ -53,6 +54,10 @@ class DoorRun {
   // Reads what both sides show until cond holds or timeoutMs pass.
   bool waitFor(const std::function<bool()>& cond, int timeoutMs = 10000);
   bool waitForCaller(std::string_view text, int timeoutMs = 10000);
+  // The caller stops taking the door's output (typing still goes out).
+  void stopReading() { callerReading_ = false; }
+  // With smallLinkBuffers: the door's end of the line has no room for more.
+  bool lineFull() const;
   // Drops the caller's end of the link.
   void hangUp();
   // The door's exit code once it has ended within timeoutMs (a signal gives
@@ -81,6 +86,8 @@ class DoorRun {
   std::optional<int> exitCode_;
   std::string callerBytes_;
   int serialSlave_ = -1;  // kept open so the line stays readable until the door opens it
+  bool callerReading_ = true;
+  int doorEndCopy_ = -1;  // smallLinkBuffers: to see whether the door can still write
   bool callerOnTerminal_ = false;  // the caller reads the pseudo-terminal: there is no local console
   TerminalScreen caller_;
   TerminalScreen local_{localRows, 80, TerminalScreen::Charset::utf8};

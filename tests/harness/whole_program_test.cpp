@@ -101,6 +101,26 @@ TEST(WholeProgram, HangUpSignalsEndTheDoorThroughTheSameWayOut) {
   }
 }
 
+// A BBS that gives up on a caller who has stopped reading sends a signal and
+// waits a few seconds, not the whole stall limit, before it kills the door.
+TEST(WholeProgram, HangUpSignalsEndADoorWaitingOnACallerWhoStoppedReading) {
+  for (const int sig : {SIGHUP, SIGTERM}) {
+    DoorRun run({.args = {"1"}, .link = CallerLink::socketPair, .files = door32Node("2", "0"),
+                 .smallLinkBuffers = true});
+    ASSERT_TRUE(run.waitForCaller(titlePrompt)) << screens(run);
+    run.stopReading();
+    std::string keys = "\r";
+    for (int i = 0; i < 20; ++i) keys += "i\r\r";  // the instructions' two pages and the board again
+    run.type(keys);
+    ASSERT_TRUE(run.waitFor([&] { return run.lineFull(); })) << run.local().dump(1, 25);
+    run.signal(sig);
+    EXPECT_EQ(run.waitExit(10000), 0) << "signal " << sig;
+    const auto scores = run.readFile("BHScores.dat");
+    ASSERT_TRUE(scores.has_value()) << "signal " << sig;
+    EXPECT_NE(scores->find("JOHN"), std::string::npos) << "signal " << sig;
+  }
+}
+
 struct LinkCase {
   const char* what;
   CallerLink link;

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "platform/links/hangup_signals.h"
 
 namespace bh {
 
@@ -17,6 +20,8 @@ constexpr std::size_t readChunk = 4096;
 constexpr int readsPerPoll = 4;
 // How often the carrier test looks at the descriptors for a hang-up.
 constexpr auto hangUpCheckInterval = std::chrono::milliseconds(10);
+// Longest wait for a stalled caller before a hang-up signal is looked at again.
+constexpr long signalCheckMs = 200;
 
 bool isSocket(int fd) {
   struct stat st {};
@@ -197,12 +202,14 @@ void FdLink::sendWire() {
       const auto waited =
           std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - lastProgress).count();
       const long left = stallLimitMs_ - waited;
-      if (left <= 0) {
-        lost_ = true;  // the caller has taken nothing for the whole stall limit
+      if (left <= 0 || hangUpSignalled()) {
+        lost_ = true;  // the caller has taken nothing for the whole stall limit, or the BBS hung up
         break;
       }
+      // In slices, so a hang-up signal that lands just before the poll still ends the wait soon.
       pollfd p{out_.fd, POLLOUT, 0};
-      if (poll(&p, 1, static_cast<int>(left)) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+      if (poll(&p, 1, static_cast<int>(std::min(left, signalCheckMs))) > 0 &&
+          (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
         lost_ = true;
       continue;
     }
