@@ -66,10 +66,15 @@ std::string readLocalLine(Context& ctx) {
   }
 }
 
+// The answer without the spaces around it: an answer of spaces alone is no
+// name, and must not become a nameless player's record.
 std::string ask(Context& ctx, std::string_view question) {
   localLine(ctx, question);
   ctx.console().write(">");
-  return readLocalLine(ctx);
+  std::string answer = readLocalLine(ctx);
+  const std::size_t first = answer.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return answer.substr(first, answer.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ TEST(LocalLogon, AnswersAndWhatTheyGive) {
       {"blank takes the sysop's name", "Grace", "\r", "GRACE", "HOPPER"},
       {"one word asks for the last name", "Grace", "ada\rlovelace\r", "ADA", "LOVELACE"},
       {"no sysop name: blank asks again", "", "\r\rada king\r", "ADA", "KING"},
+      {"only spaces count as blank", "Grace", "   \r", "GRACE", "HOPPER"},
+      {"no sysop name: spaces ask again", "", "  \rada king\r", "ADA", "KING"},
+      {"spaces around the last name are dropped", "Grace", "ada\r  lovelace \r", "ADA", "LOVELACE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
