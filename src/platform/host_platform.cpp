@@ -7,6 +7,7 @@
 #include "context.h"
 #include "door/env/serial_stack.h"
 #include "door/io/idle_wait.h"
+#include "platform/cp437.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_view.h"
@@ -50,6 +51,30 @@ void LocalTerminal::present(const TextConsole& console) {
   if (view_ != nullptr) view_->present(console);
 }
 
+void LocalTerminal::leave(const TextConsole& console) {
+  if (terminal_ == nullptr) return;
+  keys_.reset();
+  view_.reset();
+  terminal_.reset();
+  const int fd = open(controllingTerminal, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  int lastRow = TextConsole::rows;
+  while (lastRow > 0 && console.rowText(lastRow).find_first_not_of(' ') == std::string::npos) --lastRow;
+  std::string text;
+  for (int row = 1; row <= lastRow; ++row) {
+    std::string line = console.rowText(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += cp437ToUtf8(line);
+    text += "\r\n";
+  }
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+}
+
 bool LocalTerminal::keyPressed() {
   decide();
   return keys_ != nullptr && keys_->keyPressed();
@@ -79,6 +104,6 @@ HostPlatform::HostPlatform(Context& ctx)
   ctx.start.multitasker = detectMultitasker(dos_);
 }
 
-HostPlatform::~HostPlatform() = default;
+HostPlatform::~HostPlatform() { local_.leave(console_); }
 
 }  // namespace bh

@@ -40,6 +40,11 @@ class LocalTerminal : public ConsoleView, public Keyboard {
   void present(const TextConsole& console) override;
   bool keyPressed() override;
   std::uint8_t readKey() override;
+  // The door has ended: the terminal is given back, and the console's last
+  // screen is written on it as plain text, so the sysop still reads what
+  // the door said last (its closing picture, why it ended), as a DOS screen
+  // kept it after the program was gone.
+  void leave(const TextConsole& console);
 
  private:
   void decide();

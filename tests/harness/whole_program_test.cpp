@@ -91,6 +91,18 @@ INSTANTIATE_TEST_SUITE_P(Prompts, HangUp,
                                            HangUpCase{boardLegend, {"\r"}, {titlePrompt}},
                                            HangUpCase{quitQuestion, {"\r", "q"}, {titlePrompt, boardLegend}}));
 
+TEST(WholeProgram, TheSysopStillReadsTheDoorsLastWordsAfterItEnds) {
+  DoorRun run({.args = {"1"}, .link = CallerLink::socketPair, .files = door32Node("2", "0")});
+  ASSERT_TRUE(run.waitForCaller(titlePrompt)) << screens(run);
+  run.hangUp();
+  EXPECT_EQ(run.waitExit(), 0);
+  // The local terminal is given back at the end; what the console showed
+  // last stays on it.
+  EXPECT_TRUE(run.waitFor([&] { return run.local().contains("Carrier Dropped, returning to BBS."); }, 5000))
+      << run.local().dump(1, 25);
+  EXPECT_TRUE(run.local().contains("JOHN SMITH")) << "the status line is kept too\n" << run.local().dump(1, 25);
+}
+
 TEST(WholeProgram, HangUpSignalsEndTheDoorThroughTheSameWayOut) {
   for (const int sig : {SIGHUP, SIGTERM}) {
     DoorRun run({.args = {"1"}, .link = CallerLink::socketPair, .files = door32Node("2", "0")});
