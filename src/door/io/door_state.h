@@ -9,6 +9,9 @@ namespace bh {
 
 struct KeyState {
   std::int16_t pollCount = 0;
+  // Keys returned since the status update last ran; a caller who never stops
+  // sending would otherwise never meet the timers.
+  std::uint16_t keysSinceStatus = 0;
   bool keyFromRemote = false;
   std::uint16_t lastActivity = 0;  // minute of the day
   std::uint8_t helpPage = 0;

@@ -23,6 +23,9 @@ namespace {
 constexpr int pollsPerSlice = 100;
 // The count runs 1..1001 and starts again; the status update is on count 1.
 constexpr int pollsPerStatusUpdate = 1000;
+// Keys in a row that found a byte at once (a flood) before the status update,
+// and with it the time limit, runs all the same.
+constexpr int keysPerStatusUpdate = 1001;
 constexpr std::uint8_t ctrlA = 1, ctrlN = 14, chatDoneKey = 3;
 // Where a chat leaves the cursor, and so where every trailing page begins.
 constexpr int trailingPageColumn = 1, trailingPageRow = 20;
@@ -55,11 +58,20 @@ std::uint8_t waitKey(Context& ctx) {
     }
     // A local key read in the same poll replaces the caller's byte.
     if (ctx.keyboard().keyPressed()) key = localKey(ctx);
-    if (key != 0) return key;
+    if (key != 0) {
+      if (ctx.door.statusLineOn && ++keys.keysSinceStatus >= keysPerStatusUpdate) {
+        keys.keysSinceStatus = 0;
+        statusUpdate(ctx);
+      }
+      return key;
+    }
 
     if (keys.pollCount % pollsPerSlice == pollsPerSlice - 1) releaseSlice(ctx);
     ++keys.pollCount;
-    if (ctx.door.statusLineOn && keys.pollCount == 1) statusUpdate(ctx);
+    if (ctx.door.statusLineOn && keys.pollCount == 1) {
+      keys.keysSinceStatus = 0;
+      statusUpdate(ctx);
+    }
     // Kept in range whether or not the status line is on, so the count never
     // wraps negative and the time slices go on.
     if (keys.pollCount > pollsPerStatusUpdate) keys.pollCount = 0;

@@ -226,6 +226,18 @@ TEST(TimeLimit, EndsAtTheFirstUpdateBelowOneMinute) {
   }
 }
 
+TEST(TimeLimit, ACallerWhoNeverStopsSendingStillMeetsIt) {
+  // Every poll finds a byte waiting, so no wait ever reaches its first idle
+  // poll; the time limit must end the run all the same.
+  StatusDoor d;
+  d.ctx.door.minutesLeft = 1;
+  d.clock.set(10, 1, 0);
+  d.serial.input.assign(5000, 'x');
+  EXPECT_THROW(hotKey(d.ctx, keySet("Q")), ProgramExit);
+  EXPECT_GT(d.serial.input.size(), 3000u) << "ended within the first thousand or so keys";
+  EXPECT_TRUE(d.console.rowText(25).starts_with("ANNA BELL") || d.console.rowText(24).starts_with("ANNA BELL"));
+}
+
 TEST(TimeLimit, F8PressedEnoughEndsAtTheNextUpdate) {
   StatusDoor d;
   d.ctx.door.minutesLeft = 10;
