@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/text_console.h"
 #include "support/test_door.h"
@@ -38,6 +40,25 @@ inline ::testing::AssertionResult sameBottomRows(const TextConsole& want, const 
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+// Runs a prompt with a chat over it: at its first wait the chat covers rows
+// 20-24, at the next the rows must be back as they were, and `answer` is
+// typed to leave the prompt.
+inline void expectChatRedrawsPrompt(TestDoor& d, std::string_view answer, const std::function<void()>& prompt) {
+  TextConsole before;
+  int waits = 0;
+  d.keyboard.onEmpty([&] {
+    if (++waits == 1) {
+      before = d.console;
+      coverWithChat(d);
+    } else if (waits == 2) {
+      EXPECT_TRUE(sameBottomRows(before, d.console));
+      d.keyboard.push(answer);
+    }
+  });
+  prompt();
+  EXPECT_EQ(waits, 2);
 }
 
 }  // namespace bh

@@ -261,19 +261,7 @@ TEST_F(EndOfGameTest, DecliningToQuitLetsThePhaseGoOn) {
 
 TEST_F(EndOfGameTest, ChatOverTheQuitQuestionRedrawsTheBoardBottom) {
   registerScreenPages(d.ctx);
-  TextConsole before;
-  int waits = 0;
-  d.keyboard.onEmpty([&] {
-    if (++waits == 1) {
-      before = d.console;
-      coverWithChat(d);
-    } else if (waits == 2) {
-      EXPECT_TRUE(sameBottomRows(before, d.console));
-      d.keyboard.push("N");
-    }
-  });
-  confirmQuit(d.ctx);
-  EXPECT_EQ(waits, 2);
+  expectChatRedrawsPrompt(d, "N", [&] { confirmQuit(d.ctx); });
 }
 
 }  // namespace

@@ -167,19 +167,7 @@ TEST(TitleScreen, ChatOverTheFooterRedrawsItAsItWas) {
   d.ctx.door.localMode = true;
   registerScreenPages(d.ctx);
   d.files.put("BHOLT.ANS", "\x1b[8;30HPicture\r\n");
-  TextConsole before;
-  int waits = 0;
-  d.keyboard.onEmpty([&] {
-    if (++waits == 1) {
-      before = d.console;
-      coverWithChat(d);
-    } else if (waits == 2) {
-      EXPECT_TRUE(sameBottomRows(before, d.console));
-      d.keyboard.push("\r");
-    }
-  });
-  titleScreen(d.ctx);
-  EXPECT_EQ(waits, 2);
+  expectChatRedrawsPrompt(d, "\r", [&] { titleScreen(d.ctx); });
 }
 
 }  // namespace
