@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need.
 set -euo pipefail
-need=(cmake g++ make pkg-config libgtest-dev libgmock-dev libncurses-dev libtelnet-dev libvterm-dev clang libclang-rt-14-dev clang-16 libclang-rt-16-dev)
+need=(
+  cmake
+  g++
+  make
+  pkg-config
+  libgtest-dev
+  libgmock-dev
+  libncurses-dev
+  libtelnet-dev
+  libvterm-dev
+  clang
+  libclang-rt-14-dev
+  clang-16
+  libclang-rt-16-dev
+)
 missing=()
 for p in "${need[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
