@@ -11,7 +11,7 @@
 #include "context.h"
 #include "door/io/colour_output.h"
 #include "game/deck.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 #include "records/ranks.h"
 
 namespace bh {

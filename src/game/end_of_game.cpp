@@ -10,7 +10,7 @@
 #include "door/io/idle_wait.h"
 #include "door/io/key_input.h"
 #include "game/board_screen.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 #include "records/hall_of_kings.h"
 #include "records/score_file.h"
 #include "records/top_board.h"

@@ -9,7 +9,7 @@
 #include "game/deck.h"
 #include "game/end_of_game.h"
 #include "game/fill_phase.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 
 namespace bh {
 

@@ -15,7 +15,7 @@
 #include "game/end_of_game.h"
 #include "game/fill_phase.h"
 #include "game/screen_pages.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 #include "game/title_screen.h"
 #include "platform/clock.h"
 #include "records/hall_of_kings.h"

@@ -4,7 +4,7 @@
 
 #include "context.h"
 #include "door/env/program_exit.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 #include "records/record_file.h"
 #include "records/score_file.h"
 #include "records/shared_file_access.h"

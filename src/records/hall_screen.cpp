@@ -4,7 +4,7 @@
 #include "context.h"
 #include "door/env/data_files.h"
 #include "door/io/colour_output.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 #include "records/hall_of_kings.h"
 #include "records/panel_frame.h"
 #include "records/shared_file_access.h"

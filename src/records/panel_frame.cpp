@@ -4,7 +4,7 @@
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
 #include "game/board_screen.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 
 namespace bh {
 

@@ -4,7 +4,7 @@
 
 #include "context.h"
 #include "door/io/colour_output.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 #include "records/panel_frame.h"
 #include "records/ranks.h"
 #include "records/score_file.h"

@@ -5,7 +5,7 @@
 
 #include "context.h"
 #include "platform/text_console.h"
-#include "setup/local_writer.h"
+#include "door/io/local_writer.h"
 #include "setup/node_settings.h"
 
 namespace bh {
