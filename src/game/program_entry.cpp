@@ -19,6 +19,7 @@
 #include "game/title_screen.h"
 #include "platform/clock.h"
 #include "records/hall_of_kings.h"
+#include "records/save_at_exit.h"
 #include "records/score_file.h"
 #include "setup/node_setup.h"
 
@@ -56,6 +57,7 @@ void runProgram(Context& ctx) {
 
   resetRun(ctx);
   installExitProcedure(ctx);
+  installRecordSave(ctx);  // runs before the log
   NodeArgument node = parseNodeArgument(first);
   if (!node.valid) {
     showStartupError(ctx, nodeRefusalText(node));
