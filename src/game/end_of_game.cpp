@@ -11,7 +11,9 @@
 #include "door/io/key_input.h"
 #include "game/board_screen.h"
 #include "door/io/text_format.h"
+#include "game/game_state.h"
 #include "records/hall_of_kings.h"
+#include "records/records_state.h"
 #include "records/score_file.h"
 #include "records/top_board.h"
 

@@ -10,6 +10,7 @@
 #include "game/end_of_game.h"
 #include "game/fill_phase.h"
 #include "door/io/text_format.h"
+#include "game/game_state.h"
 
 namespace bh {
 

@@ -7,6 +7,7 @@
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
 #include "door/io/text_format.h"
+#include "game/game_state.h"
 #include "platform/bounded_text.h"
 #include "platform/files.h"
 

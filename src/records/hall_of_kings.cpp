@@ -6,6 +6,7 @@
 #include "door/env/program_exit.h"
 #include "door/io/text_format.h"
 #include "records/record_file.h"
+#include "records/records_state.h"
 #include "records/score_file.h"
 #include "records/shared_file_access.h"
 

@@ -7,6 +7,7 @@
 #include "door/io/text_format.h"
 #include "records/hall_of_kings.h"
 #include "records/panel_frame.h"
+#include "records/records_state.h"
 #include "records/shared_file_access.h"
 #include "platform/text_console.h"
 
@@ -46,8 +47,7 @@ void showHall(Context& ctx) {
   }
 
   waitOverBoard(ctx);
-  ctx.game.cursorX = 24;
-  ctx.game.cursorY = 5;
+  placeBoardCursor(ctx, 24, 5);
 }
 
 }  // namespace bh
