@@ -10,8 +10,8 @@
 
 #include "context.h"
 #include "door/io/colour_output.h"
-#include "game/deck.h"
 #include "door/io/text_format.h"
+#include "game/deck.h"
 #include "game/game_state.h"
 #include "records/ranks.h"
 #include "records/records_state.h"
