@@ -14,6 +14,7 @@
 #include "door/env/door_info.h"
 #include "door/env/link_options.h"
 #include "door/env/program_exit.h"
+#include "door/env/session_log.h"
 #include "door/io/ansi_state.h"
 #include "door/io/door_state.h"
 #include "door/io/terminal_state.h"
@@ -29,6 +30,7 @@ class Idle;
 class InterruptServices;
 class SerialLayer;
 class Connection;
+class LogFile;
 struct Context;
 struct GameState;     // game/game_state.h
 struct RecordsState;  // records/records_state.h
@@ -48,6 +50,7 @@ struct Platform {
   InterruptServices* dos = nullptr;
   SerialLayer* serial = nullptr;
   Connection* connection = nullptr;  // the caller's, when there is one
+  LogFile* log = nullptr;            // the session log's file and the sysop's standard error
   // Run before the door sleeps or waits for input: the local view is drawn
   // and the caller's gathered output is sent.
   std::vector<std::function<void()>> beforeWait;
@@ -80,6 +83,7 @@ struct Context {
   RecordsState& records;
   GameState& game;
   ExitState exit;
+  SessionLog sessionLog;
   std::array<TrailingPage, 9> trailingPages{};
 
   TextConsole& console() { return *platform.console; }

@@ -61,6 +61,7 @@ void runProgram(Context& ctx) {
   installExitProcedure(ctx);
   installRecordSave(ctx);  // runs before the log
   NodeArgument node = parseNodeArgument(first);
+  if (ctx.sessionLog.node.empty()) ctx.sessionLog.node = node.nodeText;
   if (!node.valid) {
     showStartupError(ctx, nodeRefusalText(node));
     endProgram(0);

@@ -17,6 +17,7 @@
 #include "platform/console_view.h"
 #include "platform/idle.h"
 #include "platform/host_files.h"
+#include "platform/host_log_file.h"
 #include "platform/keyboard.h"
 #include "platform/linux_dos.h"
 #include "platform/links/caller_link.h"
@@ -41,6 +42,8 @@ class LocalTerminal : public ConsoleView, public Keyboard {
   void present(const TextConsole& console) override;
   bool keyPressed() override;
   std::uint8_t readKey() override;
+  // The sysop has a screen here (decided on first use, as for the view).
+  bool hasScreen();
   // The door has ended: the terminal is given back, and the console's last
   // screen is written on it as plain text, so the sysop still reads what
   // the door said last (its closing picture, why it ended), as a DOS screen
@@ -92,6 +95,7 @@ class HostPlatform {
   LinuxDos dos_;
   LocalTerminal local_;
   CallerLink connection_;
+  HostLogFile log_;
   std::unique_ptr<SerialStack> serial_;
 };
 
