@@ -71,6 +71,10 @@ class ServicedIdle : public Idle {
   explicit ServicedIdle(PollIdle& wait) : wait_(wait) {}
   void serve(SerialStack* stack) { stack_ = stack; }
   void waitForInput(int maxMs) override;
+  int addWakeSource(int fd, short events, WakeHandler handler) override {
+    return wait_.addWakeSource(fd, events, std::move(handler));
+  }
+  void removeWakeSource(int id) override { wait_.removeWakeSource(id); }
 
  private:
   PollIdle& wait_;
