@@ -24,6 +24,9 @@ class Connection {
   virtual int inputDescriptor() const = 0;
   // Line speed for a real serial line; ignored elsewhere.
   virtual void setSpeed(std::int32_t /*bitsPerSecond*/) {}
+  // The caller's terminal shows UTF-8 (true) or CP437: from now on what the
+  // door sends, and what the caller types, is converted or not.
+  virtual void useUtf8(bool /*on*/) {}
 };
 
 }  // namespace bh
