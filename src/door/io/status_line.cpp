@@ -10,6 +10,7 @@
 
 #include "context.h"
 #include "door/env/program_exit.h"
+#include "door/env/session_log.h"
 #include "door/io/ansi_render.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_timers.h"
@@ -157,6 +158,7 @@ void statusHelp(Context& ctx) {
 }
 
 void ejectCaller(Context& ctx) {
+  noteEndReason(ctx, EndReason::eject);
   doorWriteLine(ctx, "");
   doorWriteLine(ctx, "");
   setColours(ctx, 15, 0);
