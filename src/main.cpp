@@ -10,7 +10,7 @@
 #include "door/env/usage_text.h"
 #include "door/io/terminal_state.h"
 #include "game/program_entry.h"
-#include "platform/host_platform.h"
+#include "host/host_platform.h"
 
 namespace {
 
