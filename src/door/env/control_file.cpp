@@ -314,7 +314,7 @@ void showStartupError(Context& ctx, std::string_view message, std::string_view s
   console.write(message);
   console.newLine();
   console.write("\a\a");
-  doorDelay(ctx, startupErrorPauseMs);
+  readingPause(ctx, startupErrorPauseMs);
 }
 
 }  // namespace bh
