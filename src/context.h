@@ -27,6 +27,7 @@ class Idle;
 class InterruptServices;
 class SerialLayer;
 class Connection;
+class MonitorServer;
 struct Context;
 
 // Redraws the bottom rows of the screen that waits at a prompt (after a
@@ -44,6 +45,7 @@ struct Platform {
   InterruptServices* dos = nullptr;
   SerialLayer* serial = nullptr;
   Connection* connection = nullptr;  // the caller's, when there is one
+  MonitorServer* monitor = nullptr;  // the sysop's monitors, when the door offers its console
   // Run before the door sleeps or waits for input: the local view is drawn
   // and the caller's gathered output is sent.
   std::vector<std::function<void()>> beforeWait;

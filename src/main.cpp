@@ -8,6 +8,7 @@
 #include "door/io/terminal_state.h"
 #include "game/program_entry.h"
 #include "platform/host_platform.h"
+#include "platform/monitor_client.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr int usageError = 2;
 int main(int argc, char** argv) {
   bh::Context ctx;
   ctx.args.assign(argv + 1, argv + argc);
+  if (bh::isMonitorCommand(ctx.args)) return bh::runMonitorCommand(ctx.args);
   const bh::LongOptions options = bh::takeLongOptions(ctx.args, ctx.link);
   if (options.version) {
     std::printf("%s\n", bh::programTitle);

@@ -10,6 +10,7 @@
 #include "door/env/node_argument.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_start.h"
+#include "door/io/monitor_offer.h"
 #include "game/board_screen.h"
 #include "game/deck.h"
 #include "game/end_of_game.h"
@@ -65,6 +66,7 @@ void runProgram(Context& ctx) {
   registerTrailingPages(ctx);
   doorStart(ctx, "BH." + node.nodeText);
   ctx.door.nodeNumber = static_cast<std::uint8_t>(node.nodeNumber);
+  offerMonitor(ctx);
   doorClearScreen(ctx);
   prepareScoreFiles(ctx);
   clearHallTable(ctx);

@@ -19,6 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/linux_dos.h"
 #include "platform/links/caller_link.h"
+#include "platform/monitor_server.h"
 #include "platform/poll_idle.h"
 #include "platform/system_clock.h"
 #include "platform/text_console.h"
@@ -90,6 +91,8 @@ class HostPlatform {
   ServicedIdle idle_{poll_};
   LinuxDos dos_;
   LocalTerminal local_;
+  MonitorServer monitor_{console_};
+  MonitorKeyboard keys_{local_, monitor_};
   CallerLink connection_;
   std::unique_ptr<SerialStack> serial_;
 };

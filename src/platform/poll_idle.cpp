@@ -32,6 +32,13 @@ void PollIdle::watch(int fd) {
 
 void PollIdle::unwatch(int fd) { std::erase(fds_, fd); }
 
+void PollIdle::addSource(PolledSource* source) {
+  if (source != nullptr && std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+    sources_.push_back(source);
+}
+
+void PollIdle::removeSource(PolledSource* source) { std::erase(sources_, source); }
+
 void PollIdle::waitForInput(int maxMs) {
   if (maxMs <= 0) return;
   std::vector<pollfd> set;
@@ -40,11 +47,27 @@ void PollIdle::waitForInput(int maxMs) {
   const int connectionFd = connection_ != nullptr ? connection_->inputDescriptor() : -1;
   if (connectionFd >= 0 && std::find(fds_.begin(), fds_.end(), connectionFd) == fds_.end())
     set.push_back(pollfd{connectionFd, POLLIN, 0});
+  const std::size_t own = set.size();
+  std::vector<std::size_t> firsts;
+  firsts.reserve(sources_.size());
+  for (PolledSource* source : sources_) {
+    firsts.push_back(set.size());
+    source->addDescriptors(set);
+  }
   pollFor(set, maxMs);
   // A closed or hung-up descriptor would wake every wait at once: no more
   // input can come from it, so it is no longer watched.
-  for (const pollfd& p : set)
+  for (std::size_t i = 0; i < own; ++i) {
+    const pollfd& p = set[i];
     if ((p.revents & (POLLHUP | POLLNVAL | POLLERR)) != 0 && p.fd != connectionFd) unwatch(p.fd);
+  }
+  // Served from a copy: a source may remove itself while it is served.
+  const std::vector<PolledSource*> sources = sources_;
+  const std::span<const pollfd> all(set);
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const std::size_t end = i + 1 < firsts.size() ? firsts[i + 1] : set.size();
+    sources[i]->serve(all.subspan(firsts[i], end - firsts[i]));
+  }
 }
 
 }  // namespace bh
