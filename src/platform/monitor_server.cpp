@@ -75,12 +75,14 @@ struct MonitorServer::Link {
   monitor::SentScreen screen;
   bool behind = false;   // changes were left out: a full screen is owed
   bool dead = false;
+  int source = 0;            // its wake source in the idle wait
+  bool watchingOutput = false;
   Clock::time_point since;  // opened, or the oldest unsent byte waits since
   std::size_t unsent() const { return out.size() - sent; }
 };
 
-MonitorServer::MonitorServer(const TextConsole& console, MonitorLimits limits)
-    : console_(console), limits_(limits) {}
+MonitorServer::MonitorServer(const TextConsole& console, Idle& idle, MonitorLimits limits)
+    : console_(console), idle_(idle), limits_(limits) {}
 
 MonitorServer::~MonitorServer() { close(); }
 
@@ -122,6 +124,7 @@ std::optional<std::string> MonitorServer::open(const std::string& name) {
     return "cannot listen on \"" + name + "\": " + systemError(error);
   }
   listener_ = fd;
+  listenerSource_ = idle_.addWakeSource(fd, POLLIN, [this](short) { accept(); });
   name_ = name;
   device_ = st.st_dev;
   inode_ = st.st_ino;
@@ -129,16 +132,17 @@ std::optional<std::string> MonitorServer::open(const std::string& name) {
 }
 
 void MonitorServer::close() {
+  keyboard_ = nullptr;
   for (auto& link : links_) {
     if (link->state == Link::State::attached) {
       queue(*link, FrameType::ended, "");
       send(*link);
     }
-    ::close(link->fd);
+    drop(*link);
   }
   links_.clear();
-  keyboard_ = nullptr;
   if (listener_ < 0) return;
+  idle_.removeWakeSource(listenerSource_);
   ::close(listener_);
   listener_ = -1;
   // Only the file this door made: a later door may have put its own there.
@@ -147,8 +151,13 @@ void MonitorServer::close() {
 }
 
 void MonitorServer::present() {
+  if (links_.empty()) return;
+  const auto now = Clock::now();
   for (auto& link : links_) {
-    if (link->state != Link::State::attached || link->behind) continue;
+    const bool late = link->state == Link::State::opening && now - link->since > limits_.openingWait;
+    const bool stuck = link->unsent() > 0 && now - link->since > limits_.stuckWait;
+    if (late || stuck) drop(*link);
+    if (link->dead || link->state != Link::State::attached || link->behind) continue;
     if (!link->screen.valid()) {
       queue(*link, FrameType::screen, link->screen.full(console_));
     } else if (auto changes = link->screen.changes(console_)) {
@@ -156,47 +165,39 @@ void MonitorServer::present() {
     }
     send(*link);
   }
+  reap();
 }
 
-void MonitorServer::addDescriptors(std::vector<pollfd>& set) {
-  if (listener_ >= 0) set.push_back(pollfd{listener_, POLLIN, 0});
-  for (const auto& link : links_) {
-    const short events = static_cast<short>(POLLIN | (link->unsent() > 0 ? POLLOUT : 0));
-    set.push_back(pollfd{link->fd, events, 0});
-  }
-}
-
-void MonitorServer::serve(std::span<const pollfd> ready) {
-  std::size_t at = 0;
-  bool incoming = false;
-  if (listener_ >= 0 && at < ready.size() && ready[at].fd == listener_) incoming = (ready[at++].revents & POLLIN) != 0;
-  const auto now = Clock::now();
-  // Links were added in this order; a link opened since has no entry yet.
-  for (std::size_t i = 0; i < links_.size(); ++i) {
-    Link& link = *links_[i];
-    const short revents = at < ready.size() && ready[at].fd == link.fd ? ready[at++].revents : 0;
-    serveLink(link, revents);
-    if (link.dead) continue;
-    const bool late = link.state == Link::State::opening && now - link.since > limits_.openingWait;
-    const bool stuck = link.unsent() > 0 && now - link.since > limits_.stuckWait;
-    if (late || stuck) drop(link);
-  }
+void MonitorServer::reap() {
   std::erase_if(links_, [](const std::unique_ptr<Link>& l) { return l->dead; });
-  if (incoming) accept();
+}
+
+void MonitorServer::watch(Link& link, bool output) {
+  if (link.dead || (link.source != 0 && link.watchingOutput == output)) return;
+  if (link.source != 0) idle_.removeWakeSource(link.source);
+  Link* l = &link;
+  link.watchingOutput = output;
+  link.source = idle_.addWakeSource(link.fd, static_cast<short>(POLLIN | (output ? POLLOUT : 0)), [this, l](short revents) {
+    serveLink(*l, revents);
+    reap();
+  });
 }
 
 void MonitorServer::accept() {
+  reap();
   for (int i = 0; i < acceptsPerServe; ++i) {
     const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
     links_.push_back(std::make_unique<Link>(fd));
     Link& link = *links_.back();
+    watch(link, false);
     if (!peerMayAttach(fd)) {
       refuse(link, "Only the door's own user and root may attach to this node.");
     } else if (links_.size() > limits_.maxMonitors) {
       refuse(link, "Too many monitors are attached to this node.");
     }
   }
+  reap();
 }
 
 void MonitorServer::serveLink(Link& link, short revents) {
@@ -294,7 +295,7 @@ void MonitorServer::send(Link& link) {
   while (!link.dead && link.unsent() > 0) {
     const ssize_t n = ::send(link.fd, link.out.data() + link.sent, link.unsent(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return;
+    if (n < 0 && errno == EAGAIN) break;
     if (n <= 0) {
       drop(link);
       return;
@@ -306,12 +307,20 @@ void MonitorServer::send(Link& link) {
       queue(link, FrameType::screen, link.screen.full(console_));
     }
   }
-  if (!link.dead && link.unsent() == 0 && link.state == Link::State::closing) drop(link);
+  if (link.dead) return;
+  if (link.unsent() == 0 && link.state == Link::State::closing) {
+    drop(link);
+    return;
+  }
+  // Told when there is room again only while something waits to go.
+  watch(link, link.unsent() > 0);
 }
 
 void MonitorServer::drop(Link& link) {
   if (link.dead) return;
   link.dead = true;
+  if (link.source != 0) idle_.removeWakeSource(link.source);
+  link.source = 0;
   ::close(link.fd);
   link.fd = -1;
   if (&link == keyboard_) handOnKeyboard();

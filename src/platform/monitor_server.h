@@ -6,9 +6,8 @@
 // non-blocking: a monitor that stops reading is sent a fresh screen once it
 // catches up, or dropped, and never holds the door.
 //
-//   MonitorServer server(console);
+//   MonitorServer server(console, idle);   // the door's waits serve it
 //   if (auto why = server.open("BHMON.3")) log(*why);   // plays on without
-//   idle.addSource(&server);         // the door's waits serve it
 //   server.present();                // before each wait: the changes go out
 //   server.close();                  // at the end: monitors told, socket gone
 #pragma once
@@ -24,9 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/idle.h"
 #include "platform/keyboard.h"
 #include "platform/monitor_protocol.h"
-#include "platform/polled_source.h"
 #include "platform/text_console.h"
 
 namespace bh {
@@ -43,12 +42,13 @@ struct MonitorLimits {
 // The socket name for a node.
 std::string monitorSocketName(int node);
 
-class MonitorServer : public PolledSource {
+class MonitorServer {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit MonitorServer(const TextConsole& console, MonitorLimits limits = {});
-  ~MonitorServer() override;
+  // The idle wait is where the socket and the monitors are served.
+  MonitorServer(const TextConsole& console, Idle& idle, MonitorLimits limits = {});
+  ~MonitorServer();
   MonitorServer(const MonitorServer&) = delete;
   MonitorServer& operator=(const MonitorServer&) = delete;
 
@@ -61,14 +61,12 @@ class MonitorServer : public PolledSource {
   void setHello(std::function<monitor::NodeHello()> hello) { hello_ = std::move(hello); }
 
   // Queues what changed on the console for every attached monitor and sends
-  // what it can. Costs nothing while no monitor is attached.
+  // what it can; drops the monitors that are late or stuck. Costs nothing
+  // while no monitor is connected.
   void present();
   // Tells the monitors the door has ended, closes them and the socket, and
   // removes the socket file when it is still this door's.
   void close();
-
-  void addDescriptors(std::vector<pollfd>& set) override;
-  void serve(std::span<const pollfd> ready) override;
 
   // The keyboard holder's keys, in the local keyboard's codes.
   bool keyWaiting() const { return !keys_.empty(); }
@@ -86,11 +84,15 @@ class MonitorServer : public PolledSource {
   void refuse(Link& link, std::string_view why);
   void send(Link& link);
   void drop(Link& link);
+  void watch(Link& link, bool output);
+  void reap();
   void handOnKeyboard();
 
   const TextConsole& console_;
+  Idle& idle_;
   MonitorLimits limits_;
   int listener_ = -1;
+  int listenerSource_ = 0;
   std::string name_;
   dev_t device_ = 0;
   ino_t inode_ = 0;

@@ -1,14 +1,12 @@
-// The idle wait on Linux: poll() on the descriptors input can arrive on (the
-// local keyboard's terminal, the caller's connection) for at most the given
-// time, so a waiting door sleeps and a key wakes it at once. Other sources
-// (the sysop's monitors) add their own descriptors and are served after each
-// wait.
+// The idle wait on Linux: one poll() on the descriptors input can arrive on
+// (the local keyboard's terminal, the caller's connection) and the wake
+// sources, for at most the given time, so a waiting door sleeps and a key,
+// a served source or a signal wakes it at once.
 #pragma once
 
 #include <vector>
 
 #include "platform/idle.h"
-#include "platform/polled_source.h"
 
 namespace bh {
 
@@ -22,17 +20,15 @@ class PollIdle : public Idle {
   // The caller's connection, asked for its descriptor on every wait, since
   // it may be opened or replaced after the wait was set up. Null for none.
   void watchConnection(Connection* connection) { connection_ = connection; }
-  // A source asked for its descriptors at every wait and served after it,
-  // until it is removed.
-  void addSource(PolledSource* source);
-  void removeSource(PolledSource* source);
 
   void waitForInput(int maxMs) override;
+  int addWakeSource(int fd, short events, WakeHandler handler) override;
+  void removeWakeSource(int id) override { sources_.remove(id); }
 
  private:
   std::vector<int> fds_;
+  WakeSources sources_;
   Connection* connection_ = nullptr;
-  std::vector<PolledSource*> sources_;
 };
 
 }  // namespace bh

@@ -237,5 +237,19 @@ TEST(Monitor, ListsTheRunningNodesFromWhatTheDoorsAnswer) {
   EXPECT_EQ(out.find("   2  "), std::string::npos) << out;
 }
 
+TEST(Monitor, AFileInTheSocketsWayLeavesTheDoorPlayingWithoutAndLogged) {
+  DoorRunOptions options = headlessDoor();
+  options.files[socketName] = "the sysop's notes";
+  DoorRun door(options);
+  ASSERT_TRUE(door.waitForCaller(titlePrompt)) << door.caller().dump(1, 24);
+  door.type("\r");
+  EXPECT_TRUE(door.waitForCaller(boardLegend)) << door.caller().dump(1, 24);
+  EXPECT_EQ(door.readFile(socketName), "the sysop's notes");
+  const auto log = door.readFile("BHOLT.LOG");
+  ASSERT_TRUE(log.has_value());
+  EXPECT_NE(log->find("node 1 no monitor socket: \"BHMON.1\" is in the way and is not a socket"), std::string::npos)
+      << *log;
+}
+
 }  // namespace
 }  // namespace bh::harness

@@ -4,6 +4,7 @@
 
 #include "context.h"
 #include "door/env/program_exit.h"
+#include "door/env/session_log.h"
 #include "door/io/door_timers.h"
 #include "door/io/key_input.h"
 #include "platform/clock.h"
@@ -28,8 +29,6 @@ std::string linkText(const Context& ctx) {
   return "COM" + std::to_string(ctx.door.comPort);
 }
 
-void noteNoMonitor(Context&, const std::string&) {}  // XXXLOG until the session log lands
-
 }  // namespace
 
 monitor::NodeHello nodeHello(Context& ctx) {
@@ -51,7 +50,7 @@ void offerMonitor(Context& ctx) {
   if (server == nullptr) return;
   server->setHello([&ctx] { return nodeHello(ctx); });
   if (auto why = server->open(monitorSocketName(ctx.door.nodeNumber))) {
-    noteNoMonitor(ctx, *why);
+    logEvent(ctx, "no monitor socket: " + *why);
     return;
   }
   installExitStep(ctx, closeMonitors);
