@@ -106,6 +106,34 @@ TEST(WholeProgram, TheArrowKeysMoveTheCardCursorOnBothKeyboards) {
   EXPECT_EQ(run.waitExit(), 0);
 }
 
+// libvterm, as xterm, leaves the cursor where it was on a clear: each page
+// that writes at the cursor after clearing must have homed it first.
+TEST(WholeProgram, EveryPageMatchesTheConsoleOnATerminalThatDoesNotHomeOnAClear) {
+  DoorRun run({.args = {"1"}, .link = CallerLink::socketPair, .files = door32Node("2", "0")});
+  expectPromptInStep(run, titlePrompt);
+  struct Page {
+    const char* keys;
+    const char* marker;
+  };
+  const Page pages[] = {
+      {"\r", boardLegend},
+      {"i", "Welcome to Brambleholt"},
+      {"\r", "The next part of the game is the scoring."},
+      {"\r", "Keys:"},
+      {"\r", boardLegend},
+      {"s", "Brambleholt Top 15"},
+      {"\r", boardLegend},
+      {"q", quitQuestion},
+      {"y", "Press Any Key"},
+  };
+  for (const Page& p : pages) {
+    run.type(p.keys);
+    expectPromptInStep(run, p.marker);
+  }
+  run.type(" ");
+  EXPECT_EQ(run.waitExit(), 0);
+}
+
 struct HangUpCase {
   const char* prompt;                // where the caller hangs up
   std::vector<std::string> keys;     // what he typed to get there, one prompt per entry
