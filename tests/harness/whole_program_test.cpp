@@ -8,6 +8,7 @@
 #include <string>
 
 #include "harness/door_run.h"
+#include "support/case_names.h"
 
 namespace bh::harness {
 namespace {
@@ -161,7 +162,10 @@ TEST_P(HangUp, AtAPromptSavesTheRecordAndExitsZero) {
 INSTANTIATE_TEST_SUITE_P(Prompts, HangUp,
                          ::testing::Values(HangUpCase{titlePrompt, {}, {}},
                                            HangUpCase{boardLegend, {"\r"}, {titlePrompt}},
-                                           HangUpCase{quitQuestion, {"\r", "q"}, {titlePrompt, boardLegend}}));
+                                           HangUpCase{quitQuestion, {"\r", "q"}, {titlePrompt, boardLegend}}),
+                         [](const ::testing::TestParamInfo<HangUpCase>& info) {
+                           return bh::testing::caseName(info.param.prompt);
+                         });
 
 TEST(WholeProgram, TheSysopStillReadsTheDoorsLastWordsAfterItEnds) {
   DoorRun run({.args = {"1"}, .link = CallerLink::socketPair, .files = door32Node("2", "0")});
@@ -235,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(Links, EveryLink,
                                            LinkCase{"fd with telnet", CallerLink::telnetFd, {}, false},
                                            LinkCase{"tcp", CallerLink::tcp, {}, false},
                                            LinkCase{"pty as serial", CallerLink::serialPty, {}, false},
-                                           LinkCase{"utf8 caller", CallerLink::socketPair, {"--charset=utf8"}, true}));
+                                           LinkCase{"utf8 caller", CallerLink::socketPair, {"--charset=utf8"}, true}),
+                         bh::testing::ByWhat());
 
 class EveryDriver : public ::testing::TestWithParam<const char*> {};
 
@@ -248,7 +253,8 @@ TEST_P(EveryDriver, TheCallerIsReachedThroughIt) {
   EXPECT_EQ(run.waitExit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, EveryDriver, ::testing::Values("INTERNAL\r\n", "FOSSIL\r\n", "DIGI\r\n"));
+INSTANTIATE_TEST_SUITE_P(Drivers, EveryDriver, ::testing::Values("INTERNAL\r\n", "FOSSIL\r\n", "DIGI\r\n"),
+                         bh::testing::ByText());
 
 // Random bytes, NULs, broken telnet commands and a subnegotiation that never
 // ends, with nothing that is a key of the board's prompt: the door must still
@@ -286,7 +292,7 @@ TEST_P(GarbageFromTheCaller, NeverStopsTheDoor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GarbageFromTheCaller,
-                         ::testing::Values("INTERNAL\r\n", "FOSSIL\r\n", "DIGI\r\n"));
+                         ::testing::Values("INTERNAL\r\n", "FOSSIL\r\n", "DIGI\r\n"), bh::testing::ByText());
 
 TEST(WholeProgram, ALinkThatCannotBeOpenedIsNamedOnTheLocalConsole) {
   DoorRun run({.args = {"1", "--link=serial:/nonexistent/ttyS7"},

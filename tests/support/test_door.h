@@ -5,8 +5,10 @@
 #pragma once
 
 #include "context.h"
+#include "game/game_state.h"
 #include "platform/console_view.h"
 #include "platform/text_console.h"
+#include "records/records_state.h"
 #include "support/fake_dos.h"
 #include "support/fake_serial.h"
 #include "support/memory_files.h"

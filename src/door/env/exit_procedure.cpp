@@ -1,5 +1,4 @@
-// The game's exit step: save the player's record, then note an abnormal end
-// in the error log "BHOLT.ERR".
+// The door's exit step that notes an abnormal end in the error log "BHOLT.ERR".
 #include "door/env/exit_procedure.h"
 
 #include <array>
@@ -11,7 +10,6 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text_console.h"
-#include "records/score_file.h"
 
 namespace bh {
 
@@ -163,21 +161,6 @@ void writeErrorLog(Context& ctx) {
   ctx.clock().delay(afterEntryDelayMs);
 }
 
-void exitProcedure(Context& ctx) {
-  // A record that was never read holds nothing of the player's: saving it
-  // would overwrite his total with zeros.
-  if (ctx.records.recordLoaded) {
-    try {
-      savePlayerRecord(ctx);
-    } catch (const ProgramExit& stop) {
-      ctx.exit.exitCode = stop.code;  // the save's own message is out; the log still follows
-    } catch (const RunTimeFailure& failure) {
-      noteRunTimeFailure(ctx, failure);
-    }
-  }
-  writeErrorLog(ctx);
-}
-
-void installExitProcedure(Context& ctx) { installExitStep(ctx, exitProcedure); }
+void installExitProcedure(Context& ctx) { installExitStep(ctx, writeErrorLog); }
 
 }  // namespace bh

@@ -2,7 +2,8 @@
 // sysop's view and keyboard on the controlling terminal, the system clock,
 // the current directory as the DOS file system, the idle wait, the DOS
 // services, and the serial stack on the caller's link. Building it wires
-// ctx.platform; it must outlive the run.
+// ctx.platform; it must outlive the run. It is where the program is wired
+// together, so it sits above the layers it joins.
 //
 // The local terminal is decided on first use, once the link is known: it is
 // /dev/tty when there is one, unless the caller is on standard input and
