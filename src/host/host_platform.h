@@ -44,7 +44,7 @@ class LocalTerminal : public ConsoleView, public Keyboard {
   bool keyPressed() override;
   std::uint8_t readKey() override;
   // The sysop has a screen here (decided on first use, as for the view).
-  bool hasScreen();
+  bool hasScreen() override;
   // The door has ended: the terminal is given back, and the console's last
   // screen is written on it as plain text, so the sysop still reads what
   // the door said last (its closing picture, why it ended), as a DOS screen

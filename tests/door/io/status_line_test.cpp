@@ -146,7 +146,11 @@ TEST(StatusHelp, F1ShowsTheHelpLineAndTheSecondF1BringsTheLineBack) {
 TEST(EjectCaller, F10SendsTheMessagePausesHalfASecondAndEnds) {
   StatusDoor d;
   std::vector<std::string> atWait;
-  d.ctx.platform.beforeWait.push_back([&] { atWait.push_back(d.serial.sent); });
+  std::vector<std::size_t> slicesAtWait;
+  d.ctx.platform.beforeWait.push_back([&] {
+    atWait.push_back(d.serial.sent);
+    slicesAtWait.push_back(d.dos.count(0x28));
+  });
   std::optional<int> code;
   try {
     sysopFunction(d.ctx, 10);
@@ -157,9 +161,10 @@ TEST(EjectCaller, F10SendsTheMessagePausesHalfASecondAndEnds) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(d.serial.sent, bytes);
   EXPECT_EQ(d.clock.delayed, 500);
-  EXPECT_EQ(d.idle.waits(), 2);
-  // Everything was handed on before each slice and before the pause.
-  EXPECT_EQ(atWait, (std::vector<std::string>{bytes, bytes, bytes}));
+  // A slice on each side of the pause, and everything handed on before it.
+  EXPECT_EQ(d.dos.count(0x28), 2u);
+  EXPECT_EQ(slicesAtWait, (std::vector<std::size_t>{1}));
+  EXPECT_EQ(atWait, (std::vector<std::string>{bytes}));
 }
 
 // --- the timers, run from the status update of a key wait ---
