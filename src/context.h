@@ -10,6 +10,7 @@
 #include "door/env/door_info.h"
 #include "door/env/link_options.h"
 #include "door/env/program_exit.h"
+#include "door/env/session_log.h"
 #include "door/io/ansi_state.h"
 #include "door/io/door_state.h"
 #include "door/io/terminal_state.h"
@@ -27,6 +28,7 @@ class Idle;
 class InterruptServices;
 class SerialLayer;
 class Connection;
+class LogFile;
 struct Context;
 
 // Redraws the bottom rows of the screen that waits at a prompt (after a
@@ -44,6 +46,7 @@ struct Platform {
   InterruptServices* dos = nullptr;
   SerialLayer* serial = nullptr;
   Connection* connection = nullptr;  // the caller's, when there is one
+  LogFile* log = nullptr;            // the session log's file and the sysop's standard error
   // Run before the door sleeps or waits for input: the local view is drawn
   // and the caller's gathered output is sent.
   std::vector<std::function<void()>> beforeWait;
@@ -64,6 +67,7 @@ struct Context {
   GameState game;
   RecordsState records;
   ExitState exit;
+  SessionLog sessionLog;
   std::array<TrailingPage, 9> trailingPages{};
 
   TextConsole& console() { return *platform.console; }

@@ -57,6 +57,7 @@ void runProgram(Context& ctx) {
   resetRun(ctx);
   installExitProcedure(ctx);
   NodeArgument node = parseNodeArgument(first);
+  if (ctx.sessionLog.node.empty()) ctx.sessionLog.node = node.nodeText;
   if (!node.valid) {
     showStartupError(ctx, nodeRefusalText(node));
     endProgram(0);

@@ -16,6 +16,7 @@
 #include "platform/console_view.h"
 #include "platform/idle.h"
 #include "platform/host_files.h"
+#include "platform/host_log_file.h"
 #include "platform/keyboard.h"
 #include "platform/linux_dos.h"
 #include "platform/links/caller_link.h"
@@ -40,6 +41,8 @@ class LocalTerminal : public ConsoleView, public Keyboard {
   void present(const TextConsole& console) override;
   bool keyPressed() override;
   std::uint8_t readKey() override;
+  // The sysop has a screen here (decided on first use, as for the view).
+  bool hasScreen();
   // The door has ended: the terminal is given back, and the console's last
   // screen is written on it as plain text, so the sysop still reads what
   // the door said last (its closing picture, why it ended), as a DOS screen
@@ -67,6 +70,10 @@ class ServicedIdle : public Idle {
   explicit ServicedIdle(PollIdle& wait) : wait_(wait) {}
   void serve(SerialStack* stack) { stack_ = stack; }
   void waitForInput(int maxMs) override;
+  int addWakeSource(int fd, short events, WakeHandler handler) override {
+    return wait_.addWakeSource(fd, events, std::move(handler));
+  }
+  void removeWakeSource(int id) override { wait_.removeWakeSource(id); }
 
  private:
   PollIdle& wait_;
@@ -91,6 +98,7 @@ class HostPlatform {
   LinuxDos dos_;
   LocalTerminal local_;
   CallerLink connection_;
+  HostLogFile log_;
   std::unique_ptr<SerialStack> serial_;
 };
 

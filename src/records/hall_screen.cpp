@@ -2,6 +2,7 @@
 #include <string>
 
 #include "context.h"
+#include "door/env/clean_name.h"
 #include "door/env/data_files.h"
 #include "door/io/colour_output.h"
 #include "game/text_format.h"
@@ -17,9 +18,9 @@ void drawHallRow(Context& ctx, int i) {
   int row = i + 4;
   doorGoto(ctx, i >= 10 ? 21 : 22, row);
   codedWrite(ctx, "`%" + std::to_string(i) + ". ");
-  codedWrite(ctx, "`@" + upperCase(e.name.str()));
+  codedWrite(ctx, "`@" + upperCase(cleanName(e.name.str())));
   doorGoto(ctx, 53 - static_cast<int>(e.average.size()), row);
-  codedWriteLine(ctx, "`%" + e.average.str());
+  codedWriteLine(ctx, "`%" + cleanName(e.average.str()));
 }
 
 void showHall(Context& ctx) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "context.h"
+#include "door/env/clean_name.h"
 #include "door/env/data_files.h"
 #include "door/env/program_exit.h"
 #include "records/hall_of_kings.h"
@@ -71,7 +72,7 @@ std::array<std::uint8_t, scoreRecordSize> encodeScoreRecord(const ScoreRecord& r
 }
 
 ScoreRecord decodeScoreRecord(const std::uint8_t* bytes) {
-  return ScoreRecord{readField(bytes + nameOffset, storedNameLength), readInt32(bytes + totalOffset),
+  return ScoreRecord{cleanName(readField(bytes + nameOffset, storedNameLength)), readInt32(bytes + totalOffset),
                      readInt16(bytes + gamesOffset)};
 }
 
@@ -82,7 +83,7 @@ std::int32_t averagePoints(std::int32_t totalPoints, std::int16_t gamesPlayed) {
 }
 
 std::string playerKey(Context& ctx) {
-  return upperAscii(ctx.door.userFirstName.str() + " " + ctx.door.userLastName.str());
+  return upperAscii(cleanName(ctx.door.userFirstName.str() + " " + ctx.door.userLastName.str()));
 }
 
 bool matchesPlayerKey(std::string_view storedName, std::string_view key) {

@@ -62,6 +62,50 @@ TEST(WholeProgram, CallerAndLocalConsoleShowTheSameScreenAtEveryPrompt) {
   EXPECT_EQ(run.waitExit(), 0);
 }
 
+// Where the board's cursor bar (a box edge on red) is on a screen.
+std::pair<int, int> cursorBar(const TerminalScreen& screen) {
+  constexpr int ansiRed = 1;
+  for (int row = 1; row <= 24; ++row)
+    for (int column = 1; column <= 80; ++column)
+      if (screen.cell(column, row).back == ansiRed) return {column, row};
+  return {0, 0};
+}
+
+TEST(WholeProgram, TheArrowKeysMoveTheCardCursorOnBothKeyboards) {
+  DoorRun run({.args = {"1"}, .link = CallerLink::telnetFd, .addLinkOption = false, .files = door32Node("2", "3")});
+  ASSERT_TRUE(run.waitForCaller(titlePrompt)) << screens(run);
+  run.type("\r");
+  ASSERT_TRUE(run.waitForCaller(boardLegend)) << screens(run);
+  ASSERT_TRUE(run.waitFor([&] { return cursorBar(run.caller()).first != 0; })) << screens(run);
+  const auto [column, row] = cursorBar(run.caller());
+  struct Step {
+    const char* what;
+    bool local;
+    const char* keys;
+    int columns, rows;  // where the bar is then, from where it began
+  };
+  const Step steps[] = {
+      {"caller's Right", false, "\x1b[C", 10, 0}, {"caller's Down", false, "\x1bOB", 10, 5},
+      {"local Left", true, "\x1b[D", 0, 5},       {"local Up", true, "\x1bOA", 0, 0},
+      {"caller's Down", false, "\x1b[B", 0, 5},   {"caller's Up", false, "\x1b[A", 0, 0},
+  };
+  for (const Step& s : steps) {
+    if (s.local)
+      run.typeLocal(s.keys);
+    else
+      run.type(s.keys);
+    const std::pair<int, int> want{column + s.columns, row + s.rows};
+    EXPECT_TRUE(run.waitFor([&] { return cursorBar(run.caller()) == want && inStep(run); }, 5000))
+        << s.what << "\n" << screens(run);
+  }
+  // ESC alone is no key of the board; the board still takes keys after it.
+  run.type("\x1b");
+  run.type("q");
+  EXPECT_TRUE(run.waitForCaller(quitQuestion)) << screens(run);
+  run.hangUp();
+  EXPECT_EQ(run.waitExit(), 0);
+}
+
 struct HangUpCase {
   const char* prompt;                // where the caller hangs up
   std::vector<std::string> keys;     // what he typed to get there, one prompt per entry

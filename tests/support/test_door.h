@@ -1,6 +1,7 @@
 // A run's context wired to test doubles: the console buffer with no view, a
-// scripted keyboard, a test clock, in-memory files, an idle wait that returns
-// at once, a fake DOS and a serial layer that records what the caller is sent.
+// scripted keyboard, a test clock, in-memory files and session log, an idle
+// wait that returns at once, a fake DOS and a serial layer that records what
+// the caller is sent.
 #pragma once
 
 #include "context.h"
@@ -9,6 +10,7 @@
 #include "support/fake_dos.h"
 #include "support/fake_serial.h"
 #include "support/memory_files.h"
+#include "support/memory_log.h"
 #include "support/scripted_keyboard.h"
 #include "support/test_clock.h"
 #include "support/test_idle.h"
@@ -21,6 +23,7 @@ struct TestDoor {
   ScriptedKeyboard keyboard;
   TestClock clock;
   MemoryFileSystem files;
+  MemoryLogFile log;
   TestIdle idle;
   FakeDos dos;
   FakeSerial serial;
@@ -32,6 +35,7 @@ struct TestDoor {
     ctx.platform.keyboard = &keyboard;
     ctx.platform.clock = &clock;
     ctx.platform.files = &files;
+    ctx.platform.log = &log;
     ctx.platform.idle = &idle;
     ctx.platform.dos = &dos;
     ctx.platform.serial = &serial;

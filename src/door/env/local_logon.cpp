@@ -3,6 +3,7 @@
 #include <string>
 
 #include "context.h"
+#include "door/env/clean_name.h"
 #include "door/env/drop_file_reading.h"
 #include "door/env/drop_files.h"
 #include "door/env/node_argument.h"
@@ -59,7 +60,7 @@ std::string readLocalLine(Context& ctx) {
         line.pop_back();
         console.write("\b \b");
       }
-    } else if (key >= ' ' && line.size() < maxTextLength) {
+    } else if (!isControlCharacter(key) && line.size() < maxTextLength) {
       line.push_back(static_cast<char>(key));
       console.writeChar(key);
     }

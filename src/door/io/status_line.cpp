@@ -9,6 +9,7 @@
 #include <string>
 
 #include "context.h"
+#include "door/env/clean_name.h"
 #include "door/env/program_exit.h"
 #include "door/io/ansi_render.h"
 #include "door/io/colour_output.h"
@@ -66,7 +67,7 @@ void drawFullLine(Context& ctx) {
   TextConsole& con = ctx.console();
   con.gotoXY(1, statusRow);
   con.clearEol();
-  con.write(ctx.door.userFirstName.str() + " " + ctx.door.userLastName.str());
+  con.write(cleanName(ctx.door.userFirstName.str() + " " + ctx.door.userLastName.str()));
   const std::string title = std::string(programTitle) + " - Node " + std::to_string(ctx.door.nodeNumber);
   con.gotoXY(titleCentre - static_cast<int>(title.size()) / 2, statusRow);
   con.write(title);
