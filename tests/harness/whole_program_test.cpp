@@ -8,6 +8,7 @@
 #include <string>
 
 #include "harness/door_run.h"
+#include "support/case_names.h"
 
 namespace bh::harness {
 namespace {
@@ -106,6 +107,58 @@ TEST(WholeProgram, TheArrowKeysMoveTheCardCursorOnBothKeyboards) {
   EXPECT_EQ(run.waitExit(), 0);
 }
 
+// libvterm, as xterm, leaves the cursor where it was on a clear: each page
+// that writes at the cursor after clearing must have homed it first.
+TEST(WholeProgram, EveryPageMatchesTheConsoleOnATerminalThatDoesNotHomeOnAClear) {
+  DoorRun run({.args = {"1"}, .link = CallerLink::socketPair, .files = door32Node("2", "0")});
+  expectPromptInStep(run, titlePrompt);
+  struct Page {
+    const char* keys;
+    const char* marker;
+  };
+  const Page pages[] = {
+      {"\r", boardLegend},
+      {"i", "Welcome to Brambleholt"},
+      {"\r", "The next part of the game is the scoring."},
+      {"\r", "Keys:"},
+      {"\r", boardLegend},
+      {"s", "Brambleholt Top 15"},
+      {"\r", boardLegend},
+      {"q", quitQuestion},
+      {"y", "Press Any Key"},
+  };
+  for (const Page& p : pages) {
+    run.type(p.keys);
+    expectPromptInStep(run, p.marker);
+  }
+  run.type(" ");
+  EXPECT_EQ(run.waitExit(), 0);
+}
+
+// Debian's telnet, run as a caller runs it, dials a door that is handed the
+// socket: it must switch to character mode at once, so each key goes out as
+// typed and nothing is echoed onto the board.
+TEST(WholeProgram, DebiansTelnetClientPlaysInCharacterMode) {
+  DoorRun run({.args = {"1"}, .link = CallerLink::telnetClient, .addLinkOption = false,
+               .files = door32Node("2", "3")});
+  ASSERT_TRUE(run.started()) << "telnet (inetutils-telnet) could not be run";
+  ASSERT_TRUE(run.waitForCaller(titlePrompt)) << screens(run);
+  run.type("\r");
+  ASSERT_TRUE(run.waitForCaller(boardLegend)) << screens(run);
+  ASSERT_TRUE(run.waitFor([&] { return cursorBar(run.caller()).first != 0 && inStep(run); })) << screens(run);
+  const auto [column, row] = cursorBar(run.caller());
+  run.type("xz\x1b[C");  // no keys of the board, then Right: no Enter after them
+  EXPECT_TRUE(run.waitFor([&] { return cursorBar(run.caller()) == std::pair{column + 10, row} && inStep(run); }))
+      << screens(run);
+  EXPECT_FALSE(run.caller().contains("xz")) << screens(run);
+  run.type("q");
+  EXPECT_TRUE(run.waitForCaller(quitQuestion)) << screens(run);
+  run.type("y");
+  ASSERT_TRUE(run.waitForCaller("Press Any Key")) << screens(run);
+  run.type(" ");
+  EXPECT_EQ(run.waitExit(), 0);
+}
+
 struct HangUpCase {
   const char* prompt;                // where the caller hangs up
   std::vector<std::string> keys;     // what he typed to get there, one prompt per entry
@@ -133,7 +186,10 @@ TEST_P(HangUp, AtAPromptSavesTheRecordAndExitsZero) {
 INSTANTIATE_TEST_SUITE_P(Prompts, HangUp,
                          ::testing::Values(HangUpCase{titlePrompt, {}, {}},
                                            HangUpCase{boardLegend, {"\r"}, {titlePrompt}},
-                                           HangUpCase{quitQuestion, {"\r", "q"}, {titlePrompt, boardLegend}}));
+                                           HangUpCase{quitQuestion, {"\r", "q"}, {titlePrompt, boardLegend}}),
+                         [](const ::testing::TestParamInfo<HangUpCase>& info) {
+                           return bh::testing::caseName(info.param.prompt);
+                         });
 
 TEST(WholeProgram, TheSysopStillReadsTheDoorsLastWordsAfterItEnds) {
   DoorRun run({.args = {"1"}, .link = CallerLink::socketPair, .files = door32Node("2", "0")});
@@ -207,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(Links, EveryLink,
                                            LinkCase{"fd with telnet", CallerLink::telnetFd, {}, false},
                                            LinkCase{"tcp", CallerLink::tcp, {}, false},
                                            LinkCase{"pty as serial", CallerLink::serialPty, {}, false},
-                                           LinkCase{"utf8 caller", CallerLink::socketPair, {"--charset=utf8"}, true}));
+                                           LinkCase{"utf8 caller", CallerLink::socketPair, {"--charset=utf8"}, true}),
+                         bh::testing::ByWhat());
 
 class EveryDriver : public ::testing::TestWithParam<const char*> {};
 
@@ -220,7 +277,8 @@ TEST_P(EveryDriver, TheCallerIsReachedThroughIt) {
   EXPECT_EQ(run.waitExit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, EveryDriver, ::testing::Values("INTERNAL\r\n", "FOSSIL\r\n", "DIGI\r\n"));
+INSTANTIATE_TEST_SUITE_P(Drivers, EveryDriver, ::testing::Values("INTERNAL\r\n", "FOSSIL\r\n", "DIGI\r\n"),
+                         bh::testing::ByText());
 
 // Random bytes, NULs, broken telnet commands and a subnegotiation that never
 // ends, with nothing that is a key of the board's prompt: the door must still
@@ -258,7 +316,7 @@ TEST_P(GarbageFromTheCaller, NeverStopsTheDoor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GarbageFromTheCaller,
-                         ::testing::Values("INTERNAL\r\n", "FOSSIL\r\n", "DIGI\r\n"));
+                         ::testing::Values("INTERNAL\r\n", "FOSSIL\r\n", "DIGI\r\n"), bh::testing::ByText());
 
 TEST(WholeProgram, ALinkThatCannotBeOpenedIsNamedOnTheLocalConsole) {
   DoorRun run({.args = {"1", "--link=serial:/nonexistent/ttyS7"},

@@ -78,7 +78,7 @@ void setUpDriver(Context& ctx) {
   } else if (ctx.door.useDigiBoard) {
     localLine(ctx, "DigiDriver was not initialized properly!");
   }
-  doorDelay(ctx, driverFailurePauseMs);
+  readingPause(ctx, driverFailurePauseMs);
   endProgram(0);
 }
 

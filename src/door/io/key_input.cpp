@@ -1,7 +1,12 @@
 // Key waits over both keyboards: the caller's bytes through the serial layer
 // and the local keyboard, whose F1-F10 go to the sysop's functions. A wait
 // gives a time slice every 100 idle polls and, with the status line on,
-// updates it on the first poll and then every 1001 polls.
+// updates it on the first poll and then every 1001 polls. Between two polls
+// that found nothing the door sleeps until input may have come or the next
+// second begins; such a second stands for the idle polls of a whole status
+// period, so it gives a slice and the next poll updates the status line:
+// the time field changes every second and the timers trip on time, with one
+// wake-up a second.
 #include "door/io/key_input.h"
 
 #include <algorithm>
@@ -132,6 +137,10 @@ std::uint8_t waitKey(Context& ctx) {
     // Kept in range whether or not the status line is on, so the count never
     // wraps negative and the time slices go on.
     if (keys.pollCount > pollsPerStatusUpdate) keys.pollCount = 0;
+    if (sleepUntilNews(ctx)) {
+      releaseSlice(ctx);
+      keys.pollCount = 0;
+    }
   }
 }
 

@@ -252,13 +252,15 @@ TEST(HotKey, KeyThreeRedrawsTheTrailingPageOfThePrompt) {
   EXPECT_EQ(pagesDrawn[6], 2);
 }
 
-// The idle waits made in a key wait with the given number of idle polls.
+// The time slices (DOS idle calls) given in a key wait with the given number
+// of idle polls; the clock stands still, so no second passes.
 long slicesIn(KeyDoor& d, long polls) {
   d.keyboard.onEmpty([&] {
     if (d.keyboard.emptyPolls() == polls + 1) d.keyboard.push("k");
   });
   getKey(d.ctx);
-  return d.idle.waits();
+  EXPECT_EQ(d.idle.waits(), polls) << "one sleep after every poll that found nothing";
+  return static_cast<long>(d.dos.count(0x28));
 }
 
 TEST(WaitKey, GivesATimeSliceEveryHundredIdlePollsInEveryState) {
@@ -307,6 +309,51 @@ TEST(WaitKey, TheStatusLineIsDrawnOnTheFirstPollAndEveryThousandAndFirst) {
   getKey(d.ctx);
   // Seen at the poll after the one that drew it.
   EXPECT_EQ(drawnAt, (std::vector<long>{2, 1003, 2004, 3005}));
+}
+
+// A door waiting on a real clock: the idle wait sleeps as long as it is asked.
+struct SleepingDoor : KeyDoor {
+  SleepingDoor() {
+    ctx.door.statusLineOn = true;
+    ctx.door.userFirstName = "ANNA";
+    ctx.door.userLastName = "BELL";
+    ctx.keys.startHour = 10;
+    ctx.keys.lastActivity = 10 * 60;
+    clock.set(10, 0, 0, 40);
+    idle.advanceClock(&clock);
+  }
+  std::string timeField() { return console.rowText(25).substr(73, 5); }
+};
+
+TEST(WaitKey, SleepsUntilTheNextSecondAndDrawsTheTimeFieldEverySecond) {
+  SleepingDoor d;
+  std::vector<std::string> shown;
+  d.idle.onWait([&] {
+    shown.push_back(d.timeField());
+    if (shown.size() == 5) d.keyboard.push("k");
+  });
+  EXPECT_EQ(getKey(d.ctx), 'k');
+  EXPECT_EQ(shown, (std::vector<std::string>{"60:00", "59:59", "59:58", "59:57", "59:56"}));
+  EXPECT_EQ(d.dos.count(0x28), 5u) << "a time slice for every second slept";
+  EXPECT_EQ(d.clock.timeOfDay().second, 5);
+}
+
+TEST(WaitKey, TheTimersTripOnTimeWithOneWakeUpASecond) {
+  struct Case {
+    std::int16_t minutesLeft;
+    int endsAtMinute;
+    const char* why;
+  };
+  const Case cases[] = {{60, 3, "inactivity"}, {1, 1, "time limit"}};
+  for (const Case& c : cases) {
+    SleepingDoor d;
+    d.ctx.door.minutesLeft = c.minutesLeft;
+    EXPECT_THROW(hotKey(d.ctx, keySet("Q")), ProgramExit) << c.why;
+    const TimeOfDay t = d.clock.timeOfDay();
+    EXPECT_EQ(t.hour * 60 + t.minute, 10 * 60 + c.endsAtMinute) << c.why;
+    EXPECT_EQ(t.second, 0) << c.why;
+    EXPECT_LE(d.idle.waits(), c.endsAtMinute * 60 + 1) << c.why;
+  }
 }
 
 TEST(ElapsedTime, CountsFromTheDoorStartAndAcrossMidnight) {
