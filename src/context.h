@@ -13,6 +13,7 @@
 #include "door/env/data_file_locks.h"
 #include "door/env/door_info.h"
 #include "door/env/link_options.h"
+#include "door/env/named_drop_file.h"
 #include "door/env/program_exit.h"
 #include "door/env/session_log.h"
 #include "door/io/ansi_state.h"
@@ -30,6 +31,7 @@ class Idle;
 class InterruptServices;
 class SerialLayer;
 class Connection;
+class MonitorServer;
 class LogFile;
 struct Context;
 struct GameState;     // game/game_state.h
@@ -50,6 +52,7 @@ struct Platform {
   InterruptServices* dos = nullptr;
   SerialLayer* serial = nullptr;
   Connection* connection = nullptr;  // the caller's, when there is one
+  MonitorServer* monitor = nullptr;  // the sysop's monitors, when the door offers its console
   LogFile* log = nullptr;            // the session log's file and the sysop's standard error
   // Run before the door sleeps or waits for input: the local view is drawn
   // and the caller's gathered output is sent.
@@ -73,6 +76,7 @@ struct Context {
   std::vector<std::string> args;
 
   LinkOptions link;
+  NamedDropFile namedDropFile;
   DoorInfo door;
   TerminalState term;
   AnsiState ansi;

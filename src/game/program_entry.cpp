@@ -8,8 +8,10 @@
 #include "door/env/control_file.h"
 #include "door/env/exit_procedure.h"
 #include "door/env/node_argument.h"
+#include "door/env/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_start.h"
+#include "door/io/monitor_offer.h"
 #include "door/io/text_format.h"
 #include "game/board_screen.h"
 #include "game/deck.h"
@@ -58,10 +60,11 @@ void runProgram(Context& ctx) {
   if (upperCase(first) == "/S") runSetup(ctx);
 
   resetRun(ctx);
+  installSessionEnd(ctx);
   installExitProcedure(ctx);
   installRecordSave(ctx);  // runs before the log
   NodeArgument node = parseNodeArgument(first);
-  if (ctx.sessionLog.node.empty()) ctx.sessionLog.node = node.nodeText;
+  ctx.sessionLog.node = node.nodeText;
   if (!node.valid) {
     showStartupError(ctx, nodeRefusalText(node));
     endProgram(0);
@@ -70,6 +73,7 @@ void runProgram(Context& ctx) {
   registerTrailingPages(ctx);
   doorStart(ctx, "BH." + node.nodeText);
   ctx.door.nodeNumber = static_cast<std::uint8_t>(node.nodeNumber);
+  offerMonitor(ctx);
   doorClearScreen(ctx);
   prepareScoreFiles(ctx);
   clearHallTable(ctx);
@@ -78,6 +82,7 @@ void runProgram(Context& ctx) {
   drawMainScreen(ctx);
 
   while (!ctx.game.quitRequested) playGame(ctx);
+  noteEndReason(ctx, EndReason::quit);
 
   doorClearScreen(ctx);
   ctx.game.quitRequested = false;  // the closing picture is not shown while it is set

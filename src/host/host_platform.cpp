@@ -18,6 +18,13 @@ namespace {
 
 constexpr const char* controllingTerminal = "/dev/tty";
 
+// The door's folder by its full path, so that the paths in messages and in
+// the session log say where a file was looked for.
+std::string currentFolder() {
+  char buffer[4096];
+  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
+}
+
 }  // namespace
 
 bool isControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) != -1; }
@@ -91,24 +98,27 @@ std::uint8_t LocalTerminal::readKey() {
 }
 
 HostPlatform::HostPlatform(Context& ctx)
-    : local_(ctx, poll_),
+    : files_(currentFolder()),
+      local_(ctx, poll_),
       connection_(ctx),
       log_(ctx, [this] { return local_.hasScreen(); }),
       serial_(makeSerialStack(connection_)) {
   Platform& p = ctx.platform;
   p.console = &console_;
   p.view = &local_;
-  p.keyboard = &local_;
+  p.keyboard = &keys_;
   p.clock = &clock_;
   p.files = &files_;
   p.idle = &idle_;
   p.dos = &dos_;
   p.connection = &connection_;
+  p.monitor = &monitor_;
   p.log = &log_;
   p.serial = &serial_->dispatcher;
   poll_.watchConnection(&connection_);
   idle_.serve(serial_.get());
   p.beforeWait.push_back([this] { local_.present(console_); });
+  p.beforeWait.push_back([this] { monitor_.present(); });
   p.beforeWait.push_back([this] { connection_.flush(); });
   ctx.start.multitasker = detectMultitasker(dos_);
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace bh {
 
@@ -27,6 +28,8 @@ class Connection {
   // The caller's terminal shows UTF-8 (true) or CP437: from now on what the
   // door sends, and what the caller types, is converted or not.
   virtual void useUtf8(bool /*on*/) {}
+  // Why the connection could not be made, when it could not; else empty.
+  virtual std::string failure() const { return {}; }
 };
 
 }  // namespace bh

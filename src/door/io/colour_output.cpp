@@ -9,6 +9,7 @@
 
 #include "context.h"
 #include "door/env/serial_layer.h"
+#include "door/env/session_log.h"
 #include "door/io/ansi_render.h"
 #include "platform/bounded_text.h"
 #include "platform/text_console.h"
@@ -148,7 +149,9 @@ void setFore(Context& ctx, int colour) {
     } else {
       const Prefix& p = prefixTable[classOf(colour)][classOf(t.remoteFore)];
       std::string parameters = p.text + foreNumber(colour);
-      if (p.resets && t.remoteBack != blackBack) parameters += ";" + backNumber(t.remoteBack);
+      // Appended in two steps: GCC 12 at -O3 takes `";" + std::string&&` for an
+      // overlapping copy (a false -Wrestrict inside <string>).
+      if (p.resets && t.remoteBack != blackBack) (parameters += ';') += backNumber(t.remoteBack);
       sendSgr(ctx, parameters);
     }
   }
@@ -181,7 +184,7 @@ void setColours(Context& ctx, int fore, int back) {
     } else {
       const Prefix& p = prefixTable[classOf(fore)][classOf(t.remoteFore)];
       std::string parameters = p.text + foreNumber(fore);
-      if (!(p.resets && back == blackBack)) parameters += ";" + backNumber(back);
+      if (!(p.resets && back == blackBack)) (parameters += ';') += backNumber(back);  // as in setFore
       sendSgr(ctx, parameters);
     }
   }
@@ -234,6 +237,7 @@ void localBack(Context& ctx, int colour) {
 }
 
 void carrierLost(Context& ctx) {
+  noteEndReason(ctx, EndReason::hangUp);
   TextConsole& con = ctx.console();
   con.newLine();
   con.write("Carrier Dropped, returning to BBS.");

@@ -30,6 +30,7 @@ class CallerLink : public Connection {
   int inputDescriptor() const override;
   void setSpeed(std::int32_t bitsPerSecond) override;
   void useUtf8(bool on) override;
+  std::string failure() const override { return failure_; }
 
   // The link the caller is on, once opened (null before, or when it failed).
   FdLink* opened() { return link_.get(); }
@@ -40,6 +41,7 @@ class CallerLink : public Connection {
   Context& ctx_;
   std::unique_ptr<FdLink> link_;
   bool tried_ = false;
+  std::string failure_;
 };
 
 }  // namespace bh
