@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 constexpr int childLinkFd = 3;
 
-std::string makeFolder() {
-  std::string templ = (fs::temp_directory_path() / "bh-door-XXXXXX").string();
+std::string makeFolder(const std::string& parent) {
+  std::string templ = ((parent.empty() ? fs::temp_directory_path() : fs::path(parent)) / "bh-door-XXXXXX").string();
   if (mkdtemp(templ.data()) == nullptr) return {};
   return templ;
 }
@@ -72,7 +72,7 @@ bool tcpPair(int& a, int& b) {
 DoorRun::DoorRun(DoorRunOptions options)
     : caller_(callerRows, 80,
               options.callerUtf8 ? TerminalScreen::Charset::utf8 : TerminalScreen::Charset::cp437) {
-  dir_ = makeFolder();
+  dir_ = makeFolder(options.parent);
   if (dir_.empty()) return;
   if (options.shippedData && fs::is_directory(BH_DATA_DIR)) {
     for (const auto& entry : fs::directory_iterator(BH_DATA_DIR))
@@ -80,6 +80,7 @@ DoorRun::DoorRun(DoorRunOptions options)
         fs::copy_file(entry.path(), fs::path(dir_) / entry.path().filename());
   }
   for (const auto& [name, content] : options.files) std::ofstream(fs::path(dir_) / name, std::ios::binary) << content;
+  if (options.beforeStart) options.beforeStart(dir_);
 
   int doorEnd = -1;
   int listener = -1;

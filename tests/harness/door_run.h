@@ -34,6 +34,8 @@ struct DoorRunOptions {
   bool shippedData = true;                      // copy data/ into the folder first
   bool callerUtf8 = false;                      // the caller's terminal shows UTF-8, not CP437
   bool smallLinkBuffers = false;                // socketPair: a few kilobytes fill the line
+  std::string parent{};                         // where the door's folder is made (default: the temp folder)
+  std::function<void(const std::string&)> beforeStart{};  // given the folder once its files are in
 };
 
 class DoorRun {
