@@ -8,17 +8,21 @@
 #include "door/env/control_file.h"
 #include "door/env/exit_procedure.h"
 #include "door/env/node_argument.h"
+#include "door/env/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_start.h"
+#include "door/io/text_format.h"
 #include "game/board_screen.h"
 #include "game/deck.h"
 #include "game/end_of_game.h"
 #include "game/fill_phase.h"
+#include "game/game_state.h"
 #include "game/screen_pages.h"
-#include "game/text_format.h"
 #include "game/title_screen.h"
 #include "platform/clock.h"
 #include "records/hall_of_kings.h"
+#include "records/records_state.h"
+#include "records/save_at_exit.h"
 #include "records/score_file.h"
 #include "setup/node_setup.h"
 
@@ -55,9 +59,11 @@ void runProgram(Context& ctx) {
   if (upperCase(first) == "/S") runSetup(ctx);
 
   resetRun(ctx);
+  installSessionEnd(ctx);
   installExitProcedure(ctx);
+  installRecordSave(ctx);  // runs before the log
   NodeArgument node = parseNodeArgument(first);
-  if (ctx.sessionLog.node.empty()) ctx.sessionLog.node = node.nodeText;
+  ctx.sessionLog.node = node.nodeText;
   if (!node.valid) {
     showStartupError(ctx, nodeRefusalText(node));
     endProgram(0);
@@ -74,6 +80,7 @@ void runProgram(Context& ctx) {
   drawMainScreen(ctx);
 
   while (!ctx.game.quitRequested) playGame(ctx);
+  noteEndReason(ctx, EndReason::quit);
 
   doorClearScreen(ctx);
   ctx.game.quitRequested = false;  // the closing picture is not shown while it is set

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace bh {
 
@@ -24,6 +25,8 @@ class Connection {
   virtual int inputDescriptor() const = 0;
   // Line speed for a real serial line; ignored elsewhere.
   virtual void setSpeed(std::int32_t /*bitsPerSecond*/) {}
+  // Why the connection could not be made, when it could not; else empty.
+  virtual std::string failure() const { return {}; }
 };
 
 }  // namespace bh

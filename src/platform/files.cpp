@@ -39,6 +39,11 @@ std::optional<std::string> FileSystem::readLines(std::string_view name, std::siz
   return cutter.kept();
 }
 
+FileFacts FileSystem::facts(std::string_view name) const {
+  if (isDirectory(name)) return {FileFacts::Kind::folder, 0};
+  return {exists(name) ? FileFacts::Kind::regular : FileFacts::Kind::missing, 0};
+}
+
 std::unique_ptr<FileLock> FileSystem::lockExclusive(std::string_view name) {
   bool existed = exists(name);
   if (!existed && !writeAll(name, "")) return nullptr;

@@ -5,8 +5,9 @@
 #include "context.h"
 #include "door/env/clean_name.h"
 #include "door/env/program_exit.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 #include "records/record_file.h"
+#include "records/records_state.h"
 #include "records/score_file.h"
 #include "records/shared_file_access.h"
 

@@ -5,9 +5,10 @@
 #include "door/env/clean_name.h"
 #include "door/env/data_files.h"
 #include "door/io/colour_output.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 #include "records/hall_of_kings.h"
 #include "records/panel_frame.h"
+#include "records/records_state.h"
 #include "records/shared_file_access.h"
 #include "platform/text_console.h"
 
@@ -47,8 +48,7 @@ void showHall(Context& ctx) {
   }
 
   waitOverBoard(ctx);
-  ctx.game.cursorX = 24;
-  ctx.game.cursorY = 5;
+  placeBoardCursor(ctx, 24, 5);
 }
 
 }  // namespace bh

@@ -11,6 +11,7 @@
 #include "door/env/program_exit.h"
 #include "records/hall_of_kings.h"
 #include "records/record_file.h"
+#include "records/records_state.h"
 
 namespace bh {
 

@@ -1,12 +1,16 @@
-// A run's context wired to test doubles: the console buffer with no view, a
+// A run's context wired to test doubles: the console buffer with a view that
+// draws nothing but counts as the sysop's screen (view.screen = false for a
+// door without one), a
 // scripted keyboard, a test clock, in-memory files and session log, an idle
 // wait that returns at once, a fake DOS and a serial layer that records what
 // the caller is sent.
 #pragma once
 
 #include "context.h"
+#include "game/game_state.h"
 #include "platform/console_view.h"
 #include "platform/text_console.h"
+#include "records/records_state.h"
 #include "support/fake_dos.h"
 #include "support/fake_serial.h"
 #include "support/memory_files.h"
@@ -17,9 +21,16 @@
 
 namespace bh {
 
+class TestView : public ConsoleView {
+ public:
+  void present(const TextConsole&) override {}
+  bool hasScreen() override { return screen; }
+  bool screen = true;
+};
+
 struct TestDoor {
   TextConsole console;
-  HeadlessView view;
+  TestView view;
   ScriptedKeyboard keyboard;
   TestClock clock;
   MemoryFileSystem files;

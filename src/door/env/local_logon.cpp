@@ -18,7 +18,8 @@ namespace bh {
 
 namespace {
 
-constexpr int idleWaitMs = 100;
+// Keys wake the wait at once; the longest sleep only bounds the count below.
+constexpr int idleWaitMs = 1000;
 // Nobody at the keyboard for five minutes: give up rather than wait forever.
 constexpr int maxIdleWaits = 5 * 60 * 1000 / idleWaitMs;
 constexpr std::int16_t localMinutes = 120;

@@ -9,6 +9,7 @@
 
 #include "context.h"
 #include "door/env/serial_layer.h"
+#include "door/env/session_log.h"
 #include "door/io/ansi_render.h"
 #include "platform/bounded_text.h"
 #include "platform/text_console.h"
@@ -198,7 +199,10 @@ void doorGoto(Context& ctx, int column, int row) {
 }
 
 void doorClearScreen(Context& ctx) {
-  if (remote(ctx)) sendRemote(ctx, std::string{esc, '[', '2', 'J'});
+  // ED, then CUP home: a VT-style terminal leaves the cursor where it was on
+  // a clear, where ANSI.SYS and BBS terminals home it, and every screen's
+  // first text after a clear is written at the cursor.
+  if (remote(ctx)) sendRemote(ctx, std::string{esc, '[', '2', 'J', esc, '[', 'H'});
   if (!screenOn(ctx)) {
     localFore(ctx, ctx.door.statusForeground);
     localBack(ctx, ctx.door.statusBackground);
@@ -231,6 +235,7 @@ void localBack(Context& ctx, int colour) {
 }
 
 void carrierLost(Context& ctx) {
+  noteEndReason(ctx, EndReason::hangUp);
   TextConsole& con = ctx.console();
   con.newLine();
   con.write("Carrier Dropped, returning to BBS.");

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "door/io/cursor_keys.h"
+
 namespace bh {
 
 struct KeyState {
@@ -21,6 +23,8 @@ struct KeyState {
   bool inChat = false;
   // Door start time, the start of the caller's time.
   int startHour = 0, startMinute = 0, startSecond = 0;
+  // The caller's bytes on their way to becoming keys: arrows as digits.
+  CursorKeyDecoder callerKeys;
 };
 
 struct StatusState {

@@ -11,6 +11,7 @@
 #include "context.h"
 #include "door/env/clean_name.h"
 #include "door/env/program_exit.h"
+#include "door/env/session_log.h"
 #include "door/io/ansi_render.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_timers.h"
@@ -83,8 +84,13 @@ std::int32_t secondsLeft(Context& ctx) {
   return (ctx.door.minutesLeft + k.timeAdjust) * 60 - (e.hours * 3600 + e.minutes * 60 + e.seconds);
 }
 
+// The field's seven columns end at column 80, and a write to that last cell
+// of the screen scrolls the console: at most 999:59 is shown, while the
+// timers count the true figure.
+constexpr std::int32_t mostSecondsShown = 999 * 60 + 59;
+
 void drawTimeField(Context& ctx) {
-  const std::int32_t t = std::max<std::int32_t>(secondsLeft(ctx), 0);
+  const std::int32_t t = std::clamp<std::int32_t>(secondsLeft(ctx), 0, mostSecondsShown);
   const auto s = static_cast<std::uint16_t>(t % 60);
   if (s == ctx.status.lastSeconds) return;
   TextConsole& con = ctx.console();
@@ -158,6 +164,7 @@ void statusHelp(Context& ctx) {
 }
 
 void ejectCaller(Context& ctx) {
+  noteEndReason(ctx, EndReason::eject);
   doorWriteLine(ctx, "");
   doorWriteLine(ctx, "");
   setColours(ctx, 15, 0);

@@ -21,11 +21,12 @@ FdLink* CallerLink::open() {
   if (options.link.empty()) options.link = defaultSerialLink(ctx_.door.comPort);
   OpenedLink opened = openLink(options);
   if (opened.connection == nullptr) {
+    failure_ = opened.failure;
     if (ctx_.platform.console != nullptr) {
       ctx_.console().write(opened.failure);
       ctx_.console().newLine();
       // Long enough to be read before the door ends, as a driver's failure is.
-      if (ctx_.platform.clock != nullptr) doorDelay(ctx_, failurePauseMs);
+      if (ctx_.platform.clock != nullptr) readingPause(ctx_, failurePauseMs);
     }
     return nullptr;
   }

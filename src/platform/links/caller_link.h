@@ -29,6 +29,7 @@ class CallerLink : public Connection {
   void flush() override;
   int inputDescriptor() const override;
   void setSpeed(std::int32_t bitsPerSecond) override;
+  std::string failure() const override { return failure_; }
 
   // The link the caller is on, once opened (null before, or when it failed).
   FdLink* opened() { return link_.get(); }
@@ -39,6 +40,7 @@ class CallerLink : public Connection {
   Context& ctx_;
   std::unique_ptr<FdLink> link_;
   bool tried_ = false;
+  std::string failure_;
 };
 
 }  // namespace bh

@@ -18,6 +18,9 @@ class LinkCodec {
   // the stage must answer the caller by itself (a telnet refusal) is appended
   // to reply, which goes to the wire as it stands.
   virtual void decode(std::string_view in, std::string& out, std::string& reply) = 0;
+  // What the stage says first, as the link opens (a telnet offer); appended
+  // to wire, which goes to the caller as it stands.
+  virtual void opening(std::string& /*wire*/) {}
 };
 
 }  // namespace bh

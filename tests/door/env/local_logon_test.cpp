@@ -81,13 +81,14 @@ TEST(LocalLogon, WithoutASysopNameOnlyAsksForTheName) {
 TEST(LocalLogon, NobodyAtTheKeyboardEndsTheRunInsteadOfWaitingForever) {
   TestDoor d;
   d.ctx.door.sysopFirstName = "Grace";
+  d.idle.advanceClock(&d.clock);
   try {
     readDropFile(d.ctx);
     FAIL() << "an idle local logon must give up";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);
   }
-  EXPECT_EQ(d.idle.waits(), 3000);
+  EXPECT_EQ(d.clock.delayed, 5 * 60 * 1000) << "five minutes";
   EXPECT_EQ(row(d, 8), "No name was entered.");
 }
 

@@ -1,4 +1,4 @@
-#include "platform/host_platform.h"
+#include "host/host_platform.h"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -17,6 +17,13 @@ namespace bh {
 namespace {
 
 constexpr const char* controllingTerminal = "/dev/tty";
+
+// The door's folder by its full path, so that the paths in messages and in
+// the session log say where a file was looked for.
+std::string currentFolder() {
+  char buffer[4096];
+  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
+}
 
 }  // namespace
 
@@ -91,7 +98,8 @@ std::uint8_t LocalTerminal::readKey() {
 }
 
 HostPlatform::HostPlatform(Context& ctx)
-    : local_(ctx, poll_),
+    : files_(currentFolder()),
+      local_(ctx, poll_),
       connection_(ctx),
       log_(ctx, [this] { return local_.hasScreen(); }),
       serial_(makeSerialStack(connection_)) {

@@ -2,7 +2,8 @@
 // sysop's view and keyboard on the controlling terminal, the system clock,
 // the current directory as the DOS file system, the idle wait, the DOS
 // services, and the serial stack on the caller's link. Building it wires
-// ctx.platform; it must outlive the run.
+// ctx.platform; it must outlive the run. It is where the program is wired
+// together, so it sits above the layers it joins.
 //
 // The local terminal is decided on first use, once the link is known: it is
 // /dev/tty when there is one, unless the caller is on standard input and
@@ -42,7 +43,7 @@ class LocalTerminal : public ConsoleView, public Keyboard {
   bool keyPressed() override;
   std::uint8_t readKey() override;
   // The sysop has a screen here (decided on first use, as for the view).
-  bool hasScreen();
+  bool hasScreen() override;
   // The door has ended: the terminal is given back, and the console's last
   // screen is written on it as plain text, so the sysop still reads what
   // the door said last (its closing picture, why it ended), as a DOS screen
@@ -70,6 +71,10 @@ class ServicedIdle : public Idle {
   explicit ServicedIdle(PollIdle& wait) : wait_(wait) {}
   void serve(SerialStack* stack) { stack_ = stack; }
   void waitForInput(int maxMs) override;
+  int addWakeSource(int fd, short events, WakeHandler handler) override {
+    return wait_.addWakeSource(fd, events, std::move(handler));
+  }
+  void removeWakeSource(int id) override { wait_.removeWakeSource(id); }
 
  private:
   PollIdle& wait_;
@@ -88,7 +93,7 @@ class HostPlatform {
  private:
   TextConsole console_;
   SystemClock clock_;
-  HostFileSystem files_{"."};
+  HostFileSystem files_;  // rooted at the current directory, by its full path
   PollIdle poll_;
   ServicedIdle idle_{poll_};
   LinuxDos dos_;
