@@ -32,8 +32,8 @@ TEST(FullDisk, ANewCallersRecordIsNotWrittenByHalves) {
                          {"BHScores.dat", before},
                          {"HofK.dat", std::string(47, '\0')},
                          {"BHOLT.LOG", "earlier runs\n"}},
-               .parent = disk.path(),
-               .beforeStart = TmpfsFolder::fill});
+               .prepare = TmpfsFolder::fill,
+               .parent = disk.path()});
   ASSERT_TRUE(run.started());
   EXPECT_EQ(run.waitExit(), 101);
   EXPECT_EQ(run.readFile("BHScores.dat"), before);
