@@ -38,6 +38,7 @@ struct DoorRunOptions {
   bool callerAnswers = false;                   // the caller's terminal answers cursor-position requests
   bool headless = false;                        // no controlling terminal, so no local console
   std::function<void(const std::string&)> prepare{};  // given the folder before the door starts
+  std::string parent{};                         // where the door's folder is made (default: the temp folder)
 };
 
 class DoorRun {
