@@ -4,6 +4,7 @@
 
 #include "context.h"
 #include "door/env/link_options.h"
+#include "door/env/node_pool.h"
 #include "door/env/program_exit.h"
 #include "door/io/terminal_state.h"
 #include "game/program_entry.h"
@@ -28,6 +29,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brambleholt: %s\n", options.error.c_str());
     return usageError;
   }
+  if (options.nodeFromPool && !ctx.args.empty() && bh::nodeNamedAlso(ctx.args.front())) {
+    std::fprintf(stderr, "brambleholt: --node=auto takes the place of the node number; give one or the other\n");
+    return usageError;
+  }
+  ctx.start.nodeFromPool = options.nodeFromPool;
   bh::HostPlatform host(ctx);
   return bh::runWithExitSteps(ctx, bh::runProgram);
 }

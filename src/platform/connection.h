@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/links/link_caller.h"
+
 namespace bh {
 
 class Connection {
@@ -24,6 +26,12 @@ class Connection {
   virtual int inputDescriptor() const = 0;
   // Line speed for a real serial line; ignored elsewhere.
   virtual void setSpeed(std::int32_t /*bitsPerSecond*/) {}
+  // Who the link's handshake names, and how far it has come; takes in what
+  // has arrived without blocking. Links without a handshake name nobody.
+  virtual LinkCaller linkCaller() { return {}; }
+  // Switches the caller's character set between CP437 and UTF-8 (once the
+  // link has said which terminal is on the other end).
+  virtual void useUtf8(bool /*utf8*/) {}
 };
 
 }  // namespace bh

@@ -71,6 +71,10 @@ class FileSystem {
   // locked. This default, for file systems no other process shares, takes no
   // kernel lock: it only creates the file.
   virtual std::unique_ptr<FileLock> lockExclusive(std::string_view name);
+  // As lockExclusive, but never waits: null at once when another process
+  // holds the lock. The file stays where it is when the lock is let go. This
+  // default, with no other process to hold a lock, is lockExclusive.
+  virtual std::unique_ptr<FileLock> tryLockExclusive(std::string_view name) { return lockExclusive(name); }
 };
 
 }  // namespace bh

@@ -82,6 +82,27 @@ int createLocked(const std::string& path) {
 
 }  // namespace
 
+// The file is never removed by a holder, so the lock taken is always on the
+// file the name stands for; a symbolic link in its place is refused.
+std::unique_ptr<FileLock> HostFileSystem::tryLockExclusive(std::string_view name) {
+  const std::string path = resolve(name);
+  bool created = true;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0664);
+  if (fd < 0 && errno == EEXIST) {
+    created = false;
+    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  }
+  if (fd < 0) return nullptr;
+  int rc;
+  while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<HostFileLock>(fd, created);
+}
+
 std::unique_ptr<FileLock> HostFileSystem::lockExclusive(std::string_view name) {
   for (int pass = 0; pass < maxLockPasses; ++pass) {
     std::string path = resolve(name);

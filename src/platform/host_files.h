@@ -22,6 +22,7 @@ class HostFileSystem : public FileSystem {
   bool append(std::string_view name, std::string_view data) override;
   std::unique_ptr<OpenFile> open(std::string_view name, OpenMode mode) override;
   std::unique_ptr<FileLock> lockExclusive(std::string_view name) override;
+  std::unique_ptr<FileLock> tryLockExclusive(std::string_view name) override;
 
  private:
   std::string root_;

@@ -29,6 +29,8 @@ class CallerLink : public Connection {
   void flush() override;
   int inputDescriptor() const override;
   void setSpeed(std::int32_t bitsPerSecond) override;
+  LinkCaller linkCaller() override;
+  void useUtf8(bool utf8) override;
 
   // The link the caller is on, once opened (null before, or when it failed).
   FdLink* opened() { return link_.get(); }

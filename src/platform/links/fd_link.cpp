@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/links/hangup_signals.h"
+#include "platform/links/utf8_codec.h"
 
 namespace bh {
 
@@ -141,11 +142,29 @@ void FdLink::readSome() {
       std::string decoded;
       (*it)->decode(data, decoded, wire_);
       data = std::move(decoded);
+      if ((*it)->broken()) lost_ = true;
     }
     received_ = std::move(data);
   }
   // Answers to the caller's negotiations go out at once.
   if (!wire_.empty()) sendWire();
+}
+
+LinkCaller FdLink::linkCaller() {
+  for (const auto& codec : codecs_) {
+    if (const LinkCaller* caller = codec->caller()) {
+      if (caller->handshake == LinkCaller::Handshake::pending && !lost_) byteWaiting();
+      return *caller;
+    }
+  }
+  return {};
+}
+
+// The character set is the stage nearest the door.
+void FdLink::useUtf8(bool utf8) {
+  const bool present = !codecs_.empty() && dynamic_cast<Utf8Codec*>(codecs_.front().get()) != nullptr;
+  if (utf8 && !present) codecs_.insert(codecs_.begin(), std::make_unique<Utf8Codec>());
+  if (!utf8 && present) codecs_.erase(codecs_.begin());
 }
 
 bool FdLink::byteWaiting() {

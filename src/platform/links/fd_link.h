@@ -49,6 +49,8 @@ class FdLink : public Connection {
   void writeByte(std::uint8_t byte) override;
   void flush() override;
   int inputDescriptor() const override { return ends_.readFd; }
+  LinkCaller linkCaller() override;
+  void useUtf8(bool utf8) override;
 
   // Successful write calls and bytes handed to the kernel so far; another
   // thread may read them (the benchmarks do).
