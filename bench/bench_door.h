@@ -19,7 +19,7 @@
 #include "context.h"
 #include "door/env/program_exit.h"
 #include "game/program_entry.h"
-#include "platform/host_platform.h"
+#include "host/host_platform.h"
 
 namespace bh::bench {
 

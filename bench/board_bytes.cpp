@@ -10,6 +10,7 @@
 #include "game/board_screen.h"
 #include "game/cursor_moves.h"
 #include "game/deck.h"
+#include "game/game_state.h"
 #include "platform/text_console.h"
 
 namespace {

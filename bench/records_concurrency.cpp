@@ -20,6 +20,7 @@
 #include "platform/system_clock.h"
 #include "platform/text_console.h"
 #include "records/record_file.h"
+#include "records/records_state.h"
 #include "records/score_file.h"
 
 namespace {

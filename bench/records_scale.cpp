@@ -15,6 +15,7 @@
 #include "platform/host_files.h"
 #include "platform/system_clock.h"
 #include "platform/text_console.h"
+#include "records/records_state.h"
 #include "records/score_file.h"
 #include "records/top_board.h"
 

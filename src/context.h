@@ -1,20 +1,23 @@
 // One run of the program: the platform services it talks through and every
-// record the door and the game keep. Tests build a fresh one with doubles.
+// record the door, the records and the game keep. Each layer declares its own
+// state; the context only puts them together, so the door sees the game's and
+// the records' state by name alone. Tests build a fresh one with doubles.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "door/env/data_file_locks.h"
 #include "door/env/door_info.h"
 #include "door/env/link_options.h"
 #include "door/env/program_exit.h"
+#include "door/env/session_log.h"
 #include "door/io/ansi_state.h"
 #include "door/io/door_state.h"
 #include "door/io/terminal_state.h"
-#include "game/game_state.h"
-#include "records/records_state.h"
 
 namespace bh {
 
@@ -27,7 +30,10 @@ class Idle;
 class InterruptServices;
 class SerialLayer;
 class Connection;
+class LogFile;
 struct Context;
+struct GameState;     // game/game_state.h
+struct RecordsState;  // records/records_state.h
 
 // Redraws the bottom rows of the screen that waits at a prompt (after a
 // sysop chat covered them); indexed by the prompt's trailing-page number.
@@ -44,12 +50,24 @@ struct Platform {
   InterruptServices* dos = nullptr;
   SerialLayer* serial = nullptr;
   Connection* connection = nullptr;  // the caller's, when there is one
+  LogFile* log = nullptr;            // the session log's file and the sysop's standard error
   // Run before the door sleeps or waits for input: the local view is drawn
   // and the caller's gathered output is sent.
   std::vector<std::function<void()>> beforeWait;
 };
 
 struct Context {
+  Context();
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+ private:
+  // The upper layers' state, made where all of them are known (context.cpp).
+  std::unique_ptr<RecordsState> ownRecords;
+  std::unique_ptr<GameState> ownGame;
+
+ public:
   Platform platform;
   // Command-line parameters after the program name, long options taken out.
   std::vector<std::string> args;
@@ -61,9 +79,11 @@ struct Context {
   KeyState keys;
   StatusState status;
   StartState start;
-  GameState game;
-  RecordsState records;
+  DataFileLocks locks;
+  RecordsState& records;
+  GameState& game;
   ExitState exit;
+  SessionLog sessionLog;
   std::array<TrailingPage, 9> trailingPages{};
 
   TextConsole& console() { return *platform.console; }

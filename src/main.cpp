@@ -8,7 +8,7 @@
 #include "door/env/program_exit.h"
 #include "door/io/terminal_state.h"
 #include "game/program_entry.h"
-#include "platform/host_platform.h"
+#include "host/host_platform.h"
 
 namespace {
 

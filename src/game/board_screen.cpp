@@ -10,9 +10,11 @@
 
 #include "context.h"
 #include "door/io/colour_output.h"
+#include "door/io/text_format.h"
 #include "game/deck.h"
-#include "game/text_format.h"
+#include "game/game_state.h"
 #include "records/ranks.h"
+#include "records/records_state.h"
 
 namespace bh {
 
@@ -205,10 +207,6 @@ void clearMessageRows(Context& ctx) {
   clearMessageRow(ctx, 10);
 }
 
-void drawPanelSide(Context& ctx) {
-  codedWrite(ctx, "\xB3" + std::string(37, ' ') + "\xB3");
-}
-
 void dimLegend(Context& ctx) {
   writeAt(ctx, 2, 18, "`7I");
   writeAt(ctx, 2, 19, "S");
@@ -221,6 +219,26 @@ void relightLegend(Context& ctx) {
   writeAt(ctx, 2, 19, "S");
   writeAt(ctx, 2, 20, "H");
 }
+
+namespace {
+
+bool quitting(Context& ctx) { return ctx.game.quitRequested; }
+
+void putBoardBack(Context& ctx) {
+  drawBoardBoxes(ctx);
+  doorGoto(ctx, 18, 22);
+  clearMessageField(ctx);
+  clearMessageField(ctx);
+}
+
+void placeCursor(Context& ctx, int column, int row) {
+  ctx.game.cursorX = static_cast<std::int16_t>(column);
+  ctx.game.cursorY = static_cast<std::int16_t>(row);
+}
+
+}  // namespace
+
+void lendBoardToPanels(Context& ctx) { ctx.records.board = {quitting, putBoardBack, placeCursor}; }
 
 void redrawBoardBottom(Context& ctx) {
   codedWrite(ctx, "`#<`0H`#>`! Hall Of Kings  ");

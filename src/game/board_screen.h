@@ -31,12 +31,12 @@ void clearMessageField(Context& ctx);
 void clearMessageRows(Context& ctx);
 // 19 spaces at column 1 of row 9 or 10.
 void clearMessageRow(Context& ctx, int row);
-// At the cursor: one side row of the scoreboard panels.
-void drawPanelSide(Context& ctx);
 void dimLegend(Context& ctx);
 void relightLegend(Context& ctx);
 // Row 20 again from the cursor (a chat leaves it at column 1): the last legend
 // line and the bottom edges of the four bottom boxes.
 void redrawBoardBottom(Context& ctx);
+// Lends the board to the records' panels drawn over it (BoardUnderPanels).
+void lendBoardToPanels(Context& ctx);
 
 }  // namespace bh

@@ -4,6 +4,7 @@
 
 #include "context.h"
 #include "game/board_screen.h"
+#include "game/game_state.h"
 
 namespace bh {
 

@@ -9,9 +9,11 @@
 #include "door/io/colour_output.h"
 #include "door/io/idle_wait.h"
 #include "door/io/key_input.h"
+#include "door/io/text_format.h"
 #include "game/board_screen.h"
-#include "game/text_format.h"
+#include "game/game_state.h"
 #include "records/hall_of_kings.h"
+#include "records/records_state.h"
 #include "records/score_file.h"
 #include "records/top_board.h"
 

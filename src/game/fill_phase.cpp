@@ -8,6 +8,7 @@
 #include "door/io/key_input.h"
 #include "game/board_screen.h"
 #include "game/end_of_game.h"
+#include "game/game_state.h"
 #include "game/instructions.h"
 #include "game/pair_phase.h"
 #include "records/hall_of_kings.h"

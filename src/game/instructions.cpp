@@ -9,7 +9,7 @@
 #include "context.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 
 namespace bh {
 

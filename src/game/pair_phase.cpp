@@ -5,11 +5,12 @@
 #include "context.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
+#include "door/io/text_format.h"
 #include "game/board_screen.h"
 #include "game/deck.h"
 #include "game/end_of_game.h"
 #include "game/fill_phase.h"
-#include "game/text_format.h"
+#include "game/game_state.h"
 
 namespace bh {
 

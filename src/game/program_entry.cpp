@@ -11,15 +11,18 @@
 #include "door/env/node_pool.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_start.h"
+#include "door/io/text_format.h"
 #include "game/board_screen.h"
 #include "game/deck.h"
 #include "game/end_of_game.h"
 #include "game/fill_phase.h"
+#include "game/game_state.h"
 #include "game/screen_pages.h"
-#include "game/text_format.h"
 #include "game/title_screen.h"
 #include "platform/clock.h"
 #include "records/hall_of_kings.h"
+#include "records/records_state.h"
+#include "records/save_at_exit.h"
 #include "records/score_file.h"
 #include "setup/node_setup.h"
 
@@ -58,7 +61,9 @@ void runProgram(Context& ctx) {
 
   resetRun(ctx);
   installExitProcedure(ctx);
+  installRecordSave(ctx);  // runs before the log
   NodeArgument node = parseNodeArgument(first);
+  if (ctx.sessionLog.node.empty()) ctx.sessionLog.node = node.nodeText;
   if (!node.valid) {
     showStartupError(ctx, nodeRefusalText(node));
     endProgram(0);

@@ -6,7 +6,8 @@
 #include "door/env/data_files.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
+#include "game/game_state.h"
 #include "platform/bounded_text.h"
 #include "platform/files.h"
 

@@ -11,12 +11,15 @@ class ConsoleView {
   // Brings the view up to date with the buffer: only changed cells need to be
   // drawn; the hardware cursor follows the console's position and visibility.
   virtual void present(const TextConsole& console) = 0;
+  // A person can see it: pauses made for reading a message are worth making.
+  virtual bool hasScreen() = 0;
 };
 
 // No terminal: the console lives in its buffer only.
 class HeadlessView : public ConsoleView {
  public:
   void present(const TextConsole&) override {}
+  bool hasScreen() override { return false; }
 };
 
 }  // namespace bh

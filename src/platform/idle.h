@@ -1,14 +1,22 @@
 // Giving the processor away while the door has nothing to do.
 #pragma once
 
+#include "platform/wake_sources.h"
+
 namespace bh {
 
 class Idle {
  public:
   virtual ~Idle() = default;
-  // Returns when input may have arrived (local keyboard or caller) or after
-  // at most maxMs milliseconds, whichever is first.
+  // Blocks until input may have arrived (local keyboard or caller), a wake
+  // source was served or a signal came, or at most maxMs milliseconds.
   virtual void waitForInput(int maxMs) = 0;
+
+  // Adds fd to every wait from now on (see wake_sources.h): when poll()
+  // reports one of events on it, handler runs inside the wait, and the wait
+  // returns. The id removes it again.
+  virtual int addWakeSource(int fd, short events, WakeHandler handler) = 0;
+  virtual void removeWakeSource(int id) = 0;
 };
 
 }  // namespace bh

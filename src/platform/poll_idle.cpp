@@ -3,28 +3,10 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 
 #include "platform/connection.h"
 
 namespace bh {
-
-namespace {
-
-// poll() may return early on a signal; the rest of the time is waited then.
-void pollFor(std::vector<pollfd>& set, int maxMs) {
-  using Clock = std::chrono::steady_clock;
-  const auto until = Clock::now() + std::chrono::milliseconds(maxMs);
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-    if (left <= 0) return;
-    const int n = ::poll(set.data(), set.size(), static_cast<int>(left));
-    if (n >= 0 || errno != EINTR) return;
-  }
-}
-
-}  // namespace
 
 void PollIdle::watch(int fd) {
   if (fd >= 0 && std::find(fds_.begin(), fds_.end(), fd) == fds_.end()) fds_.push_back(fd);
@@ -32,19 +14,30 @@ void PollIdle::watch(int fd) {
 
 void PollIdle::unwatch(int fd) { std::erase(fds_, fd); }
 
+int PollIdle::addWakeSource(int fd, short events, WakeHandler handler) {
+  return sources_.add(fd, events, std::move(handler));
+}
+
 void PollIdle::waitForInput(int maxMs) {
   if (maxMs <= 0) return;
   std::vector<pollfd> set;
-  set.reserve(fds_.size() + 1);
+  set.reserve(fds_.size() + 2);
   for (int fd : fds_) set.push_back(pollfd{fd, POLLIN, 0});
   const int connectionFd = connection_ != nullptr ? connection_->inputDescriptor() : -1;
   if (connectionFd >= 0 && std::find(fds_.begin(), fds_.end(), connectionFd) == fds_.end())
     set.push_back(pollfd{connectionFd, POLLIN, 0});
-  pollFor(set, maxMs);
+  const std::size_t firstSource = set.size();
+  sources_.appendTo(set);
+  // One call: a signal (EINTR) ends the wait as input does, so the caller
+  // looks at what the signal meant at once.
+  if (::poll(set.data(), set.size(), maxMs) <= 0) return;
+  sources_.dispatch(set, firstSource);
   // A closed or hung-up descriptor would wake every wait at once: no more
   // input can come from it, so it is no longer watched.
-  for (const pollfd& p : set)
+  for (std::size_t i = 0; i < firstSource; ++i) {
+    const pollfd& p = set[i];
     if ((p.revents & (POLLHUP | POLLNVAL | POLLERR)) != 0 && p.fd != connectionFd) unwatch(p.fd);
+  }
 }
 
 }  // namespace bh

@@ -1,6 +1,7 @@
-// The idle wait on Linux: poll() on the descriptors input can arrive on (the
-// local keyboard's terminal, the caller's connection) for at most the given
-// time, so a waiting door sleeps and a key wakes it at once.
+// The idle wait on Linux: one poll() on the descriptors input can arrive on
+// (the local keyboard's terminal, the caller's connection) and the wake
+// sources, for at most the given time, so a waiting door sleeps and a key,
+// a served source or a signal wakes it at once.
 #pragma once
 
 #include <vector>
@@ -21,9 +22,12 @@ class PollIdle : public Idle {
   void watchConnection(Connection* connection) { connection_ = connection; }
 
   void waitForInput(int maxMs) override;
+  int addWakeSource(int fd, short events, WakeHandler handler) override;
+  void removeWakeSource(int id) override { sources_.remove(id); }
 
  private:
   std::vector<int> fds_;
+  WakeSources sources_;
   Connection* connection_ = nullptr;
 };
 

@@ -65,6 +65,7 @@ class TerminalView : public ConsoleView {
  public:
   explicit TerminalView(NcursesTerminal& terminal) : terminal_(terminal) {}
   void present(const TextConsole& console) override;
+  bool hasScreen() override { return true; }
   // Cells drawn by the last present.
   int lastDrawn() const { return lastDrawn_; }
 

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "context.h"
+#include "door/env/clean_name.h"
 #include "door/env/program_exit.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 #include "records/record_file.h"
+#include "records/records_state.h"
 #include "records/score_file.h"
 #include "records/shared_file_access.h"
 
@@ -42,7 +44,8 @@ std::array<std::uint8_t, hallRecordSize> encodeHallRecord(const HallRecord& r) {
 }
 
 HallRecord decodeHallRecord(const std::uint8_t* bytes) {
-  return HallRecord{readField(bytes, storedNameLength), readField(bytes + averageOffset, hallAverageLength)};
+  return HallRecord{cleanName(readField(bytes, storedNameLength)),
+                    cleanName(readField(bytes + averageOffset, hallAverageLength))};
 }
 
 void clearHallTable(Context& ctx) { ctx.records.hallTable.fill(HallEntry{}); }

@@ -2,11 +2,13 @@
 #include <string>
 
 #include "context.h"
+#include "door/env/clean_name.h"
 #include "door/env/data_files.h"
 #include "door/io/colour_output.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 #include "records/hall_of_kings.h"
 #include "records/panel_frame.h"
+#include "records/records_state.h"
 #include "records/shared_file_access.h"
 #include "platform/text_console.h"
 
@@ -17,9 +19,9 @@ void drawHallRow(Context& ctx, int i) {
   int row = i + 4;
   doorGoto(ctx, i >= 10 ? 21 : 22, row);
   codedWrite(ctx, "`%" + std::to_string(i) + ". ");
-  codedWrite(ctx, "`@" + upperCase(e.name.str()));
+  codedWrite(ctx, "`@" + upperCase(cleanName(e.name.str())));
   doorGoto(ctx, 53 - static_cast<int>(e.average.size()), row);
-  codedWriteLine(ctx, "`%" + e.average.str());
+  codedWriteLine(ctx, "`%" + cleanName(e.average.str()));
 }
 
 void showHall(Context& ctx) {
@@ -46,8 +48,7 @@ void showHall(Context& ctx) {
   }
 
   waitOverBoard(ctx);
-  ctx.game.cursorX = 24;
-  ctx.game.cursorY = 5;
+  placeBoardCursor(ctx, 24, 5);
 }
 
 }  // namespace bh

@@ -3,8 +3,8 @@
 #include "context.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
-#include "game/board_screen.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
+#include "records/records_state.h"
 
 namespace bh {
 
@@ -26,6 +26,19 @@ void redrawBoardPrompt(Context& ctx) {
 
 }  // namespace
 
+void drawPanelSide(Context& ctx) {
+  codedWrite(ctx, "\xB3" + std::string(37, ' ') + "\xB3");
+}
+
+bool visitEnding(Context& ctx) {
+  const BoardUnderPanels& board = ctx.records.board;
+  return board.visitEnding && board.visitEnding(ctx);
+}
+
+void placeBoardCursor(Context& ctx, int column, int row) {
+  if (ctx.records.board.placeCursor) ctx.records.board.placeCursor(ctx, column, row);
+}
+
 void drawPanelSidesAndBottom(Context& ctx) {
   for (int row = 2; row <= 19; ++row) {
     doorGoto(ctx, panelLeft, row);
@@ -41,11 +54,8 @@ void waitOverBoard(Context& ctx) {
   ctx.trailingPages[boardPromptPage] = redrawBoardPrompt;
   ctx.keys.helpPage = boardPromptPage;
   hotKey(ctx, keySet("\r"));
-  if (ctx.game.quitRequested) return;
-  drawBoardBoxes(ctx);
-  doorGoto(ctx, 18, 22);
-  clearMessageField(ctx);
-  clearMessageField(ctx);
+  if (visitEnding(ctx)) return;
+  if (ctx.records.board.putBack) ctx.records.board.putBack(ctx);
 }
 
 }  // namespace bh

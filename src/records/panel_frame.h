@@ -16,10 +16,15 @@ inline constexpr int panelInnerWidth = 37;
 
 inline std::string repeated(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
 
+// One row of the side frame: the two edges with the panel's width between.
+void drawPanelSide(Context& ctx);
 // Rows 2-19 of the side frame and the bottom edge on row 20.
 void drawPanelSidesAndBottom(Context& ctx);
 // "Press <ENTER> To Continue" at row 22, the wait for ENTER, and the board
 // put back (unless the visit is ending).
 void waitOverBoard(Context& ctx);
+// What the game lent the panels (see BoardUnderPanels), asked safely.
+bool visitEnding(Context& ctx);
+void placeBoardCursor(Context& ctx, int column, int row);
 
 }  // namespace bh

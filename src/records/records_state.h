@@ -1,18 +1,13 @@
-// The player's running totals, the in-memory Hall of Kings list, and the
-// kernel locks this run holds on the shared data files.
+// The player's running totals and the in-memory Hall of Kings list.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <string>
 
 #include "platform/bounded_text.h"
 
 namespace bh {
-
-class FileLock;
 
 inline constexpr int hallSize = 15;
 inline constexpr std::size_t storedNameLength = 35;
@@ -21,6 +16,21 @@ inline constexpr std::size_t hallAverageLength = 10;
 struct HallEntry {
   BoundedText<storedNameLength> name;
   BoundedText<hallAverageLength> average;
+};
+
+struct Context;
+
+// The game board the Top 15 and Hall of Kings panels are drawn over belongs
+// to the game, which lends the panels these so that they can hand the board
+// back without knowing how it is kept or drawn. Left empty, a panel is drawn
+// and waited on alone.
+struct BoardUnderPanels {
+  // The visit is ending: a panel skips its wait and leaves the board as it is.
+  bool (*visitEnding)(Context&) = nullptr;
+  // The board's boxes and message field drawn again over a closed panel.
+  void (*putBack)(Context&) = nullptr;
+  // Where the player's cursor goes once the panel is closed.
+  void (*placeCursor)(Context&, int column, int row) = nullptr;
 };
 
 struct RecordsState {
@@ -36,8 +46,7 @@ struct RecordsState {
   std::int16_t recordGames = 0;
   // Entries 1..15 (index 0 unused).
   std::array<HallEntry, hallSize + 1> hallTable{};
-  // Lock file name (upper case) -> the kernel lock held on it.
-  std::map<std::string, std::shared_ptr<FileLock>> heldLocks;
+  BoardUnderPanels board;
 };
 
 }  // namespace bh

@@ -6,10 +6,12 @@
 #include <limits>
 
 #include "context.h"
+#include "door/env/clean_name.h"
 #include "door/env/data_files.h"
 #include "door/env/program_exit.h"
 #include "records/hall_of_kings.h"
 #include "records/record_file.h"
+#include "records/records_state.h"
 
 namespace bh {
 
@@ -71,7 +73,7 @@ std::array<std::uint8_t, scoreRecordSize> encodeScoreRecord(const ScoreRecord& r
 }
 
 ScoreRecord decodeScoreRecord(const std::uint8_t* bytes) {
-  return ScoreRecord{readField(bytes + nameOffset, storedNameLength), readInt32(bytes + totalOffset),
+  return ScoreRecord{cleanName(readField(bytes + nameOffset, storedNameLength)), readInt32(bytes + totalOffset),
                      readInt16(bytes + gamesOffset)};
 }
 
@@ -83,13 +85,13 @@ std::int32_t averagePoints(std::int32_t totalPoints, std::int16_t gamesPlayed) {
 
 std::string playerKey(Context& ctx) {
   const DoorInfo& door = ctx.door;
-  if (door.callerTag.empty()) return upperAscii(door.userFirstName.str() + " " + door.userLastName.str());
+  if (door.callerTag.empty()) return upperAscii(cleanName(door.userFirstName.str() + " " + door.userLastName.str()));
   // A served caller: his BBS's tag before his name, a handle without a last
   // name kept whole; matching looks at the first 35 characters, so the same
   // caller always finds the same record however long his name.
   std::string name = door.userFirstName.str();
   if (!door.userLastName.empty()) name += " " + door.userLastName.str();
-  return upperAscii("[" + door.callerTag.str() + "]" + name);
+  return upperAscii(cleanName("[" + door.callerTag.str() + "]" + name));
 }
 
 bool matchesPlayerKey(std::string_view storedName, std::string_view key) {

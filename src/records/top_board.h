@@ -26,7 +26,7 @@ struct ScoreTable {
 
 // Ranks every record of the score file in one pass.
 ScoreTable readScoreTable(Context& ctx);
-// Reads, ranks and draws the board; while quitRequested is set it returns
+// Reads, ranks and draws the board; while the visit is ending it returns
 // without waiting for ENTER.
 void loadScoreTable(Context& ctx);
 void showTopBoard(Context& ctx, const ScoreTable& table);

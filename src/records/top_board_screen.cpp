@@ -3,8 +3,9 @@
 #include <string>
 
 #include "context.h"
+#include "door/env/clean_name.h"
 #include "door/io/colour_output.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 #include "records/panel_frame.h"
 #include "records/ranks.h"
 #include "records/score_file.h"
@@ -38,7 +39,7 @@ void showTopBoard(Context& ctx, const ScoreTable& table) {
     int row = i + 4;
     doorGoto(ctx, i >= 10 ? 21 : 22, row);
     codedWrite(ctx, "`%" + std::to_string(i) + ". ");
-    codedWrite(ctx, "`@" + upperCase(e.name));
+    codedWrite(ctx, "`@" + upperCase(cleanName(e.name)));
     doorGoto(ctx, 44, row);
     codedWrite(ctx, "`@ " + std::string(rankNames[static_cast<std::size_t>(rankOf(e.total))]));
     std::string average = intToText(e.average);
@@ -46,12 +47,11 @@ void showTopBoard(Context& ctx, const ScoreTable& table) {
     if (average.size() == 2) doorWrite(ctx, " ");
     codedWrite(ctx, "`0" + average);
   }
-  if (ctx.game.quitRequested) return;  // the visit is ending: the caller writes its own prompt
+  if (visitEnding(ctx)) return;  // the caller writes its own prompt
 
   waitOverBoard(ctx);
   loadPlayerRecord(ctx);
-  ctx.game.cursorX = static_cast<std::int16_t>(savedColumn);
-  ctx.game.cursorY = static_cast<std::int16_t>(savedRow);
+  placeBoardCursor(ctx, savedColumn, savedRow);
 }
 
 }  // namespace bh

@@ -10,7 +10,8 @@ namespace bh {
 
 namespace {
 
-constexpr int idleWaitMs = 20;
+// A key wakes the wait at once; nothing else is waited for.
+constexpr int idleWaitMs = 1000;
 constexpr std::uint8_t enter = 13, backspace = 8;
 
 std::uint8_t nextLocalKey(Context& ctx, bool& extended) {

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 
 namespace bh {
 

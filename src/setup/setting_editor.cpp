@@ -6,10 +6,10 @@
 
 #include "context.h"
 #include "door/io/key_input.h"
-#include "game/text_format.h"
+#include "door/io/local_writer.h"
+#include "door/io/text_format.h"
 #include "platform/text_console.h"
 #include "setup/line_input.h"
-#include "setup/local_writer.h"
 #include "setup/node_settings.h"
 #include "setup/setup_screen.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "context.h"
+#include "door/io/local_writer.h"
 #include "platform/text_console.h"
-#include "setup/local_writer.h"
 #include "setup/node_settings.h"
 
 namespace bh {

@@ -7,6 +7,7 @@
 #include "door/io/colour_output.h"
 #include "game/cursor_moves.h"
 #include "game/golden_screen.h"
+#include "records/panel_frame.h"
 #include "support/test_door.h"
 
 namespace bh {

@@ -19,7 +19,8 @@ struct StartUp {
   int exitCode = -1;
   bool reachedTitle = false;
 
-  StartUp(std::vector<std::string> args, const std::string& controlFile) {
+  StartUp(std::vector<std::string> args, const std::string& controlFile, bool screen = true) {
+    d.view.screen = screen;
     d.files.put(controlFile, "BBSNAME Read " + controlFile + "\nSYSOPFIRST Local\nSYSOPLAST Sysop\nBBSTYPE LOCAL\nSTATUS OFF\n");
     d.files.put("BHOLT.ANS", "\x1b[1;33mBrambleholt\r\n");
     d.ctx.args = std::move(args);
@@ -72,6 +73,22 @@ TEST(ProgramEntry, NodeOutsideOneByteIsRefusedWithExitCodeZero) {
     EXPECT_TRUE(run.screenShows("Invalid node number"));
     EXPECT_FALSE(run.screenShows("Local Logon"));
     EXPECT_EQ(run.d.keyboard.pending(), 1u);  // nothing was read
+  }
+}
+
+TEST(ProgramEntry, AStartUpFailurePausesOnlyWhereALocalScreenShowsIt) {
+  struct Case {
+    const char* arg;
+    bool screen;
+    std::int64_t pausedMs;
+  };
+  // A refused node, and node 9, whose control file is missing.
+  const Case cases[] = {{"300", true, 2000}, {"300", false, 0}, {"9", true, 2000}, {"9", false, 0}};
+  for (const Case& c : cases) {
+    StartUp run({c.arg}, "BH.0", c.screen);
+    SCOPED_TRACE(std::string(c.arg) + (c.screen ? " with a screen" : " without a screen"));
+    EXPECT_FALSE(run.reachedTitle);
+    EXPECT_EQ(run.d.clock.delayed, c.pausedMs);
   }
 }
 

@@ -197,6 +197,15 @@ void DoorRun::type(std::string_view keys) {
   sendRaw(wire);
 }
 
+void DoorRun::typeLocal(std::string_view bytes) {
+  if (master_ < 0) return;
+  for (std::size_t off = 0; off < bytes.size();) {
+    const long n = write(master_, bytes.data() + off, bytes.size() - off);
+    if (n <= 0) break;
+    off += static_cast<std::size_t>(n);
+  }
+}
+
 // Reads while sending, so a door answering a flood never blocks on us.
 void DoorRun::sendRaw(std::string_view wire) {
   if (callerFd_ < 0) return;

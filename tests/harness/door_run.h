@@ -51,6 +51,8 @@ class DoorRun {
   void type(std::string_view keys);
   // Bytes as they stand, telnet commands included.
   void sendRaw(std::string_view bytes);
+  // The sysop types on the local console (its terminal's bytes: ESC [ A for Up).
+  void typeLocal(std::string_view bytes);
   // Reads what both sides show until cond holds or timeoutMs pass.
   bool waitFor(const std::function<bool()>& cond, int timeoutMs = 10000);
   bool waitForCaller(std::string_view text, int timeoutMs = 10000);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "harness/door_run.h"
+#include "support/case_names.h"
 
 namespace bh::harness {
 namespace {
@@ -62,6 +63,78 @@ TEST(WholeProgram, CallerAndLocalConsoleShowTheSameScreenAtEveryPrompt) {
   EXPECT_EQ(run.waitExit(), 0);
 }
 
+// Where the board's cursor bar (a box edge on red) is on a screen.
+std::pair<int, int> cursorBar(const TerminalScreen& screen) {
+  constexpr int ansiRed = 1;
+  for (int row = 1; row <= 24; ++row)
+    for (int column = 1; column <= 80; ++column)
+      if (screen.cell(column, row).back == ansiRed) return {column, row};
+  return {0, 0};
+}
+
+TEST(WholeProgram, TheArrowKeysMoveTheCardCursorOnBothKeyboards) {
+  DoorRun run({.args = {"1"}, .link = CallerLink::telnetFd, .addLinkOption = false, .files = door32Node("2", "3")});
+  ASSERT_TRUE(run.waitForCaller(titlePrompt)) << screens(run);
+  run.type("\r");
+  ASSERT_TRUE(run.waitForCaller(boardLegend)) << screens(run);
+  ASSERT_TRUE(run.waitFor([&] { return cursorBar(run.caller()).first != 0; })) << screens(run);
+  const auto [column, row] = cursorBar(run.caller());
+  struct Step {
+    const char* what;
+    bool local;
+    const char* keys;
+    int columns, rows;  // where the bar is then, from where it began
+  };
+  const Step steps[] = {
+      {"caller's Right", false, "\x1b[C", 10, 0}, {"caller's Down", false, "\x1bOB", 10, 5},
+      {"local Left", true, "\x1b[D", 0, 5},       {"local Up", true, "\x1bOA", 0, 0},
+      {"caller's Down", false, "\x1b[B", 0, 5},   {"caller's Up", false, "\x1b[A", 0, 0},
+  };
+  for (const Step& s : steps) {
+    if (s.local)
+      run.typeLocal(s.keys);
+    else
+      run.type(s.keys);
+    const std::pair<int, int> want{column + s.columns, row + s.rows};
+    EXPECT_TRUE(run.waitFor([&] { return cursorBar(run.caller()) == want && inStep(run); }, 5000))
+        << s.what << "\n" << screens(run);
+  }
+  // ESC alone is no key of the board; the board still takes keys after it.
+  run.type("\x1b");
+  run.type("q");
+  EXPECT_TRUE(run.waitForCaller(quitQuestion)) << screens(run);
+  run.hangUp();
+  EXPECT_EQ(run.waitExit(), 0);
+}
+
+// libvterm, as xterm, leaves the cursor where it was on a clear: each page
+// that writes at the cursor after clearing must have homed it first.
+TEST(WholeProgram, EveryPageMatchesTheConsoleOnATerminalThatDoesNotHomeOnAClear) {
+  DoorRun run({.args = {"1"}, .link = CallerLink::socketPair, .files = door32Node("2", "0")});
+  expectPromptInStep(run, titlePrompt);
+  struct Page {
+    const char* keys;
+    const char* marker;
+  };
+  const Page pages[] = {
+      {"\r", boardLegend},
+      {"i", "Welcome to Brambleholt"},
+      {"\r", "The next part of the game is the scoring."},
+      {"\r", "Keys:"},
+      {"\r", boardLegend},
+      {"s", "Brambleholt Top 15"},
+      {"\r", boardLegend},
+      {"q", quitQuestion},
+      {"y", "Press Any Key"},
+  };
+  for (const Page& p : pages) {
+    run.type(p.keys);
+    expectPromptInStep(run, p.marker);
+  }
+  run.type(" ");
+  EXPECT_EQ(run.waitExit(), 0);
+}
+
 struct HangUpCase {
   const char* prompt;                // where the caller hangs up
   std::vector<std::string> keys;     // what he typed to get there, one prompt per entry
@@ -89,7 +162,10 @@ TEST_P(HangUp, AtAPromptSavesTheRecordAndExitsZero) {
 INSTANTIATE_TEST_SUITE_P(Prompts, HangUp,
                          ::testing::Values(HangUpCase{titlePrompt, {}, {}},
                                            HangUpCase{boardLegend, {"\r"}, {titlePrompt}},
-                                           HangUpCase{quitQuestion, {"\r", "q"}, {titlePrompt, boardLegend}}));
+                                           HangUpCase{quitQuestion, {"\r", "q"}, {titlePrompt, boardLegend}}),
+                         [](const ::testing::TestParamInfo<HangUpCase>& info) {
+                           return bh::testing::caseName(info.param.prompt);
+                         });
 
 TEST(WholeProgram, TheSysopStillReadsTheDoorsLastWordsAfterItEnds) {
   DoorRun run({.args = {"1"}, .link = CallerLink::socketPair, .files = door32Node("2", "0")});
@@ -163,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(Links, EveryLink,
                                            LinkCase{"fd with telnet", CallerLink::telnetFd, {}, false},
                                            LinkCase{"tcp", CallerLink::tcp, {}, false},
                                            LinkCase{"pty as serial", CallerLink::serialPty, {}, false},
-                                           LinkCase{"utf8 caller", CallerLink::socketPair, {"--charset=utf8"}, true}));
+                                           LinkCase{"utf8 caller", CallerLink::socketPair, {"--charset=utf8"}, true}),
+                         bh::testing::ByWhat());
 
 class EveryDriver : public ::testing::TestWithParam<const char*> {};
 
@@ -176,7 +253,8 @@ TEST_P(EveryDriver, TheCallerIsReachedThroughIt) {
   EXPECT_EQ(run.waitExit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, EveryDriver, ::testing::Values("INTERNAL\r\n", "FOSSIL\r\n", "DIGI\r\n"));
+INSTANTIATE_TEST_SUITE_P(Drivers, EveryDriver, ::testing::Values("INTERNAL\r\n", "FOSSIL\r\n", "DIGI\r\n"),
+                         bh::testing::ByText());
 
 // Random bytes, NULs, broken telnet commands and a subnegotiation that never
 // ends, with nothing that is a key of the board's prompt: the door must still
@@ -214,7 +292,7 @@ TEST_P(GarbageFromTheCaller, NeverStopsTheDoor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GarbageFromTheCaller,
-                         ::testing::Values("INTERNAL\r\n", "FOSSIL\r\n", "DIGI\r\n"));
+                         ::testing::Values("INTERNAL\r\n", "FOSSIL\r\n", "DIGI\r\n"), bh::testing::ByText());
 
 TEST(WholeProgram, ALinkThatCannotBeOpenedIsNamedOnTheLocalConsole) {
   DoorRun run({.args = {"1", "--link=serial:/nonexistent/ttyS7"},

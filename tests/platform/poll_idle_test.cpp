@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
 
 #include "platform/connection.h"
 
@@ -72,6 +76,65 @@ TEST(PollIdle, AClosedKeyboardNoLongerWakesEveryWait) {
   idle.waitForInput(longWaitMs);  // woken by the hang-up, then the pipe is dropped
   const auto slept = timed([&] { idle.waitForInput(30); });
   EXPECT_GE(slept, std::chrono::milliseconds(30));
+}
+
+TEST(PollIdle, AReadyWakeSourceIsServedInsideTheWaitWhichThenEnds) {
+  Pipe monitor, quiet;
+  PollIdle idle;
+  std::string served;
+  idle.addWakeSource(quiet.fds[0], POLLIN, [&](short) { served += "quiet "; });
+  idle.addWakeSource(monitor.fds[0], POLLIN, [&](short revents) {
+    char c = 0;
+    EXPECT_EQ(::read(monitor.fds[0], &c, 1), 1);
+    served += std::string(1, c) + ((revents & POLLIN) ? " in" : " ?");
+  });
+  monitor.put();
+  EXPECT_LT(timed([&] { idle.waitForInput(longWaitMs); }), wokeWithin);
+  EXPECT_EQ(served, "k in");
+}
+
+TEST(PollIdle, AHandlerMayRemoveSourcesAndARemovedSourceIsNoLongerPolled) {
+  Pipe first, second;
+  PollIdle idle;
+  int firstId = 0, secondId = 0, calls = 0;
+  // Both are ready; the first handler removes itself and the second.
+  firstId = idle.addWakeSource(first.fds[0], POLLIN, [&](short) {
+    ++calls;
+    idle.removeWakeSource(firstId);
+    idle.removeWakeSource(secondId);
+  });
+  secondId = idle.addWakeSource(second.fds[0], POLLIN, [&](short) { calls += 100; });
+  first.put();
+  second.put();
+  idle.waitForInput(longWaitMs);
+  EXPECT_EQ(calls, 1);
+  // Both pipes still hold their byte, yet nothing wakes the wait now.
+  const auto slept = timed([&] { idle.waitForInput(30); });
+  EXPECT_GE(slept, std::chrono::milliseconds(30));
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(PollIdle, ASignalEndsTheWait) {
+  struct sigaction quietly {};
+  quietly.sa_handler = [](int) {};
+  sigemptyset(&quietly.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGUSR1, &quietly, &before), 0);
+  PollIdle idle;
+  const pthread_t waiter = pthread_self();
+  std::atomic<bool> woken{false};
+  // Signalled until the wait has ended, as one signal may land before it begins.
+  std::thread signaller([&] {
+    while (!woken) {
+      pthread_kill(waiter, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  const auto slept = timed([&] { idle.waitForInput(longWaitMs); });
+  woken = true;
+  signaller.join();
+  sigaction(SIGUSR1, &before, nullptr);
+  EXPECT_LT(slept, wokeWithin);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "records/hall_of_kings.h"
 #include "records/record_file.h"
+#include "records/records_state.h"
 #include "records/score_file.h"
 #include "support/host_node.h"
 

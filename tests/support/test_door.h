@@ -1,26 +1,40 @@
-// A run's context wired to test doubles: the console buffer with no view, a
-// scripted keyboard, a test clock, in-memory files, an idle wait that returns
-// at once, a fake DOS and a serial layer that records what the caller is sent.
+// A run's context wired to test doubles: the console buffer with a view that
+// draws nothing but counts as the sysop's screen (view.screen = false for a
+// door without one), a
+// scripted keyboard, a test clock, in-memory files and session log, an idle
+// wait that returns at once, a fake DOS and a serial layer that records what
+// the caller is sent.
 #pragma once
 
 #include "context.h"
+#include "game/game_state.h"
 #include "platform/console_view.h"
 #include "platform/text_console.h"
+#include "records/records_state.h"
 #include "support/fake_dos.h"
 #include "support/fake_serial.h"
 #include "support/memory_files.h"
+#include "support/memory_log.h"
 #include "support/scripted_keyboard.h"
 #include "support/test_clock.h"
 #include "support/test_idle.h"
 
 namespace bh {
 
+class TestView : public ConsoleView {
+ public:
+  void present(const TextConsole&) override {}
+  bool hasScreen() override { return screen; }
+  bool screen = true;
+};
+
 struct TestDoor {
   TextConsole console;
-  HeadlessView view;
+  TestView view;
   ScriptedKeyboard keyboard;
   TestClock clock;
   MemoryFileSystem files;
+  MemoryLogFile log;
   TestIdle idle;
   FakeDos dos;
   FakeSerial serial;
@@ -32,6 +46,7 @@ struct TestDoor {
     ctx.platform.keyboard = &keyboard;
     ctx.platform.clock = &clock;
     ctx.platform.files = &files;
+    ctx.platform.log = &log;
     ctx.platform.idle = &idle;
     ctx.platform.dos = &dos;
     ctx.platform.serial = &serial;

@@ -1,9 +1,11 @@
 // An idle wait that does not wait: it counts the waits and, when given a
 // clock, lets that clock's delay stand for the time the wait would have
-// taken (a test clock then advances).
+// taken (a test clock then advances). Wake sources are kept, and a test
+// makes one ready with ready(fd, revents): its handler runs at the next wait.
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/idle.h"
@@ -24,7 +26,24 @@ class TestIdle : public Idle {
     lastMaxMs_ = maxMs;
     if (clock_ != nullptr) clock_->delay(maxMs);
     if (hook_) hook_();
+    if (!readyFds_.empty()) {
+      std::vector<pollfd> set;
+      sources_.appendTo(set);
+      for (pollfd& p : set)
+        for (const pollfd& r : readyFds_)
+          if (r.fd == p.fd) p.revents = static_cast<short>(r.revents & (p.events | POLLHUP | POLLERR));
+      readyFds_.clear();
+      sources_.dispatch(set, 0);
+    }
   }
+  int addWakeSource(int fd, short events, WakeHandler handler) override {
+    return sources_.add(fd, events, std::move(handler));
+  }
+  void removeWakeSource(int id) override { sources_.remove(id); }
+
+  // The next wait finds fd ready with these events.
+  void ready(int fd, short revents) { readyFds_.push_back(pollfd{fd, 0, revents}); }
+  const WakeSources& wakeSources() const { return sources_; }
 
   long waits() const { return waits_; }
   int lastMaxMs() const { return lastMaxMs_; }
@@ -32,6 +51,8 @@ class TestIdle : public Idle {
  private:
   Clock* clock_ = nullptr;
   std::function<void()> hook_;
+  WakeSources sources_;
+  std::vector<pollfd> readyFds_;
   long waits_ = 0;
   int lastMaxMs_ = 0;
 };

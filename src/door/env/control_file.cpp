@@ -313,7 +313,7 @@ void showStartupError(Context& ctx, std::string_view message) {
   console.write(message);
   console.newLine();
   console.write("\a\a");
-  doorDelay(ctx, startupErrorPauseMs);
+  readingPause(ctx, startupErrorPauseMs);
 }
 
 }  // namespace bh

@@ -71,7 +71,7 @@ void takeLock(Context& ctx, const std::string& lockName) {
     if (!waitForLockFile(ctx, lockName, waits, broken)) break;
     lock.reset();  // it went away: take a fresh one
   }
-  if (lock) ctx.records.heldLocks[lockKey(lockName)] = std::move(lock);
+  if (lock) ctx.locks.held[lockKey(lockName)] = std::move(lock);
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ void lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
   std::string lockName = lockFileName(name);
   // A lock this run still holds (an operation that ended in a failure left
   // it) is its own: taking it again would wait on itself.
-  if (!ctx.records.heldLocks.count(lockKey(lockName))) takeLock(ctx, lockName);
+  if (!ctx.locks.held.count(lockKey(lockName))) takeLock(ctx, lockName);
   if (mustExist && !fileExists(ctx, name)) {
     unlockDataFile(ctx, name);
     localLine(ctx, std::string(name) + " does not exist!");
@@ -103,14 +103,14 @@ void lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
 
 void unlockDataFile(Context& ctx, std::string_view name) {
   std::string lockName = lockFileName(name);
-  auto held = ctx.records.heldLocks.find(lockKey(lockName));
+  auto held = ctx.locks.held.find(lockKey(lockName));
   // Only a lock this run holds is removed: a lock file found without it may
   // be another node's, taken since.
-  if (held == ctx.records.heldLocks.end()) return;
+  if (held == ctx.locks.held.end()) return;
   // The lock file goes first, while the kernel lock is still held, so that a
   // waiting node never finds an unguarded lock file of ours.
   deleteFileIfExists(ctx, lockName);
-  ctx.records.heldLocks.erase(held);
+  ctx.locks.held.erase(held);
 }
 
 }  // namespace bh

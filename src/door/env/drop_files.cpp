@@ -4,6 +4,7 @@
 #include "door/env/drop_files.h"
 
 #include "context.h"
+#include "door/env/clean_name.h"
 #include "door/env/door32_drop_file.h"
 #include "door/env/drop_file_readers.h"
 #include "door/env/drop_file_reading.h"
@@ -55,8 +56,8 @@ void readDropFile(Context& ctx) {
   for (const DropFileKind& kind : dropFileKinds) {
     if (kind.type == door.bbsType) kind.read(ctx);
   }
-  door.userFirstName = upperText(door.userFirstName);
-  door.userLastName = upperText(door.userLastName);
+  door.userFirstName = cleanName(upperText(door.userFirstName));
+  door.userLastName = cleanName(upperText(door.userLastName));
   door.nodeNumber = nodeFromFirstParameter(ctx);
   door.ansiCapable = door.graphicsMode >= 3;
   if (door.minutesLeft > static_cast<int>(door.maxMinutes)) {

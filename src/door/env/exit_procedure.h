@@ -1,4 +1,4 @@
-// The game's exit procedure and the error log "BHOLT.ERR".
+// The exit step that writes the error log "BHOLT.ERR".
 #pragma once
 
 #include <string>
@@ -7,9 +7,9 @@ namespace bh {
 
 struct Context;
 
-// Installs the exit procedure (save the player's record, write the error log).
+// Installs the error log's step. Steps installed after it (the record's
+// save) run before it.
 void installExitProcedure(Context& ctx);
-void exitProcedure(Context& ctx);
 void writeErrorLog(Context& ctx);
 std::string exitReasonText(int code);
 std::string runTimeErrorText(int code);

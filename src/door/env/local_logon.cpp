@@ -3,6 +3,7 @@
 #include <string>
 
 #include "context.h"
+#include "door/env/clean_name.h"
 #include "door/env/drop_file_reading.h"
 #include "door/env/drop_files.h"
 #include "door/env/node_argument.h"
@@ -17,7 +18,8 @@ namespace bh {
 
 namespace {
 
-constexpr int idleWaitMs = 100;
+// Keys wake the wait at once; the longest sleep only bounds the count below.
+constexpr int idleWaitMs = 1000;
 // Nobody at the keyboard for five minutes: give up rather than wait forever.
 constexpr int maxIdleWaits = 5 * 60 * 1000 / idleWaitMs;
 constexpr std::int16_t localMinutes = 120;
@@ -59,7 +61,7 @@ std::string readLocalLine(Context& ctx) {
         line.pop_back();
         console.write("\b \b");
       }
-    } else if (key >= ' ' && line.size() < maxTextLength) {
+    } else if (!isControlCharacter(key) && line.size() < maxTextLength) {
       line.push_back(static_cast<char>(key));
       console.writeChar(key);
     }

@@ -3,7 +3,7 @@
 
 #include "door/env/data_files.h"
 #include "door/env/program_exit.h"
-#include "setup/local_writer.h"
+#include "door/io/local_writer.h"
 
 namespace bh {
 

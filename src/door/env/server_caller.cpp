@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "context.h"
+#include "door/env/clean_name.h"
 #include "door/env/control_file.h"
 #include "door/env/drop_file_reading.h"
 #include "door/env/program_exit.h"
@@ -100,7 +101,7 @@ std::string cleanTag(std::string_view text) {
 std::string cleanLinkName(std::string_view text) {
   std::string name;
   for (const unsigned char c : text) {
-    if (c < ' ' || c == 127) continue;
+    if (isControlCharacter(c)) continue;
     if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
     name.push_back(static_cast<char>(c));
   }

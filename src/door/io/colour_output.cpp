@@ -198,7 +198,10 @@ void doorGoto(Context& ctx, int column, int row) {
 }
 
 void doorClearScreen(Context& ctx) {
-  if (remote(ctx)) sendRemote(ctx, std::string{esc, '[', '2', 'J'});
+  // ED, then CUP home: a VT-style terminal leaves the cursor where it was on
+  // a clear, where ANSI.SYS and BBS terminals home it, and every screen's
+  // first text after a clear is written at the cursor.
+  if (remote(ctx)) sendRemote(ctx, std::string{esc, '[', '2', 'J', esc, '[', 'H'});
   if (!screenOn(ctx)) {
     localFore(ctx, ctx.door.statusForeground);
     localBack(ctx, ctx.door.statusBackground);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "context.h"
+#include "door/env/clean_name.h"
 #include "door/env/control_file.h"
 #include "door/env/drop_file_reading.h"
 #include "door/env/drop_files.h"
@@ -79,7 +80,7 @@ void setUpDriver(Context& ctx) {
   } else if (ctx.door.useDigiBoard) {
     localLine(ctx, "DigiDriver was not initialized properly!");
   }
-  doorDelay(ctx, driverFailurePauseMs);
+  readingPause(ctx, driverFailurePauseMs);
   endProgram(0);
 }
 
@@ -142,8 +143,8 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
     setBack(ctx, door.statusBackground);
   }
   ctx.keys.timeAdjust = 0;
-  door.userFirstName = upperText(door.userFirstName);
-  door.userLastName = upperText(door.userLastName);
+  door.userFirstName = cleanName(upperText(door.userFirstName));
+  door.userLastName = cleanName(upperText(door.userLastName));
   if (!door.keepMultitaskerType && ctx.start.multitasker == multitaskerDos5Network) {
     ctx.start.multitasker = multitaskerDos5;
   }

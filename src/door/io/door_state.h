@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "door/io/cursor_keys.h"
+
 namespace bh {
 
 class FileLock;
@@ -24,6 +26,8 @@ struct KeyState {
   bool inChat = false;
   // Door start time, the start of the caller's time.
   int startHour = 0, startMinute = 0, startSecond = 0;
+  // The caller's bytes on their way to becoming keys: arrows as digits.
+  CursorKeyDecoder callerKeys;
 };
 
 struct StatusState {

@@ -7,7 +7,7 @@
 #include "door/io/ansi_render.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 #include "platform/clock.h"
 #include "platform/text_console.h"
 

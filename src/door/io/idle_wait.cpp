@@ -1,12 +1,13 @@
 // The multitasker found at start-up and how each kind is given idle time,
-// through the DOS services in ctx.platform.dos; then the platform's own idle
-// wait, which sleeps until input may have arrived.
+// through the DOS services in ctx.platform.dos; and the key wait's sleep in
+// the platform's idle wait, which ends when input may have arrived.
 #include "door/io/idle_wait.h"
 
 #include <array>
 
 #include "context.h"
 #include "platform/clock.h"
+#include "platform/console_view.h"
 #include "platform/idle.h"
 #include "platform/interrupts.h"
 
@@ -14,9 +15,10 @@ namespace bh {
 
 namespace {
 
-// Long enough for a waiting door to use next to no processor, short enough
-// that the status line, updated every tenth slice, shows every second.
-constexpr int sliceWaitMs = 40;
+// A sleep ends this long after the second it waits for has begun: the clock
+// is read in hundredths, and waking a little late is better than waking just
+// before the second and sleeping again.
+constexpr int pastTheSecondMs = 5;
 
 constexpr std::uint8_t dosInt = 0x21, multiplexInt = 0x2F, dosIdleInt = 0x28, systemInt = 0x15;
 
@@ -117,14 +119,30 @@ void flushBeforeWait(Context& ctx) {
 }
 
 void releaseSlice(Context& ctx) {
-  flushBeforeWait(ctx);
   if (ctx.platform.dos != nullptr) giveTime(ctx, *ctx.platform.dos);
-  if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(sliceWaitMs);
+}
+
+bool sleepUntilNews(Context& ctx) {
+  flushBeforeWait(ctx);
+  Clock& clock = ctx.clock();
+  const TimeOfDay before = clock.timeOfDay();
+  if (ctx.platform.idle != nullptr)
+    ctx.platform.idle->waitForInput((100 - before.hundredths) * 10 + pastTheSecondMs);
+  const TimeOfDay after = clock.timeOfDay();
+  return after.second != before.second || after.minute != before.minute || after.hour != before.hour;
 }
 
 void doorDelay(Context& ctx, int ms) {
   flushBeforeWait(ctx);
   ctx.clock().delay(ms);
+}
+
+void readingPause(Context& ctx, int ms) {
+  if (ctx.platform.view != nullptr && ctx.platform.view->hasScreen()) {
+    doorDelay(ctx, ms);
+  } else {
+    flushBeforeWait(ctx);
+  }
 }
 
 }  // namespace bh

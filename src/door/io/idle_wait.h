@@ -1,5 +1,6 @@
 // Giving time away: the multitasker the door runs under, the time slice
-// released while a wait has nothing to do, and pauses.
+// released while a wait has nothing to do, the sleep of a key wait, and
+// pauses.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,19 @@ class InterruptServices;
 // 0 none, 1 DESQview, 2 Windows 3.x enhanced, 3 OS/2, 4 Windows NT,
 // 5 DOS 5+ (with the /W switch), 6 DOS 5+.
 std::uint8_t detectMultitasker(InterruptServices& dos);
+// The multitasker's own call for giving time away. It does not wait: on this
+// platform the processor is given away by the waits themselves.
 void releaseSlice(Context& ctx);
+// Both screens brought up to date, then one sleep until input may have
+// arrived or the clock reaches its next second, when the status line's time
+// field changes and the timers are due. True when that second has come.
+bool sleepUntilNews(Context& ctx);
 // Waits ms milliseconds with both screens up to date first.
 void doorDelay(Context& ctx, int ms);
+// A pause that only lets a message on the local screen be read: made when
+// the sysop has a screen, skipped (with both sides up to date all the same)
+// when the door runs without one.
+void readingPause(Context& ctx, int ms);
 // Runs the platform's before-wait hooks: the local view is drawn and the
 // caller's gathered output is sent.
 void flushBeforeWait(Context& ctx);

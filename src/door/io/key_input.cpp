@@ -1,7 +1,12 @@
 // Key waits over both keyboards: the caller's bytes through the serial layer
 // and the local keyboard, whose F1-F10 go to the sysop's functions. A wait
 // gives a time slice every 100 idle polls and, with the status line on,
-// updates it on the first poll and then every 1001 polls.
+// updates it on the first poll and then every 1001 polls. Between two polls
+// that found nothing the door sleeps until input may have come or the next
+// second begins; such a second stands for the idle polls of a whole status
+// period, so it gives a slice and the next poll updates the status line:
+// the time field changes every second and the timers trip on time, with one
+// wake-up a second.
 #include "door/io/key_input.h"
 
 #include <algorithm>
@@ -13,6 +18,7 @@
 #include "door/io/idle_wait.h"
 #include "door/io/status_line.h"
 #include "platform/clock.h"
+#include "platform/idle.h"
 #include "platform/keyboard.h"
 #include "platform/text_console.h"
 
@@ -29,6 +35,19 @@ constexpr int keysPerStatusUpdate = 1001;
 constexpr std::uint8_t ctrlA = 1, ctrlN = 14, chatDoneKey = 3;
 // Where a chat leaves the cursor, and so where every trailing page begins.
 constexpr int trailingPageColumn = 1, trailingPageRow = 20;
+// How long a caller's ESC waits for the rest of a cursor key. The bytes of
+// one key leave a terminal together; on a slow line or over the Internet
+// they may come in two reads a few milliseconds apart. A lone ESC reaches
+// the door this much later.
+constexpr int escapeWaitMs = 50;
+
+// The local arrow keys are the board's keypad digits.
+struct ArrowKey {
+  std::uint8_t scanCode;
+  std::uint8_t key;
+};
+constexpr ArrowKey localArrows[] = {
+    {scan::up, '8'}, {scan::down, '2'}, {scan::left, '4'}, {scan::right, '6'}};
 
 // One local key: a plain byte, or an extended key whose F1-F10 are handed to
 // the sysop's functions. 0 when nothing usable was read.
@@ -39,7 +58,52 @@ std::uint8_t localKey(Context& ctx) {
   if (!kb.keyPressed()) return 0;
   const std::uint8_t code = kb.readKey();
   if (code >= scan::f1 && code <= scan::f10) return sysopFunction(ctx, code - scan::f1 + 1);
+  for (const ArrowKey& a : localArrows)
+    if (a.scanCode == code) return a.key;
   return 0;
+}
+
+// Takes in the rest of a cursor key the caller has begun, waiting for it at
+// most escapeWaitMs; what has not come by then passes on as it stands.
+void completeSequence(Context& ctx, SerialLayer& port, CursorKeyDecoder& decoder) {
+  Clock& clock = ctx.clock();
+  const std::uint64_t deadline = clock.microseconds() + escapeWaitMs * 1000ULL;
+  bool flushed = false;
+  while (decoder.holding() && !decoder.keyReady()) {
+    if (!port.commCarrier()) carrierLost(ctx);
+    if (port.commCharsWaiting()) {
+      decoder.take(port.commReceive());
+      continue;
+    }
+    const std::uint64_t now = clock.microseconds();
+    if (now >= deadline) {
+      decoder.expire();
+      break;
+    }
+    if (!flushed) {
+      flushBeforeWait(ctx);  // the caller sees what the door wrote while it waits
+      flushed = true;
+    }
+    const int leftMs = static_cast<int>((deadline - now + 999) / 1000);
+    if (ctx.platform.idle != nullptr)
+      ctx.platform.idle->waitForInput(leftMs);
+    else
+      clock.delay(leftMs);
+  }
+}
+
+// The caller's next key, 0 when none has come: bytes through the cursor-key
+// decoder, so an arrow arrives as its digit.
+std::uint8_t callerKey(Context& ctx, SerialLayer& port) {
+  CursorKeyDecoder& decoder = ctx.keys.callerKeys;
+  if (!decoder.keyReady()) {
+    if (!decoder.holding()) {
+      if (!port.commCharsWaiting()) return 0;
+      decoder.take(port.commReceive());
+    }
+    if (decoder.holding()) completeSequence(ctx, port, decoder);
+  }
+  return decoder.keyReady() ? decoder.nextKey() : 0;
 }
 
 std::uint8_t waitKey(Context& ctx) {
@@ -51,10 +115,8 @@ std::uint8_t waitKey(Context& ctx) {
     if (!ctx.door.localMode) {
       SerialLayer& port = ctx.serial();
       if (!port.commCarrier()) carrierLost(ctx);
-      if (port.commCharsWaiting()) {
-        key = port.commReceive();
-        keys.keyFromRemote = true;
-      }
+      key = callerKey(ctx, port);
+      if (key != 0) keys.keyFromRemote = true;
     }
     // A local key read in the same poll replaces the caller's byte.
     if (ctx.keyboard().keyPressed()) key = localKey(ctx);
@@ -75,6 +137,10 @@ std::uint8_t waitKey(Context& ctx) {
     // Kept in range whether or not the status line is on, so the count never
     // wraps negative and the time slices go on.
     if (keys.pollCount > pollsPerStatusUpdate) keys.pollCount = 0;
+    if (sleepUntilNews(ctx)) {
+      releaseSlice(ctx);
+      keys.pollCount = 0;
+    }
   }
 }
 
@@ -124,7 +190,7 @@ std::uint8_t hotKey(Context& ctx, const KeySet& allowed) {
 }
 
 bool keyWaiting(Context& ctx) {
-  if (!ctx.door.localMode && ctx.serial().commCharsWaiting()) return true;
+  if (!ctx.door.localMode && (ctx.keys.callerKeys.keyReady() || ctx.serial().commCharsWaiting())) return true;
   return ctx.keyboard().keyPressed();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "context.h"
+#include "door/env/clean_name.h"
 #include "door/env/program_exit.h"
 #include "door/io/ansi_render.h"
 #include "door/io/colour_output.h"
@@ -66,7 +67,7 @@ void drawFullLine(Context& ctx) {
   TextConsole& con = ctx.console();
   con.gotoXY(1, statusRow);
   con.clearEol();
-  con.write(ctx.door.userFirstName.str() + " " + ctx.door.userLastName.str());
+  con.write(cleanName(ctx.door.userFirstName.str() + " " + ctx.door.userLastName.str()));
   const std::string title = std::string(programTitle) + " - Node " + std::to_string(ctx.door.nodeNumber);
   con.gotoXY(titleCentre - static_cast<int>(title.size()) / 2, statusRow);
   con.write(title);
@@ -82,8 +83,13 @@ std::int32_t secondsLeft(Context& ctx) {
   return (ctx.door.minutesLeft + k.timeAdjust) * 60 - (e.hours * 3600 + e.minutes * 60 + e.seconds);
 }
 
+// The field's seven columns end at column 80, and a write to that last cell
+// of the screen scrolls the console: at most 999:59 is shown, while the
+// timers count the true figure.
+constexpr std::int32_t mostSecondsShown = 999 * 60 + 59;
+
 void drawTimeField(Context& ctx) {
-  const std::int32_t t = std::max<std::int32_t>(secondsLeft(ctx), 0);
+  const std::int32_t t = std::clamp<std::int32_t>(secondsLeft(ctx), 0, mostSecondsShown);
   const auto s = static_cast<std::uint16_t>(t % 60);
   if (s == ctx.status.lastSeconds) return;
   TextConsole& con = ctx.console();

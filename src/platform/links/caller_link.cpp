@@ -25,7 +25,7 @@ FdLink* CallerLink::open() {
       ctx_.console().write(opened.failure);
       ctx_.console().newLine();
       // Long enough to be read before the door ends, as a driver's failure is.
-      if (ctx_.platform.clock != nullptr) doorDelay(ctx_, failurePauseMs);
+      if (ctx_.platform.clock != nullptr) readingPause(ctx_, failurePauseMs);
     }
     return nullptr;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "door/env/door_info.h"
+#include "support/case_names.h"
 
 namespace bh {
 namespace {
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedCase{2401, false, 0x03, 0}, SpeedCase{19200, true, 0x03, 0}, SpeedCase{38400, true, 0x23, 0},
                       SpeedCase{38401, true, 0x63, 0x69DC}, SpeedCase{57600, true, 0x63, 0x69DC},
                       SpeedCase{57601, true, 0x83, 0x69DC}, SpeedCase{115200, true, 0x83, 0x69DC},
-                      SpeedCase{2400, true, 0xA3, 0}));
+                      SpeedCase{2400, true, 0xA3, 0}),
+    testing::ByText());
 
 TEST_F(CommDispatcherTest, FossilIdentificationIsReadThroughTheInfoBlock) {
   const std::string longText(70, 'x');
@@ -227,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DigiVersionTest,
                                            DigiCase{"D", true, 0, 0, false, 3, "DPC/Xe "},
                                            DigiCase{"D", true, 0, 0, false, 5, "DPC/Xm "},
                                            DigiCase{"D", true, 0, 0, false, 0, "D0 "},
-                                           DigiCase{"", true, 0, 0, false, 200, "200 "}));
+                                           DigiCase{"", true, 0, 0, false, 200, "200 "}),
+                         testing::ByText());
 
 TEST_F(CommDispatcherTest, DigiBoardOpenChecksThePort) {
   serial.commSelectDigiBoard();

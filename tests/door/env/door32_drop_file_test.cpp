@@ -8,6 +8,7 @@
 #include <string>
 
 #include "door/env/drop_file_fixtures.h"
+#include "support/case_names.h"
 #include "support/test_door.h"
 
 namespace bh {
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         Door32Case{"telnet, negative handle", caller("2", "-5", "4"), false, "stdio", false, 38400, "MARY", "ANNSMITH", 110, 42, 3},
         Door32Case{"telnet, handle not open", caller("2", "987", "1"), false, "stdio", false, 38400, "MARY", "ANNSMITH", 110, 42, 3},
         Door32Case{"unknown emulation", caller("2", "0", "9"), false, "stdio", false, 38400, "MARY", "ANNSMITH", 110, 42, 1},
-        Door32Case{"short file", {{1, "0"}}, true, "", false, 0, "", "", 0, 0, 1}));
+        Door32Case{"short file", {{1, "0"}}, true, "", false, 0, "", "", 0, 0, 1}),
+    testing::ByWhat());
 
 TEST(Door32, ALinkFromTheCommandLineWins) {
   TestDoor d;

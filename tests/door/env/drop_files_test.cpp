@@ -429,7 +429,8 @@ TEST(PcBoardSys, NamesWithoutASpaceOrAllBlank) {
   r.put(13, "2400 ").put(125, "1").put(25, std::string(15, '\0')).put(84, "CHER" + std::string(21, ' '));
   d.files.put("PCBOARD.SYS", r.bytes);
   readDropFile(d.ctx);
-  EXPECT_EQ(d.ctx.door.userFirstName.str(), std::string(1, '\0'));  // never below one character
+  // Trimming keeps one character, a zero byte here, which no name keeps.
+  EXPECT_EQ(d.ctx.door.userFirstName.str(), "");
   EXPECT_EQ(d.ctx.door.userLastName.str(), "CHER");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/test_door.h"
 
 namespace bh {
@@ -65,7 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"3", "--link=stdio2"}, {"3"}, "", false, false, false, false, true},
         OptionCase{{"3", "--link=modem"}, {"3"}, "", false, false, false, false, true},
         OptionCase{{"3", "--charset=latin1"}, {"3"}, "", false, false, false, false, true},
-        OptionCase{{"3", "--colour"}, {"3"}, "", false, false, false, false, true}));
+        OptionCase{{"3", "--colour"}, {"3"}, "", false, false, false, false, true}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) {
+      std::string args;
+      for (const auto& a : info.param.args) args += a + " ";
+      return testing::caseName(args);
+    });
 
 TEST(DefaultSerialLink, ComPortNIsTtySNMinusOne) {
   EXPECT_EQ(defaultSerialLink(1), "serial:/dev/ttyS0");

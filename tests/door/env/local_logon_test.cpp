@@ -54,6 +54,7 @@ TEST(LocalLogon, AnswersAndWhatTheyGive) {
       {"only spaces count as blank", "Grace", "   \r", "GRACE", "HOPPER"},
       {"no sysop name: spaces ask again", "", "  \rada king\r", "ADA", "KING"},
       {"spaces around the last name are dropped", "Grace", "ada\r  lovelace \r", "ADA", "LOVELACE"},
+      {"control keys are not taken", "Grace", "a\x7f\x1b" "da\x01 king\x7f\r", "ADA", "KING"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -80,13 +81,14 @@ TEST(LocalLogon, WithoutASysopNameOnlyAsksForTheName) {
 TEST(LocalLogon, NobodyAtTheKeyboardEndsTheRunInsteadOfWaitingForever) {
   TestDoor d;
   d.ctx.door.sysopFirstName = "Grace";
+  d.idle.advanceClock(&d.clock);
   try {
     readDropFile(d.ctx);
     FAIL() << "an idle local logon must give up";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);
   }
-  EXPECT_EQ(d.idle.waits(), 3000);
+  EXPECT_EQ(d.clock.delayed, 5 * 60 * 1000) << "five minutes";
   EXPECT_EQ(row(d, 8), "No name was entered.");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace bh {
 namespace {
 
@@ -35,7 +37,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NodeCase{"256", "256", false, false, 0},
                       NodeCase{"999", "999", false, false, 0},
                       NodeCase{"-1", "-1", false, false, 0},
-                      NodeCase{"/LX", "/LX", false, true, 0}));
+                      NodeCase{"/LX", "/LX", false, true, 0}),
+    [](const ::testing::TestParamInfo<NodeCase>& info) {
+      // "/L" and "/l" differ only in case; the slash is spelt out.
+      std::string text = info.param.parameter;
+      if (text.starts_with('/')) text = "slash " + text.substr(1);
+      return testing::caseName(text);
+    });
 
 TEST(NodeRefusalText, NamesTheNodeAndTheRange) {
   EXPECT_EQ(nodeRefusalText(parseNodeArgument("300")),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/uart16550.h"
+#include "support/case_names.h"
 #include "support/fake_connection.h"
 
 namespace bh {
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, UartSetLineTest,
                                            LineCase{56000, 8, 'N', 1, 2, 0x03}, LineCase{115200, 8, 'N', 1, 1, 0x03},
                                            LineCase{460800, 8, 'N', 1, 1, 0x03}, LineCase{9600, 7, 'e', 1, 12, 0x1A},
                                            LineCase{9600, 5, 'O', 2, 12, 0x0C}, LineCase{9600, 8, 'M', 1, 12, 0x2B},
-                                           LineCase{9600, 6, 's', 2, 12, 0x3D}, LineCase{9600, 9, 'X', 3, 12, 0x03}));
+                                           LineCase{9600, 6, 's', 2, 12, 0x3D}, LineCase{9600, 9, 'X', 3, 12, 0x03}),
+                         testing::ByText());
 
 TEST_F(UartDriverTest, OpenTakesTheIrqAndCloseGivesItBack) {
   const InterruptVector bios = pc.getVector(0x0C);

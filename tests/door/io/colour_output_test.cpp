@@ -50,7 +50,7 @@ const Call calls[] = {
     {"both, back out of range", 7, 0, [](Context& c) { setColours(c, 1, 8); }, "", 7, 0},
     {"goto, row first", 7, 0, [](Context& c) { doorGoto(c, 80, 24); }, "\x1b[24;80f", 7, 0},
     {"goto 1,1", 7, 0, [](Context& c) { doorGoto(c, 1, 1); }, "\x1b[1;1f", 7, 0},
-    {"clear screen", 7, 0, [](Context& c) { doorClearScreen(c); }, "\x1b[2J", 7, 0},
+    {"clear screen", 7, 0, [](Context& c) { doorClearScreen(c); }, "\x1b[2J\x1b[H", 7, 0},
     {"clear to end of line", 7, 0, [](Context& c) { doorClearEol(c); }, "\x1b[K", 7, 0},
     {"line", 7, 0, [](Context& c) { doorWriteLine(c, "Hi"); }, "Hi\r\n", 7, 0},
     {"coded line", 7, 0, [](Context& c) { codedWriteLine(c, "`$Press <ENTER> To Continue"); },

@@ -111,7 +111,9 @@ TEST(DetectRip, SilenceOrAnotherAnswerIsNotRip) {
     d.serial.type(answer);
     EXPECT_FALSE(detectRip(d.ctx));
     EXPECT_TRUE(d.serial.input.empty());
-    EXPECT_GE(d.clock.delayed, 222 + 667 * 2);
+    // The probe's own pauses and no others: its time slices do not wait.
+    EXPECT_EQ(d.clock.delayed, 222 + 667 * 2);
+    EXPECT_EQ(d.idle.waits(), 0);
     EXPECT_EQ(findRow(d, "Rip Detected"), 0);
   }
 }

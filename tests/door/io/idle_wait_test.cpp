@@ -8,6 +8,7 @@
 #include "context.h"
 #include "platform/linux_dos.h"
 #include "support/fake_dos.h"
+#include "support/test_clock.h"
 #include "support/test_idle.h"
 
 namespace bh {
@@ -82,7 +83,7 @@ struct SliceCase {
   std::vector<std::pair<std::uint8_t, std::uint16_t>> calls;  // vector, AX
 };
 
-TEST(ReleaseSlice, EachKindGivesTimeItsOwnWayThenWaitsForInput) {
+TEST(ReleaseSlice, EachKindGivesTimeItsOwnWayWithoutWaiting) {
   const SliceCase cases[] = {
       {0, false, {{0x28, 0}}},
       {1, true, {{0x15, 0x101A}, {0x15, 0x1000}, {0x15, 0x1025}}},
@@ -101,19 +102,40 @@ TEST(ReleaseSlice, EachKindGivesTimeItsOwnWayThenWaitsForInput) {
     ctx.platform.idle = &idle;
     ctx.start.multitasker = c.kind;
     ctx.start.dvAware = c.dvAware;
-    std::vector<std::string> order;
-    ctx.platform.beforeWait.push_back([&] { order.push_back("flush " + std::to_string(dos.calls.size())); });
-    idle.onWait([&] { order.push_back("wait " + std::to_string(dos.calls.size())); });
 
     releaseSlice(ctx);
 
     std::vector<std::pair<std::uint8_t, std::uint16_t>> made;
     for (const auto& call : dos.calls) made.emplace_back(call.vector, call.in.ax);
     EXPECT_EQ(made, c.calls) << "kind " << int(c.kind);
-    const std::string n = std::to_string(c.calls.size());
-    EXPECT_EQ(order, (std::vector<std::string>{"flush 0", "wait " + n})) << "kind " << int(c.kind);
-    EXPECT_GT(idle.lastMaxMs(), 0);
-    EXPECT_LE(idle.lastMaxMs(), 50);
+    EXPECT_EQ(idle.waits(), 0) << "kind " << int(c.kind);
+  }
+}
+
+TEST(SleepUntilNews, FlushesThenSleepsJustPastTheNextSecond) {
+  struct Case {
+    int second, hundredths;
+    int wantMs;
+  };
+  // Woken 5 ms after the second begins; it has come only when the clock moved on.
+  const Case cases[] = {{0, 0, 1005}, {0, 37, 635}, {59, 99, 15}};
+  for (const Case& c : cases) {
+    TestClock clock;
+    TestIdle idle(&clock);
+    Context ctx;
+    ctx.platform.clock = &clock;
+    ctx.platform.idle = &idle;
+    std::vector<std::string> order;
+    ctx.platform.beforeWait.push_back([&] { order.push_back("flush"); });
+    idle.onWait([&] { order.push_back("wait"); });
+    clock.set(10, 0, c.second, c.hundredths);
+    EXPECT_TRUE(sleepUntilNews(ctx));
+    EXPECT_EQ(idle.lastMaxMs(), c.wantMs) << c.second << "." << c.hundredths;
+    EXPECT_EQ(order, (std::vector<std::string>{"flush", "wait"}));
+    EXPECT_EQ(clock.timeOfDay().second, (c.second + 1) % 60);
+
+    idle.advanceClock(nullptr);  // woken by input: the same second
+    EXPECT_FALSE(sleepUntilNews(ctx));
   }
 }
 

@@ -70,15 +70,105 @@ TEST(GetKey, LostCarrierEndsTheProgram) {
   }
 }
 
-TEST(GetKey, ExtendedKeysThatAreNoSysopFunctionDoNothing) {
+TEST(GetKey, ExtendedKeysThatAreNoSysopFunctionOrArrowDoNothing) {
   KeyDoor d;
-  for (std::uint8_t code : {scan::up, scan::down, scan::left, scan::right, scan::home, scan::end,
-                            scan::pageUp, scan::pageDown, scan::insert, scan::del})
+  for (std::uint8_t code : {scan::home, scan::end, scan::pageUp, scan::pageDown, scan::insert, scan::del})
     d.keyboard.pushExtended(code);
   for (int f : {3, 4, 5, 6, 9}) d.keyboard.pushFunctionKey(f);
   d.keyboard.push("k");
   EXPECT_EQ(getKey(d.ctx), 'k');
   EXPECT_EQ(d.ctx.keys.timeAdjust, 0);
+}
+
+TEST(GetKey, ArrowKeysAreTheKeypadDigitsOnBothKeyboards) {
+  KeyDoor d;
+  for (std::uint8_t code : {scan::up, scan::down, scan::left, scan::right}) d.keyboard.pushExtended(code);
+  std::string got;
+  for (int i = 0; i < 4; ++i) got.push_back(static_cast<char>(getKey(d.ctx)));
+  EXPECT_EQ(got, "8246");
+
+  d.caller();
+  d.serial.type("\x1b[A\x1bOB\x1b[D\x1b[C");
+  got.clear();
+  for (int i = 0; i < 4; ++i) got.push_back(static_cast<char>(getKey(d.ctx)));
+  EXPECT_EQ(got, "8246");
+  EXPECT_TRUE(d.ctx.keys.keyFromRemote);
+  EXPECT_EQ(d.idle.waits(), 0);  // a whole sequence is not waited for
+}
+
+// A caller's ESC waits a short while for the rest of a cursor key.
+struct EscapeDoor : KeyDoor {
+  EscapeDoor() {
+    caller();
+    idle.advanceClock(&clock);
+  }
+  std::int64_t msSince(std::uint64_t startMicros) {
+    return static_cast<std::int64_t>(clock.microseconds() - startMicros) / 1000;
+  }
+};
+
+TEST(GetKey, ALoneEscArrivesAfterABoundedWait) {
+  EscapeDoor d;
+  d.serial.type("\x1b");
+  const std::uint64_t start = d.clock.microseconds();
+  EXPECT_EQ(getKey(d.ctx), 0x1B);
+  EXPECT_GE(d.msSince(start), 50);
+  EXPECT_LE(d.msSince(start), 60);
+
+  // Local keys and the status line wait no longer than that either.
+  d.serial.type("\x1b[1;5");
+  EXPECT_EQ(getKey(d.ctx), 0x1B);
+  std::string rest;
+  for (int i = 0; i < 4; ++i) rest.push_back(static_cast<char>(getKey(d.ctx)));
+  EXPECT_EQ(rest, "[1;5");
+}
+
+TEST(GetKey, ASequenceSplitAcrossReadsComesOutWhole) {
+  EscapeDoor d;
+  d.serial.type("\x1b");
+  d.idle.advanceClock(nullptr);  // each part comes 20 ms after the one before
+  d.idle.onWait([&] {
+    d.clock.advance(20);
+    if (d.idle.waits() == 1) d.serial.type("[");
+    if (d.idle.waits() == 2) d.serial.type("B");
+  });
+  EXPECT_EQ(getKey(d.ctx), '2');
+  EXPECT_FALSE(keyWaiting(d.ctx));
+}
+
+TEST(GetKey, BadSequencesNeverHangAndNeverMakeACursorKey) {
+  struct Case {
+    const char* what;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"a flood of ESC", std::string(5000, '\x1b')},
+      {"ESC [ and 70 bytes, then A", "\x1b[" + std::string(70, ';') + "A"},
+      {"ESC O and a control byte", "\x1bO\x01A"},
+  };
+  for (const Case& c : cases) {
+    EscapeDoor d;
+    d.serial.type(c.typed);
+    d.serial.type("q");
+    std::string got;
+    for (std::uint8_t key = 0; key != 'q';) {
+      key = getKey(d.ctx);
+      got.push_back(static_cast<char>(key));
+      ASSERT_LE(got.size(), c.typed.size() + 1) << c.what;
+    }
+    EXPECT_EQ(got.find_first_of("8246"), std::string::npos) << c.what;
+    // Every byte came through but the dropped Ctrl-A.
+    std::string want = c.typed + "q";
+    std::erase(want, '\x01');
+    EXPECT_EQ(got, want) << c.what;
+  }
+}
+
+TEST(GetKey, TheCallerHangingUpDuringTheWaitEndsTheProgram) {
+  EscapeDoor d;
+  d.serial.type("\x1b[");
+  d.idle.onWait([&] { d.serial.carrier = false; });
+  EXPECT_THROW(getKey(d.ctx), ProgramExit);
 }
 
 TEST(GetKey, F7AndF8MoveTheTimeAdjustAndTheWaitGoesOn) {
@@ -162,13 +252,15 @@ TEST(HotKey, KeyThreeRedrawsTheTrailingPageOfThePrompt) {
   EXPECT_EQ(pagesDrawn[6], 2);
 }
 
-// The idle waits made in a key wait with the given number of idle polls.
+// The time slices (DOS idle calls) given in a key wait with the given number
+// of idle polls; the clock stands still, so no second passes.
 long slicesIn(KeyDoor& d, long polls) {
   d.keyboard.onEmpty([&] {
     if (d.keyboard.emptyPolls() == polls + 1) d.keyboard.push("k");
   });
   getKey(d.ctx);
-  return d.idle.waits();
+  EXPECT_EQ(d.idle.waits(), polls) << "one sleep after every poll that found nothing";
+  return static_cast<long>(d.dos.count(0x28));
 }
 
 TEST(WaitKey, GivesATimeSliceEveryHundredIdlePollsInEveryState) {
@@ -217,6 +309,51 @@ TEST(WaitKey, TheStatusLineIsDrawnOnTheFirstPollAndEveryThousandAndFirst) {
   getKey(d.ctx);
   // Seen at the poll after the one that drew it.
   EXPECT_EQ(drawnAt, (std::vector<long>{2, 1003, 2004, 3005}));
+}
+
+// A door waiting on a real clock: the idle wait sleeps as long as it is asked.
+struct SleepingDoor : KeyDoor {
+  SleepingDoor() {
+    ctx.door.statusLineOn = true;
+    ctx.door.userFirstName = "ANNA";
+    ctx.door.userLastName = "BELL";
+    ctx.keys.startHour = 10;
+    ctx.keys.lastActivity = 10 * 60;
+    clock.set(10, 0, 0, 40);
+    idle.advanceClock(&clock);
+  }
+  std::string timeField() { return console.rowText(25).substr(73, 5); }
+};
+
+TEST(WaitKey, SleepsUntilTheNextSecondAndDrawsTheTimeFieldEverySecond) {
+  SleepingDoor d;
+  std::vector<std::string> shown;
+  d.idle.onWait([&] {
+    shown.push_back(d.timeField());
+    if (shown.size() == 5) d.keyboard.push("k");
+  });
+  EXPECT_EQ(getKey(d.ctx), 'k');
+  EXPECT_EQ(shown, (std::vector<std::string>{"60:00", "59:59", "59:58", "59:57", "59:56"}));
+  EXPECT_EQ(d.dos.count(0x28), 5u) << "a time slice for every second slept";
+  EXPECT_EQ(d.clock.timeOfDay().second, 5);
+}
+
+TEST(WaitKey, TheTimersTripOnTimeWithOneWakeUpASecond) {
+  struct Case {
+    std::int16_t minutesLeft;
+    int endsAtMinute;
+    const char* why;
+  };
+  const Case cases[] = {{60, 3, "inactivity"}, {1, 1, "time limit"}};
+  for (const Case& c : cases) {
+    SleepingDoor d;
+    d.ctx.door.minutesLeft = c.minutesLeft;
+    EXPECT_THROW(hotKey(d.ctx, keySet("Q")), ProgramExit) << c.why;
+    const TimeOfDay t = d.clock.timeOfDay();
+    EXPECT_EQ(t.hour * 60 + t.minute, 10 * 60 + c.endsAtMinute) << c.why;
+    EXPECT_EQ(t.second, 0) << c.why;
+    EXPECT_LE(d.idle.waits(), c.endsAtMinute * 60 + 1) << c.why;
+  }
 }
 
 TEST(ElapsedTime, CountsFromTheDoorStartAndAcrossMidnight) {

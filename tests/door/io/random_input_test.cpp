@@ -9,8 +9,8 @@
 
 #include "door/io/ansi_render.h"
 #include "door/io/colour_output.h"
-#include "game/text_format.h"
-#include "setup/local_writer.h"
+#include "door/io/local_writer.h"
+#include "door/io/text_format.h"
 #include "support/test_door.h"
 
 namespace bh {

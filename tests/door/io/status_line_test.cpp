@@ -73,6 +73,33 @@ TEST(StatusUpdate, TimeFieldCountsDownAndFollowsF7AndF8) {
   }
 }
 
+TEST(StatusUpdate, ATimeFieldOfAThousandMinutesOrMoreStaysInsideTheRow) {
+  struct Case {
+    int minutesLeft, adjust, h, m, s;
+    const char* field;
+  };
+  const Case cases[] = {
+      {999, 0, 10, 0, 0, "999:00 "},
+      {999, 5, 10, 0, 0, "999:59 "},   // 1004 minutes: shown as the most the field holds
+      {999, 5, 10, 4, 1, "999:59 "},   // 1000:59 left
+      {999, 5, 10, 5, 1, "998:59 "},   // the true figure counts on below it
+      {999, 32000, 10, 0, 0, "999:59 "},
+  };
+  for (const Case& c : cases) {
+    StatusDoor d;
+    d.ctx.door.minutesLeft = c.minutesLeft;
+    d.ctx.keys.timeAdjust = static_cast<std::int16_t>(c.adjust);
+    d.console.gotoXY(1, 1);
+    d.console.write("top row");
+    d.clock.set(c.h, c.m, c.s);
+    d.ctx.keys.lastActivity = static_cast<std::uint16_t>(c.h * 60 + c.m);
+    statusUpdate(d.ctx);
+    EXPECT_EQ(d.timeField(), c.field) << c.adjust << " at " << c.m << ":" << c.s;
+    EXPECT_EQ(d.console.rowText(1).substr(0, 7), "top row") << "the console scrolled";
+    EXPECT_EQ(d.console.cell(80, 25).ch, ' ');
+  }
+}
+
 TEST(StatusUpdate, PutsWindowColoursAndCursorBack) {
   for (bool screenOff : {false, true}) {
     StatusDoor d;
@@ -119,7 +146,11 @@ TEST(StatusHelp, F1ShowsTheHelpLineAndTheSecondF1BringsTheLineBack) {
 TEST(EjectCaller, F10SendsTheMessagePausesHalfASecondAndEnds) {
   StatusDoor d;
   std::vector<std::string> atWait;
-  d.ctx.platform.beforeWait.push_back([&] { atWait.push_back(d.serial.sent); });
+  std::vector<std::size_t> slicesAtWait;
+  d.ctx.platform.beforeWait.push_back([&] {
+    atWait.push_back(d.serial.sent);
+    slicesAtWait.push_back(d.dos.count(0x28));
+  });
   std::optional<int> code;
   try {
     sysopFunction(d.ctx, 10);
@@ -130,9 +161,10 @@ TEST(EjectCaller, F10SendsTheMessagePausesHalfASecondAndEnds) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(d.serial.sent, bytes);
   EXPECT_EQ(d.clock.delayed, 500);
-  EXPECT_EQ(d.idle.waits(), 2);
-  // Everything was handed on before each slice and before the pause.
-  EXPECT_EQ(atWait, (std::vector<std::string>{bytes, bytes, bytes}));
+  // A slice on each side of the pause, and everything handed on before it.
+  EXPECT_EQ(d.dos.count(0x28), 2u);
+  EXPECT_EQ(slicesAtWait, (std::vector<std::size_t>{1}));
+  EXPECT_EQ(atWait, (std::vector<std::string>{bytes}));
 }
 
 // --- the timers, run from the status update of a key wait ---

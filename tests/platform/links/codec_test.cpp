@@ -6,6 +6,7 @@
 
 #include "platform/links/telnet_codec.h"
 #include "platform/links/utf8_codec.h"
+#include "support/case_names.h"
 
 namespace bh {
 namespace {
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"SB split anywhere", {bytes({iac, sb, 31}), bytes({0, 80, 0}), bytes({24, iac}), bytes({se, 'k'})}, "k", ""},
         DecodeCase{"an unknown option is refused", {bytes({iac, will, 1})}, "", bytes({iac, dont, 1})},
         DecodeCase{"echo is agreed when asked", {bytes({iac, doo, 1, 'x'})}, "x", bytes({iac, will, 1})},
-        DecodeCase{"a refusal needs no answer", {bytes({iac, wont, 3})}, "", ""}));
+        DecodeCase{"a refusal needs no answer", {bytes({iac, wont, 3})}, "", ""}),
+    testing::ByWhat());
 
 TEST(TelnetDecode, EndlessSubnegotiationLeavesTheStreamUsable) {
   TelnetCodec codec;
@@ -72,6 +74,7 @@ TEST(TelnetEncode, DoublesEveryIacAndNothingElse) {
 }
 
 struct EncodeCase {
+  const char* what;
   std::string door;
   std::string wire;
 };
@@ -87,15 +90,18 @@ TEST_P(Utf8EncodeTest, GlyphsBecomeUtf8AndSequencesPassUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8EncodeTest,
-    ::testing::Values(EncodeCase{"Ace", "Ace"},
-                      EncodeCase{bytes({3, 4, 5, 6}), "\u2665\u2666\u2663\u2660"},
-                      EncodeCase{bytes({0xDA, 0xC4, 0xBF}), "\u250C\u2500\u2510"},
-                      EncodeCase{bytes({1, 0x1F, 0x7F, 0xFF}), "\u263A\u25BC\u2302\u00A0"},
-                      EncodeCase{"\r\n\a\b", "\r\n\a\b"},
-                      EncodeCase{"\x1b[1;33m\x1b[12;40H", "\x1b[1;33m\x1b[12;40H"},
-                      EncodeCase{bytes({27, '[', '0', 'm', 3, 27, '[', 'K'}), "\x1b[0m\u2665\x1b[K"},
-                      EncodeCase{bytes({27, '[', '2', 0xB3}), "\x1b[2\u2502"},  // a sequence cut by a glyph
-                      EncodeCase{bytes({9, 12}), "\u25CB\u2640"}));
+    ::testing::Values(EncodeCase{"letters", "Ace", "Ace"},
+                      EncodeCase{"card suits", bytes({3, 4, 5, 6}), "\u2665\u2666\u2663\u2660"},
+                      EncodeCase{"box corners", bytes({0xDA, 0xC4, 0xBF}), "\u250C\u2500\u2510"},
+                      EncodeCase{"glyphs of control codes, DEL and 255", bytes({1, 0x1F, 0x7F, 0xFF}),
+                                 "\u263A\u25BC\u2302\u00A0"},
+                      EncodeCase{"line controls pass", "\r\n\a\b", "\r\n\a\b"},
+                      EncodeCase{"sequences pass", "\x1b[1;33m\x1b[12;40H", "\x1b[1;33m\x1b[12;40H"},
+                      EncodeCase{"a glyph between sequences", bytes({27, '[', '0', 'm', 3, 27, '[', 'K'}),
+                                 "\x1b[0m\u2665\x1b[K"},
+                      EncodeCase{"a sequence cut by a glyph", bytes({27, '[', '2', 0xB3}), "\x1b[2\u2502"},
+                      EncodeCase{"tab and form feed are glyphs", bytes({9, 12}), "\u25CB\u2640"}),
+    testing::ByWhat());
 
 TEST(Utf8Encode, SequenceSplitAcrossFlushesStaysWhole) {
   Utf8Codec codec;
@@ -106,6 +112,7 @@ TEST(Utf8Encode, SequenceSplitAcrossFlushesStaysWhole) {
 }
 
 struct Utf8DecodeCase {
+  const char* what;
   std::vector<std::string> reads;
   std::string door;
 };
@@ -122,14 +129,15 @@ TEST_P(Utf8DecodeTest, TypedUtf8ArrivesAsCp437OrIsDropped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8DecodeTest,
-    ::testing::Values(Utf8DecodeCase{{"y\r\x1b"}, "y\r\x1b"},
-                      Utf8DecodeCase{{"\u00E9\u00C7"}, bytes({0x82, 0x80})},
-                      Utf8DecodeCase{{"\u2665"}, bytes({3})},
-                      Utf8DecodeCase{{"\xE2\x99", "\xA5!"}, bytes({3, '!'})},  // split character
-                      Utf8DecodeCase{{"\u20AC\U0001F600a"}, "a"},               // not in CP437
-                      Utf8DecodeCase{{"\xC0\xAF" "b"}, "b"},                    // overlong
-                      Utf8DecodeCase{{"\x80\xBF\xFF" "c"}, "c"},                // stray bytes
-                      Utf8DecodeCase{{"\xE2\x99" "d"}, "d"}));                  // cut short
+    ::testing::Values(Utf8DecodeCase{"ascii and escape", {"y\r\x1b"}, "y\r\x1b"},
+                      Utf8DecodeCase{"accented letters", {"\u00E9\u00C7"}, bytes({0x82, 0x80})},
+                      Utf8DecodeCase{"a glyph", {"\u2665"}, bytes({3})},
+                      Utf8DecodeCase{"split character", {"\xE2\x99", "\xA5!"}, bytes({3, '!'})},
+                      Utf8DecodeCase{"not in CP437", {"\u20AC\U0001F600a"}, "a"},
+                      Utf8DecodeCase{"overlong", {"\xC0\xAF" "b"}, "b"},
+                      Utf8DecodeCase{"stray bytes", {"\x80\xBF\xFF" "c"}, "c"},
+                      Utf8DecodeCase{"cut short", {"\xE2\x99" "d"}, "d"}),
+    testing::ByWhat());
 
 }  // namespace
 }  // namespace bh

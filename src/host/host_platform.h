@@ -2,7 +2,8 @@
 // sysop's view and keyboard on the controlling terminal, the system clock,
 // the current directory as the DOS file system, the idle wait, the DOS
 // services, and the serial stack on the caller's link. Building it wires
-// ctx.platform; it must outlive the run.
+// ctx.platform; it must outlive the run. It is where the program is wired
+// together, so it sits above the layers it joins.
 //
 // The local terminal is decided on first use, once the link is known: it is
 // /dev/tty when there is one, unless the caller is on standard input and
@@ -16,6 +17,7 @@
 #include "platform/console_view.h"
 #include "platform/idle.h"
 #include "platform/host_files.h"
+#include "platform/host_log_file.h"
 #include "platform/keyboard.h"
 #include "platform/linux_dos.h"
 #include "platform/links/caller_link.h"
@@ -40,6 +42,8 @@ class LocalTerminal : public ConsoleView, public Keyboard {
   void present(const TextConsole& console) override;
   bool keyPressed() override;
   std::uint8_t readKey() override;
+  // The sysop has a screen here (decided on first use, as for the view).
+  bool hasScreen() override;
   // The door has ended: the terminal is given back, and the console's last
   // screen is written on it as plain text, so the sysop still reads what
   // the door said last (its closing picture, why it ended), as a DOS screen
@@ -67,6 +71,10 @@ class ServicedIdle : public Idle {
   explicit ServicedIdle(PollIdle& wait) : wait_(wait) {}
   void serve(SerialStack* stack) { stack_ = stack; }
   void waitForInput(int maxMs) override;
+  int addWakeSource(int fd, short events, WakeHandler handler) override {
+    return wait_.addWakeSource(fd, events, std::move(handler));
+  }
+  void removeWakeSource(int id) override { wait_.removeWakeSource(id); }
 
  private:
   PollIdle& wait_;
@@ -91,6 +99,7 @@ class HostPlatform {
   LinuxDos dos_;
   LocalTerminal local_;
   CallerLink connection_;
+  HostLogFile log_;
   std::unique_ptr<SerialStack> serial_;
 };
 

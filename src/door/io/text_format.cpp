@@ -1,4 +1,4 @@
-#include "game/text_format.h"
+#include "door/io/text_format.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/host_platform.h"
+#include "host/host_platform.h"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -75,6 +75,11 @@ void LocalTerminal::leave(const TextConsole& console) {
   close(fd);
 }
 
+bool LocalTerminal::hasScreen() {
+  decide();
+  return terminal_ != nullptr;
+}
+
 bool LocalTerminal::keyPressed() {
   decide();
   return keys_ != nullptr && keys_->keyPressed();
@@ -86,7 +91,10 @@ std::uint8_t LocalTerminal::readKey() {
 }
 
 HostPlatform::HostPlatform(Context& ctx)
-    : local_(ctx, poll_), connection_(ctx), serial_(makeSerialStack(connection_)) {
+    : local_(ctx, poll_),
+      connection_(ctx),
+      log_(ctx, [this] { return local_.hasScreen(); }),
+      serial_(makeSerialStack(connection_)) {
   Platform& p = ctx.platform;
   p.console = &console_;
   p.view = &local_;
@@ -96,6 +104,7 @@ HostPlatform::HostPlatform(Context& ctx)
   p.idle = &idle_;
   p.dos = &dos_;
   p.connection = &connection_;
+  p.log = &log_;
   p.serial = &serial_->dispatcher;
   poll_.watchConnection(&connection_);
   idle_.serve(serial_.get());

@@ -1,4 +1,4 @@
-#include "platform/host_platform.h"
+#include "host/host_platform.h"
 
 #include <pty.h>
 #include <sys/socket.h>

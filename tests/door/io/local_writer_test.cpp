@@ -1,4 +1,4 @@
-#include "setup/local_writer.h"
+#include "door/io/local_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Colour-coded text on the local console alone: the codes pick one of the
 // sixteen text colours; no caller, no terminal sequences.
-#include "setup/local_writer.h"
+#include "door/io/local_writer.h"
 
 #include <algorithm>
 #include <array>

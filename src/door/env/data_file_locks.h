@@ -1,0 +1,17 @@
+// The kernel locks this run holds on the lock files of the shared data files.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace bh {
+
+class FileLock;
+
+struct DataFileLocks {
+  // Lock file name (upper case) -> the kernel lock held on it.
+  std::map<std::string, std::shared_ptr<FileLock>> held;
+};
+
+}  // namespace bh

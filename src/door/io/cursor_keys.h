@@ -1,0 +1,51 @@
+// The caller's cursor keys as the board's keypad digits. Terminals send the
+// arrows as ESC [ A..D (ESC O A..D in application mode, ESC [ 1 ; m A..D
+// with a modifier); these become 8 (up), 2 (down), 6 (right) and 4 (left).
+// The other keys of the cursor pad (Home, End, PgUp, PgDn, Ins, Del, the
+// keypad's centre) and a terminal's cursor-position report are dropped.
+// Every other sequence reaches the door byte for byte as it came, and so
+// does one that breaks off, runs past maxHeld bytes or is left unfinished
+// when the wait for its rest is over (expire): a lone ESC stays ESC.
+//
+// Bytes go in one at a time; keys come out in order. A sequence split over
+// two reads comes out whole, as the decoder holds its start meanwhile.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace bh {
+
+class CursorKeyDecoder {
+ public:
+  // A key sequence is a few bytes; anything longer is not one.
+  static constexpr std::size_t maxHeld = 16;
+
+  void take(std::uint8_t byte);
+  // The rest of a sequence did not come in time: what is held is passed on.
+  void expire();
+  // The start of a sequence is held, waiting for its rest.
+  bool holding() const { return held_ > 0; }
+  bool keyReady() const { return count_ > 0; }
+  // The next key; only when keyReady().
+  std::uint8_t nextKey();
+
+ private:
+  enum class State : std::uint8_t { text, afterEsc, csi, ss3 };
+
+  void hold(std::uint8_t byte);
+  void emit(std::uint8_t byte);
+  void passHeld();
+  void finish(std::uint8_t final);
+
+  State state_ = State::text;
+  std::array<std::uint8_t, maxHeld> heldBytes_{};
+  std::size_t held_ = 0;
+  // Keys ready for the door: at most the held bytes and the one that broke them off.
+  std::array<std::uint8_t, maxHeld + 1> ready_{};
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;
+};
+
+}  // namespace bh

@@ -1,0 +1,34 @@
+// The session log's file on the host, and the door's standard error for the
+// start-up failures nobody would see otherwise.
+#pragma once
+
+#include <functional>
+
+#include "platform/log_file.h"
+
+namespace bh {
+
+struct Context;
+
+class HostLogFile : public LogFile {
+ public:
+  // localScreen tells whether the sysop has a local screen to read messages on.
+  HostLogFile(Context& ctx, std::function<bool()> localScreen)
+      : ctx_(ctx), localScreen_(std::move(localScreen)) {}
+
+  bool append(const std::string& path, std::string_view text) override;
+  void tellSysop(std::string_view line) override;
+
+ private:
+  Context& ctx_;
+  std::function<bool()> localScreen_;
+};
+
+// One write of text at the end of the file at path (created 0664 when
+// missing); false unless all of it went in.
+bool appendInOneWrite(const std::string& path, std::string_view text);
+
+// True when descriptor a and b lead to the same open file, terminal or socket.
+bool sameFile(int a, int b);
+
+}  // namespace bh

@@ -1,0 +1,55 @@
+#include "platform/wake_sources.h"
+
+#include <algorithm>
+
+namespace bh {
+
+int WakeSources::add(int fd, short events, WakeHandler handler) {
+  const int id = nextId_++;
+  sources_.push_back(Source{id, fd, events, std::move(handler)});
+  return id;
+}
+
+void WakeSources::remove(int id) {
+  for (Source& s : sources_)
+    if (s.id == id) s.removed = true;
+  // While handlers run, entries stay where they are so the poll set still
+  // lines up; they are dropped once dispatching ends.
+  if (!dispatching_) std::erase_if(sources_, [](const Source& s) { return s.removed; });
+}
+
+bool WakeSources::empty() const {
+  return std::none_of(sources_.begin(), sources_.end(), [](const Source& s) { return !s.removed; });
+}
+
+void WakeSources::appendTo(std::vector<pollfd>& set) const {
+  for (const Source& s : sources_)
+    if (!s.removed) set.push_back(pollfd{s.fd, s.events, 0});
+}
+
+bool WakeSources::dispatch(const std::vector<pollfd>& set, std::size_t first) {
+  // Only the sources that were in the set; one added by a handler waits
+  // for the next poll.
+  std::vector<std::pair<int, short>> ready;
+  std::size_t at = first;
+  for (const Source& s : sources_) {
+    if (s.removed) continue;
+    if (at >= set.size()) break;
+    if (set[at].revents != 0) ready.emplace_back(s.id, set[at].revents);
+    ++at;
+  }
+  if (ready.empty()) return false;
+  dispatching_ = true;
+  for (const auto& [id, revents] : ready) {
+    // Looked up again: an earlier handler may have removed this source.
+    auto it = std::find_if(sources_.begin(), sources_.end(), [&](const Source& s) { return s.id == id; });
+    if (it == sources_.end() || it->removed) continue;
+    WakeHandler handler = it->handler;  // the handler may remove its own source
+    handler(revents);
+  }
+  dispatching_ = false;
+  std::erase_if(sources_, [](const Source& s) { return s.removed; });
+  return true;
+}
+
+}  // namespace bh

@@ -1,0 +1,75 @@
+#include "door/io/cursor_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace bh {
+namespace {
+
+// What the door gets for the caller's bytes; a sequence still held at the
+// end is given up, as when the wait for its rest runs out.
+std::string decode(const std::string& bytes) {
+  CursorKeyDecoder d;
+  std::string keys;
+  const auto drain = [&] {
+    while (d.keyReady()) keys.push_back(static_cast<char>(d.nextKey()));
+  };
+  for (char c : bytes) {
+    d.take(static_cast<std::uint8_t>(c));
+    drain();
+  }
+  d.expire();
+  drain();
+  EXPECT_FALSE(d.holding());
+  return keys;
+}
+
+TEST(CursorKeyDecoder, TurnsArrowsIntoDigitsAndPassesEverythingElseAsItCame) {
+  const std::string longCsi = "\x1b[" + std::string(20, '1') + "A";
+  struct Case {
+    const char* what;
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain text", "hello 5\r", "hello 5\r"},
+      {"normal mode arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", "8264"},
+      {"application mode arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", "8264"},
+      {"arrows with a modifier", "\x1b[1;5A\x1b[1;2D", "84"},
+      {"arrows between keys", "y\x1b[Bn", "y2n"},
+      {"Home End PgUp PgDn Ins Del", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~q", "q"},
+      {"rxvt Home and End, a modified Home", "\x1b[7~\x1b[8~\x1b[1;5H", ""},
+      {"keypad centre", "\x1b[E\x1bOE", ""},
+      {"a cursor-position report", "\x1b[12;40R5", "5"},
+      {"a lone ESC", "\x1b", "\x1b"},
+      {"ESC and a letter", "\x1bx", "\x1bx"},
+      {"a flood of ESC", std::string(40, '\x1b'), std::string(40, '\x1b')},
+      {"ESC ESC then an arrow", "\x1b\x1b\x1b[A", "\x1b\x1b" "8"},
+      {"a function key", "\x1bOP\x1b[15~", "\x1bOP\x1b[15~"},
+      {"another CSI sequence", "\x1b[2J\x1b[?1;2c", "\x1b[2J\x1b[?1;2c"},
+      {"a report with one number", "\x1b[5R", "\x1b[5R"},
+      {"broken off by a control byte", "\x1b[1\r", "\x1b[1\r"},
+      {"broken off by a new ESC", "\x1b[1\x1b[B", "\x1b[1" "2"},
+      {"unfinished at the end", "\x1b[1;5", "\x1b[1;5"},
+      {"too long to be a key", longCsi, longCsi},
+      {"NUL and high bytes", std::string("\x00\xff\x1b\xe4", 4), std::string("\x00\xff\x1b\xe4", 4)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.in), c.out) << c.what;
+}
+
+TEST(CursorKeyDecoder, HoldsASplitSequenceUntilItsRestComes) {
+  CursorKeyDecoder d;
+  d.take(0x1B);
+  EXPECT_TRUE(d.holding());
+  EXPECT_FALSE(d.keyReady());
+  d.take('[');
+  EXPECT_FALSE(d.keyReady());
+  d.take('B');
+  EXPECT_FALSE(d.holding());
+  ASSERT_TRUE(d.keyReady());
+  EXPECT_EQ(d.nextKey(), '2');
+  EXPECT_FALSE(d.keyReady());
+}
+
+}  // namespace
+}  // namespace bh
