@@ -11,6 +11,7 @@ need=(
   libncurses-dev
   libtelnet-dev
   libvterm-dev
+  inetutils-telnet
   clang
   libclang-rt-14-dev
   clang-16

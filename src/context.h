@@ -13,6 +13,7 @@
 #include "door/env/data_file_locks.h"
 #include "door/env/door_info.h"
 #include "door/env/link_options.h"
+#include "door/env/named_drop_file.h"
 #include "door/env/program_exit.h"
 #include "door/env/session_log.h"
 #include "door/io/ansi_state.h"
@@ -73,6 +74,7 @@ struct Context {
   std::vector<std::string> args;
 
   LinkOptions link;
+  NamedDropFile namedDropFile;
   DoorInfo door;
   TerminalState term;
   AnsiState ansi;

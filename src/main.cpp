@@ -1,11 +1,14 @@
 // The door's entry: the long options, the host platform, then the program
 // with its exit steps. The exit code is the program's.
 #include <cstdio>
+#include <string>
 
 #include "context.h"
 #include "door/env/link_options.h"
 #include "door/env/node_pool.h"
 #include "door/env/program_exit.h"
+#include "door/env/session_log.h"
+#include "door/env/usage_text.h"
 #include "door/io/terminal_state.h"
 #include "game/program_entry.h"
 #include "host/host_platform.h"
@@ -15,18 +18,40 @@ namespace {
 // Exit code for a command line the door cannot use.
 constexpr int usageError = 2;
 
+void applySessionOptions(bh::Context& ctx, const bh::LongOptions& options) {
+  if (options.log) {
+    std::string lower = *options.log;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower == "off")
+      ctx.sessionLog.off = true;
+    else
+      ctx.sessionLog.path = *options.log;
+  }
+  if (options.dropFile) ctx.namedDropFile.path = *options.dropFile;
+  if (!ctx.args.empty()) ctx.sessionLog.node = ctx.args.front();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bh::Context ctx;
   ctx.args.assign(argv + 1, argv + argc);
   const bh::LongOptions options = bh::takeLongOptions(ctx.args, ctx.link);
+  if (options.help) {
+    std::fwrite(bh::usageText.data(), 1, bh::usageText.size(), stdout);
+    return 0;
+  }
   if (options.version) {
     std::printf("%s\n", bh::programTitle);
     return 0;
   }
+  applySessionOptions(ctx, options);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "brambleholt: %s\n", options.error.c_str());
+    std::fprintf(stderr, "brambleholt: %s (%.*s)\n", options.error.c_str(), static_cast<int>(bh::usageHint.size()),
+                 bh::usageHint.data());
+    // Under a BBS nobody may read standard error: the log keeps why the node did not start.
+    bh::HostPlatform host(ctx);
+    bh::logEvent(ctx, "start-up failure: " + options.error + ", exit code 2");
     return usageError;
   }
   if (options.nodeFromPool && !ctx.args.empty() && bh::nodeNamedAlso(ctx.args.front())) {
@@ -35,5 +60,6 @@ int main(int argc, char** argv) {
   }
   ctx.start.nodeFromPool = options.nodeFromPool;
   bh::HostPlatform host(ctx);
+  if (!options.warning.empty()) bh::logEvent(ctx, options.warning);
   return bh::runWithExitSteps(ctx, bh::runProgram);
 }

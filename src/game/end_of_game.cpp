@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "context.h"
+#include "door/env/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/idle_wait.h"
 #include "door/io/key_input.h"
@@ -134,6 +135,7 @@ void gameOver(Context& ctx) {
   RecordsState& records = ctx.records;
   relightLegend(ctx);
   ++records.playerGames;
+  const std::int32_t totalBefore = records.playerTotal;
   if (game.gameWon) {
     clearMessageRows(ctx);
     records.playerTotal += winPoints;
@@ -144,6 +146,7 @@ void gameOver(Context& ctx) {
     doorGoto(ctx, 1, 9);
     codedWrite(ctx, "`$   Game Over!   ");
   }
+  ctx.sessionLog.points += records.playerTotal - totalBefore;
   if (records.playerTotal >= kingThreshold) game.reachedKing = true;
   drawRankPanel(ctx);
   if (game.reachedKing) {

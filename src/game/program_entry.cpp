@@ -9,6 +9,7 @@
 #include "door/env/exit_procedure.h"
 #include "door/env/node_argument.h"
 #include "door/env/node_pool.h"
+#include "door/env/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_start.h"
 #include "door/io/text_format.h"
@@ -60,10 +61,11 @@ void runProgram(Context& ctx) {
   if (upperCase(first) == "/S") runSetup(ctx);
 
   resetRun(ctx);
+  installSessionEnd(ctx);
   installExitProcedure(ctx);
   installRecordSave(ctx);  // runs before the log
   NodeArgument node = parseNodeArgument(first);
-  if (ctx.sessionLog.node.empty()) ctx.sessionLog.node = node.nodeText;
+  ctx.sessionLog.node = node.nodeText;
   if (!node.valid) {
     showStartupError(ctx, nodeRefusalText(node));
     endProgram(0);
@@ -80,6 +82,7 @@ void runProgram(Context& ctx) {
   drawMainScreen(ctx);
 
   while (!ctx.game.quitRequested) playGame(ctx);
+  noteEndReason(ctx, EndReason::quit);
 
   doorClearScreen(ctx);
   ctx.game.quitRequested = false;  // the closing picture is not shown while it is set

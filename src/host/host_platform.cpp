@@ -18,6 +18,13 @@ namespace {
 
 constexpr const char* controllingTerminal = "/dev/tty";
 
+// The door's folder by its full path, so that the paths in messages and in
+// the session log say where a file was looked for.
+std::string currentFolder() {
+  char buffer[4096];
+  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
+}
+
 }  // namespace
 
 bool isControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) != -1; }
@@ -91,7 +98,8 @@ std::uint8_t LocalTerminal::readKey() {
 }
 
 HostPlatform::HostPlatform(Context& ctx)
-    : local_(ctx, poll_),
+    : files_(currentFolder()),
+      local_(ctx, poll_),
       connection_(ctx),
       log_(ctx, [this] { return local_.hasScreen(); }),
       serial_(makeSerialStack(connection_)) {

@@ -93,7 +93,7 @@ class HostPlatform {
  private:
   TextConsole console_;
   SystemClock clock_;
-  HostFileSystem files_{"."};
+  HostFileSystem files_;  // rooted at the current directory, by its full path
   PollIdle poll_;
   ServicedIdle idle_{poll_};
   LinuxDos dos_;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/links/link_caller.h"
 
@@ -32,6 +33,8 @@ class Connection {
   // Switches the caller's character set between CP437 and UTF-8 (once the
   // link has said which terminal is on the other end).
   virtual void useUtf8(bool /*utf8*/) {}
+  // Why the connection could not be made, when it could not; else empty.
+  virtual std::string failure() const { return {}; }
 };
 
 }  // namespace bh

@@ -15,6 +15,11 @@ class CreatedOnlyLock : public FileLock {
 
 }  // namespace
 
+FileFacts FileSystem::facts(std::string_view name) const {
+  if (isDirectory(name)) return {FileFacts::Kind::folder, 0};
+  return {exists(name) ? FileFacts::Kind::regular : FileFacts::Kind::missing, 0};
+}
+
 std::unique_ptr<FileLock> FileSystem::lockExclusive(std::string_view name) {
   bool existed = exists(name);
   if (!existed && !writeAll(name, "")) return nullptr;

@@ -41,6 +41,12 @@ class FileLock {
   virtual bool created() const = 0;
 };
 
+// What stands under a name, without opening it.
+struct FileFacts {
+  enum class Kind { missing, regular, folder, other } kind = Kind::missing;  // other: a device, FIFO, socket
+  std::int64_t size = 0;  // of a regular file
+};
+
 enum class OpenMode {
   readOnly,   // the file must exist
   readWrite,  // the file must exist
@@ -55,6 +61,8 @@ class FileSystem {
   // A file (not a folder) of that name exists.
   virtual bool exists(std::string_view name) const = 0;
   virtual bool isDirectory(std::string_view name) const = 0;
+  // This default knows files and folders only, and no sizes.
+  virtual FileFacts facts(std::string_view name) const;
   // False when there was nothing to remove or the removal failed.
   virtual bool remove(std::string_view name) = 0;
   // The whole file, or nothing when it cannot be read.

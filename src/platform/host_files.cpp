@@ -121,7 +121,7 @@ std::string HostFileSystem::resolve(std::string_view name) const {
     std::size_t next = std::min(s.find('/', pos), s.size());
     std::string component = s.substr(pos, next - pos);
     pos = next + 1;
-    if (component.empty()) continue;
+    if (component.empty() || component == ".") continue;  // "." adds nothing to a path
     path = joinPath(path, matching ? matchComponent(path, component) : component);
     if (matching && !entryExists(path)) matching = false;
   }
@@ -137,6 +137,14 @@ bool HostFileSystem::exists(std::string_view name) const {
 bool HostFileSystem::isDirectory(std::string_view name) const {
   struct stat st {};
   return ::stat(resolve(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+FileFacts HostFileSystem::facts(std::string_view name) const {
+  struct stat st {};
+  if (::stat(resolve(name).c_str(), &st) != 0) return {};
+  if (S_ISDIR(st.st_mode)) return {FileFacts::Kind::folder, 0};
+  if (!S_ISREG(st.st_mode)) return {FileFacts::Kind::other, 0};
+  return {FileFacts::Kind::regular, static_cast<std::int64_t>(st.st_size)};
 }
 
 bool HostFileSystem::remove(std::string_view name) { return ::unlink(resolve(name).c_str()) == 0; }

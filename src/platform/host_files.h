@@ -16,6 +16,7 @@ class HostFileSystem : public FileSystem {
   std::string resolve(std::string_view name) const override;
   bool exists(std::string_view name) const override;
   bool isDirectory(std::string_view name) const override;
+  FileFacts facts(std::string_view name) const override;
   bool remove(std::string_view name) override;
   std::optional<std::string> readAll(std::string_view name) override;
   bool writeAll(std::string_view name, std::string_view data) override;

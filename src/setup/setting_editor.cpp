@@ -27,10 +27,11 @@ struct Choice {
   std::string_view value;
 };
 
-constexpr std::array<Choice, 15> bbsTypeChoices{{
+constexpr std::array<Choice, 16> bbsTypeChoices{{
     {'1', "DOORSYS"}, {'2', "PHOENIX"}, {'3', "TRIBBS"}, {'4', "WWIV"},  {'5', "2AM"},
     {'6', "PCB12"},   {'7', "PCB14"},   {'8', "PCB15"},  {'9', "SPITFIRE"}, {'A', "WILDCAT"},
     {'B', "RBBS1"},   {'C', "RBBS"},    {'D', "QBBS1"},  {'E', "QBBS"},  {'F', "LOCAL"},
+    {'G', "DOOR32"},
 }};
 
 constexpr std::array<Choice, 4> driverChoices{{
@@ -49,6 +50,12 @@ constexpr std::array<std::string_view, 5> bbsTypeList{
     "`9<`!4`9> `!WWIV     `9(`!Chain.Txt`9) <`!9`9> `!SpitFire  `9(`!SFDoors.Dat`9) <`!E`9> `!QBBS    `9(`!DorinfoX.def`9)",
     "`9<`!5`9> `!2am-BBS `9(`!Jumper.Dat`9) <`!A`9> `!WildCat  `9(`!Callinfo.BBS`9) <`!F`9> `!LOCAL`9",
 };
+
+// DOOR32, the drop file of today's BBS packages, stands in the third
+// column below LOCAL, on the prompt's row, so the five lines above and the
+// prompt keep their places.
+constexpr std::string_view door32Choice = "`9<`!G`9> `!DOOR32  `9(`!Door32.Sys`9)";
+constexpr int door32ChoiceColumn = 55;
 
 template <std::size_t N>
 KeySet choiceKeys(const std::array<Choice, N>& choices) {
@@ -131,6 +138,10 @@ void editBbsName(Context& ctx, NodeSettings& s) {
 void editBbsType(Context& ctx, NodeSettings& s) {
   beginDialogue(ctx, 1);
   for (std::string_view line : bbsTypeList) localCodedWriteLine(ctx, line);
+  const int promptX = ctx.console().whereX(), promptY = ctx.console().whereY();
+  ctx.console().gotoXY(door32ChoiceColumn, promptY);
+  localCodedWrite(ctx, door32Choice);
+  ctx.console().gotoXY(promptX, promptY);
   std::uint8_t key = promptChoice(ctx, "`3Enter Drop File Type : ", bbsTypeChoices);
   if (key == enter) return;
   s.bbsTypeText = chosen(bbsTypeChoices, key);

@@ -108,6 +108,7 @@ TEST_P(ScoringTest, ScoresCountsSavesAndCrownsAtTenThousand) {
   EXPECT_EQ(inHall(), king);
   EXPECT_FALSE(game.reachedKing);
   EXPECT_EQ(storedTotals(), expected);
+  EXPECT_EQ(d.ctx.sessionLog.points, c.after - c.before) << "the run's points for the session log";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int childLinkFd = 3;
+constexpr const char* telnetProgram = "/usr/bin/telnet";  // Debian's inetutils-telnet
 
 std::string makeFolder() {
   std::string templ = (fs::temp_directory_path() / "bh-door-XXXXXX").string();
@@ -121,6 +122,34 @@ DoorRun::DoorRun(DoorRunOptions options)
       if (options.addLinkOption) args.push_back(std::string("--link=serial:") + name);
       break;
     }
+    case CallerLink::telnetClient: {
+      int port = 0;
+      const int server = listenLoopback(port);
+      if (server < 0) return;
+      winsize callerSize{};
+      callerSize.ws_row = callerRows;
+      callerSize.ws_col = 80;
+      std::string portText = std::to_string(port);
+      std::vector<char*> telnetArgv{const_cast<char*>(telnetProgram), const_cast<char*>("127.0.0.1"),
+                                    portText.data(), nullptr};
+      char* telnetEnv[] = {const_cast<char*>("TERM=ansi"), const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+      telnetPid_ = forkpty(&callerFd_, nullptr, nullptr, &callerSize);
+      if (telnetPid_ == 0) {
+        execve(telnetProgram, telnetArgv.data(), telnetEnv);
+        _exit(127);
+      }
+      if (telnetPid_ < 0) {
+        close(server);
+        return;
+      }
+      fcntl(callerFd_, F_SETFD, FD_CLOEXEC);
+      callerPty_ = true;
+      doorEnd = acceptWithin(server, 10000);
+      close(server);
+      if (doorEnd < 0) return;
+      if (options.addLinkOption) args.push_back("--link=fd:3");
+      break;
+    }
     case CallerLink::tcp: {
       int port = 0;
       listener = listenLoopback(port);
@@ -179,6 +208,10 @@ DoorRun::~DoorRun() {
     waitpid(pid_, nullptr, 0);
   }
   if (callerFd_ >= 0) close(callerFd_);
+  if (telnetPid_ > 0) {
+    kill(telnetPid_, SIGKILL);
+    waitpid(telnetPid_, nullptr, 0);
+  }
   if (serialSlave_ >= 0) close(serialSlave_);
   if (master_ >= 0) close(master_);
   if (doorEndCopy_ >= 0) close(doorEndCopy_);
@@ -217,7 +250,7 @@ void DoorRun::sendRaw(std::string_view wire) {
       pump(0);
       continue;
     }
-    const long n = serialSlave_ >= 0 || callerOnTerminal_
+    const long n = serialSlave_ >= 0 || callerOnTerminal_ || callerPty_
                        ? write(callerFd_, wire.data() + off, wire.size() - off)
                        : send(callerFd_, wire.data() + off, wire.size() - off, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EAGAIN) continue;
@@ -277,7 +310,7 @@ void DoorRun::pump(int timeoutMs) {
     }
   }
   if (callerFd_ >= 0 && callerReading_ && (fds[1].revents & (POLLIN | POLLHUP))) {
-    const long n = serialSlave_ >= 0 || callerOnTerminal_ ? read(callerFd_, buffer, sizeof buffer)
+    const long n = serialSlave_ >= 0 || callerOnTerminal_ || callerPty_ ? read(callerFd_, buffer, sizeof buffer)
                                      : recv(callerFd_, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0)
       takeCaller(std::string_view(buffer, static_cast<std::size_t>(n)));

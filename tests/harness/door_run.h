@@ -24,6 +24,7 @@ enum class CallerLink {
   stdio,       // --link=stdio: the caller on standard input and output
   serialPty,   // --link=serial:/dev/pts/N: a pseudo-terminal as the serial line
   stdioTerminal,  // --link=stdio where standard I/O is the controlling terminal itself
+  telnetClient,   // fd:3 on a TCP connection made by Debian's telnet, which runs on a pseudo-terminal
 };
 
 struct DoorRunOptions {
@@ -91,6 +92,8 @@ class DoorRun {
   bool callerReading_ = true;
   int doorEndCopy_ = -1;  // smallLinkBuffers: to see whether the door can still write
   bool callerOnTerminal_ = false;  // the caller reads the pseudo-terminal: there is no local console
+  bool callerPty_ = false;         // callerFd_ is a pseudo-terminal's master, read and written as one
+  pid_t telnetPid_ = -1;           // telnetClient: the telnet program
   TerminalScreen caller_;
   TerminalScreen local_{localRows, 80, TerminalScreen::Charset::utf8};
 };

@@ -135,6 +135,30 @@ TEST(WholeProgram, EveryPageMatchesTheConsoleOnATerminalThatDoesNotHomeOnAClear)
   EXPECT_EQ(run.waitExit(), 0);
 }
 
+// Debian's telnet, run as a caller runs it, dials a door that is handed the
+// socket: it must switch to character mode at once, so each key goes out as
+// typed and nothing is echoed onto the board.
+TEST(WholeProgram, DebiansTelnetClientPlaysInCharacterMode) {
+  DoorRun run({.args = {"1"}, .link = CallerLink::telnetClient, .addLinkOption = false,
+               .files = door32Node("2", "3")});
+  ASSERT_TRUE(run.started()) << "telnet (inetutils-telnet) could not be run";
+  ASSERT_TRUE(run.waitForCaller(titlePrompt)) << screens(run);
+  run.type("\r");
+  ASSERT_TRUE(run.waitForCaller(boardLegend)) << screens(run);
+  ASSERT_TRUE(run.waitFor([&] { return cursorBar(run.caller()).first != 0 && inStep(run); })) << screens(run);
+  const auto [column, row] = cursorBar(run.caller());
+  run.type("xz\x1b[C");  // no keys of the board, then Right: no Enter after them
+  EXPECT_TRUE(run.waitFor([&] { return cursorBar(run.caller()) == std::pair{column + 10, row} && inStep(run); }))
+      << screens(run);
+  EXPECT_FALSE(run.caller().contains("xz")) << screens(run);
+  run.type("q");
+  EXPECT_TRUE(run.waitForCaller(quitQuestion)) << screens(run);
+  run.type("y");
+  ASSERT_TRUE(run.waitForCaller("Press Any Key")) << screens(run);
+  run.type(" ");
+  EXPECT_EQ(run.waitExit(), 0);
+}
+
 struct HangUpCase {
   const char* prompt;                // where the caller hangs up
   std::vector<std::string> keys;     // what he typed to get there, one prompt per entry

@@ -135,6 +135,7 @@ TEST(NodeSetup, SettingsWriteTheirLines) {
       {"E6Q", "BBSTYPE PCB12\r\n", 7, "  <E>  BBS Type                  PCB12"},
       {"H9EFQ", "LOCKBAUD 0\r\n", 10, "  <H>  Locked Baud Rate          0"},
       {"EFQ", "BBSTYPE LOCAL\r\n", 7, "  <E>  BBS Type                  LOCAL"},
+      {"EGQ", "BBSTYPE DOOR32\r\n", 7, "  <E>  BBS Type                  DOOR32"},
       {"G3Q", "XFOSSIL\r\n", 9, "  <G>  Fossil                    Using Extended Fossil Driver"},
       {"H7Q", "LOCKBAUD 57600\r\n", 10, "  <H>  Locked Baud Rate          57600"},
       {"I32\rQ", "COMPORT 2\r\n", 11, "  <I>  Comport                   2"},
@@ -154,6 +155,31 @@ TEST(NodeSetup, SettingsWriteTheirLines) {
         << c.keys << "\n" << door.files.get("BH.1");
     EXPECT_EQ(row(door, c.menuRow), c.menuText) << c.keys;
   }
+}
+
+// The drop-file list of line E keeps its five lines and its prompt; DOOR32
+// stands in the third column below LOCAL, on the prompt's row.
+TEST(NodeSetup, BbsTypeListOffersDoor32BelowLocal) {
+  TestDoor door;
+  door.keyboard.push("E");
+  std::vector<std::string> shown;
+  int cursorX = 0, cursorY = 0;
+  door.keyboard.onEmpty([&] {
+    if (!shown.empty()) return;
+    for (int r = 19; r <= 24; ++r) shown.push_back(row(door, r));
+    cursorX = door.console.whereX();
+    cursorY = door.console.whereY();
+    door.keyboard.push("GQ");
+  });
+  EXPECT_EQ(runWithExitSteps(door.ctx, [](Context& ctx) { runSetup(ctx); }), 0);
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_EQ(shown[0], "<1> DoorSys   (Door.Sys) <6> PCBoard12 (PCBoard.Sys) <B> RBBS16+ (Dorinfo1.def)");
+  EXPECT_EQ(shown[4], "<5> 2am-BBS (Jumper.Dat) <A> WildCat  (Callinfo.BBS) <F> LOCAL");
+  EXPECT_EQ(shown[5], "Enter Drop File Type :" + std::string(32, ' ') + "<G> DOOR32  (Door32.Sys)");
+  EXPECT_EQ(cursorX, 24);
+  EXPECT_EQ(cursorY, 24);
+  EXPECT_NE(door.files.get("BH.1").find("BBSTYPE DOOR32\r\n"), std::string::npos);
+  EXPECT_EQ(row(door, 24), "") << "the prompt area is cleared after the choice";
 }
 
 TEST(NodeSetup, EnterAtADialogueChangesNothing) {

@@ -56,6 +56,11 @@ class MemoryFileSystem : public FileSystem {
     if (!k.empty() && k.back() != '/') k += '/';
     return std::any_of(files_.begin(), files_.end(), [&](const auto& f) { return f.first.rfind(k, 0) == 0; });
   }
+  FileFacts facts(std::string_view name) const override {
+    auto it = files_.find(key(name));
+    if (it != files_.end()) return {FileFacts::Kind::regular, static_cast<std::int64_t>(it->second.data.size())};
+    return {isDirectory(name) ? FileFacts::Kind::folder : FileFacts::Kind::missing, 0};
+  }
   bool remove(std::string_view name) override { return !fails(name) && files_.erase(key(name)) != 0; }
   std::optional<std::string> readAll(std::string_view name) override {
     if (fails(name) || !exists(name)) return std::nullopt;

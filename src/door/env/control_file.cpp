@@ -10,8 +10,10 @@
 #include <string>
 
 #include "context.h"
+#include "door/env/named_drop_file.h"
 #include "door/env/range_warning.h"
 #include "door/env/server_caller.h"
+#include "door/env/session_log.h"
 #include "door/env/text_lines.h"
 #include "door/env/whole_number.h"
 #include "door/io/idle_wait.h"
@@ -260,13 +262,14 @@ void settleDropPath(Context& ctx) {
   }
 }
 
-void applyLine(Context& ctx, std::string_view text) {
+void applyLine(Context& ctx, std::string_view text, std::string_view fileName) {
   ControlLine line;
   if (!splitLine(text, line)) return;
   for (const Keyword& k : keywords) {
     if (k.name != line.keyword) continue;
     if (!k.apply(ctx, line)) {
-      showStartupError(ctx, "Invalid parameter");
+      showStartupError(ctx, "Invalid parameter",
+                       "line \"" + std::string(text) + "\" in " + ctx.files().resolve(fileName));
       endProgram(0);
     }
     return;
@@ -292,21 +295,28 @@ void readDoorInfo(Context& ctx, std::string_view controlFileName) {
   std::string name(controlFileName.substr(0, controlNameWidth));
   if (!sw.nameSuffix.empty()) name = insertNameSuffix(name, sw.nameSuffix);
 
+  std::string readName = name;
   std::optional<std::string> content = ctx.files().readAll(name);
-  if (!content) content = ctx.files().readAll(fallbackControlFile);
+  if (!content) content = ctx.files().readAll(readName = fallbackControlFile);
+  // A node whose drop file is named on the command line needs no control
+  // file: the defaults hold.
+  if (!content && !ctx.namedDropFile.path.empty()) content = std::string();
   if (!content) {
-    showStartupError(ctx, "Configuration file, " + name + ", is missing!");
+    showStartupError(ctx, "Configuration file, " + name + ", is missing!",
+                     "looked for " + ctx.files().resolve(name) + " and " + ctx.files().resolve(fallbackControlFile));
     raiseRunTimeFailure(ioFileNotOpenForInput);
   }
   TextLines lines(*content);
-  for (std::size_t n = 1; n <= lines.count(); ++n) applyLine(ctx, lines.line(n));
+  for (std::size_t n = 1; n <= lines.count(); ++n) applyLine(ctx, lines.line(n), readName);
 
   settleDropPath(ctx);
+  if (sw.startMode == StartMode::normal) applyNamedDropFile(ctx);
   if (sw.startMode == StartMode::local) ctx.door.bbsType = BbsType::local;
   if (sw.startMode == StartMode::noDropFile) ctx.door.bbsType = BbsType::none;
 }
 
-void showStartupError(Context& ctx, std::string_view message) {
+void showStartupError(Context& ctx, std::string_view message, std::string_view searched) {
+  logStartupFailure(ctx, message, searched);
   TextConsole& console = ctx.console();
   console.write("\a\a");
   console.write("ERROR: ");

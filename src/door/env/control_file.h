@@ -12,8 +12,11 @@ struct Context;
 inline constexpr const char* fallbackControlFile = "doorio.ctl";
 
 void readDoorInfo(Context& ctx, std::string_view controlFileName);
-// A start-up failure before the port is open, on the local screen only.
-void showStartupError(Context& ctx, std::string_view message);
+// A start-up failure before the port is open, on the local screen only. It
+// also goes to the session log, with what was searched (a file's full path)
+// when that is given, and to standard error when nobody would see it
+// otherwise (no local screen, standard error not the caller's).
+void showStartupError(Context& ctx, std::string_view message, std::string_view searched = {});
 
 // BH.1 with the suffix X is BHX.1: the suffix goes before the extension of
 // the last path component.

@@ -14,15 +14,19 @@
 namespace bh {
 
 std::string dropFileName(Context& ctx, std::string_view fileName) {
+  // A drop file named on the command line is read whatever it is called.
+  if (!ctx.namedDropFile.path.empty()) return ctx.namedDropFile.path;
   return ctx.door.dropFilePath.str() + std::string(fileName);
 }
 
 std::string readDropFileOrEnd(Context& ctx, std::string_view fileName, std::string_view failureText) {
-  std::optional<std::string> content = ctx.files().readAll(dropFileName(ctx, fileName));
+  const std::string name = dropFileName(ctx, fileName);
+  std::optional<std::string> content = ctx.files().readAll(name);
   if (!content) {
-    showStartupError(ctx, failureText);
+    showStartupError(ctx, failureText, "looked for " + ctx.files().resolve(name));
     endProgram(0);
   }
+  ctx.sessionLog.dropFile = ctx.files().resolve(name);
   return std::move(*content);
 }
 

@@ -13,7 +13,8 @@ namespace bh {
 
 struct Context;
 
-// The drop path and the file name as one name (no separator is inserted).
+// The drop path and the file name as one name (no separator is inserted),
+// or the drop file named on the command line.
 std::string dropFileName(Context& ctx, std::string_view fileName);
 // The whole file, or the run ends: showStartupError with failureText, exit 0.
 std::string readDropFileOrEnd(Context& ctx, std::string_view fileName, std::string_view failureText);

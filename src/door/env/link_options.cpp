@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::string_view linkPrefix = "--link=";
 constexpr std::string_view charsetPrefix = "--charset=";
+constexpr std::string_view logPrefix = "--log=";
+constexpr std::string_view dropFilePrefix = "--dropfile=";
 
 struct LinkKind {
   std::string_view prefix;  // the text before the link's argument
@@ -93,7 +95,7 @@ LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link) {
   std::vector<std::string> kept;
   for (auto& arg : args) {
     const std::string_view a = arg;
-    if (!a.starts_with("--")) {
+    if (!a.starts_with("--") && a != "-h") {
       kept.push_back(std::move(arg));
       continue;
     }
@@ -104,6 +106,18 @@ LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link) {
       result.nodeFromPool = true;
     } else if (a.starts_with("--node=")) {
       problem = "Unknown node in " + arg + " (use --node=auto, or give the node number first)";
+    } else if (a == "--help" || a == "-h") {
+      result.help = true;
+    } else if (a.starts_with(logPrefix)) {
+      if (a.size() == logPrefix.size())
+        result.warning = "--log= names no file; the session log stays where it was";
+      else
+        result.log = std::string(a.substr(logPrefix.size()));
+    } else if (a.starts_with(dropFilePrefix)) {
+      if (a.size() == dropFilePrefix.size())
+        problem = "--dropfile= names no drop file (give its path, as in --dropfile=/bbs/node1/door32.sys)";
+      else
+        result.dropFile = std::string(a.substr(dropFilePrefix.size()));
     } else if (a.starts_with(linkPrefix)) {
       if (!setLink(link, std::string(a.substr(linkPrefix.size()))))
         problem = "Unusable link in " + arg +
@@ -118,7 +132,7 @@ LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link) {
       else
         problem = "Unknown character set in " + arg + " (use utf8 or cp437)";
     } else {
-      problem = "Unknown option " + arg;
+      problem = "Unknown option " + arg;  // main adds where the options are listed
     }
     if (!problem.empty() && result.error.empty()) result.error = problem;
   }

@@ -3,6 +3,7 @@
 // reads them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,14 @@ struct LinkOptions {
 struct LongOptions {
   bool version = false;  // --version
   bool nodeFromPool = false;  // --node=auto
+  bool help = false;     // --help or -h
+  std::optional<std::string> log;       // --log=PATH, or "off"
+  std::optional<std::string> dropFile;  // --dropfile=PATH
+  std::string warning;   // an option that was set aside, as a message for the session log
   std::string error;     // the first unusable option, as a message; empty when all were fine
 };
 
-// Takes every parameter that starts with "--" out of args and applies it to
+// Takes every parameter that starts with "--" (and "-h") out of args and applies it to
 // link. The other parameters keep their order, so the node stays first.
 LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link);
 

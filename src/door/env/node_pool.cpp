@@ -5,6 +5,7 @@
 #include "context.h"
 #include "door/env/program_exit.h"
 #include "door/env/server_caller.h"
+#include "door/env/session_log.h"
 #include "platform/connection.h"
 #include "platform/files.h"
 #include "platform/text_console.h"
@@ -26,6 +27,8 @@ int takePoolNode(Context& ctx) {
 namespace {
 
 [[noreturn]] void serverFull(Context& ctx) {
+  logEvent(ctx, "refused a caller: all nodes " + std::to_string(firstPoolNode) + "-" + std::to_string(lastPoolNode) +
+                    " are taken");
   if (ctx.platform.console != nullptr) {
     ctx.console().write(serverFullLine);
     ctx.console().newLine();
@@ -46,6 +49,7 @@ void startFromPool(Context& ctx) {
   const int node = takePoolNode(ctx);
   if (node == 0) serverFull(ctx);
   ctx.args.insert(ctx.args.begin(), std::to_string(node));
+  ctx.sessionLog.node = ctx.args.front();
 }
 
 bool nodeNamedAlso(const std::string& firstParameter) {

@@ -9,6 +9,7 @@
 #include "door/env/control_file.h"
 #include "door/env/drop_file_reading.h"
 #include "door/env/program_exit.h"
+#include "door/env/session_log.h"
 #include "door/io/colour_output.h"
 #include "platform/clock.h"
 #include "platform/connection.h"
@@ -66,6 +67,7 @@ bool matches(const TerminalCharset& t, std::string_view name) {
 }
 
 [[noreturn]] void handshakeNotCompleted(Context& ctx, std::string_view why) {
+  logEvent(ctx, why);
   ctx.console().write(why);
   ctx.console().newLine();
   carrierLost(ctx);

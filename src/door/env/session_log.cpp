@@ -1,8 +1,10 @@
 #include "door/env/session_log.h"
 
+#include <array>
 #include <cstdio>
 
 #include "context.h"
+#include "door/env/exit_procedure.h"
 #include "platform/clock.h"
 #include "platform/log_file.h"
 
@@ -13,6 +15,25 @@ namespace {
 // Longest text of one event; the rest is cut, so a line stays one write.
 constexpr std::size_t maxEventText = 1000;
 
+constexpr std::array<std::string_view, 7> endReasonTexts{
+    "error", "quit", "hang-up", "time limit", "inactivity", "eject", "start-up failure",
+};
+
+struct BbsTypeName {
+  BbsType type;
+  std::string_view name;
+};
+
+// The control file's words for each type (and "none" for /F or /H).
+constexpr std::array<BbsTypeName, 17> bbsTypeNames{{
+    {BbsType::none, "none"},        {BbsType::local, "LOCAL"},     {BbsType::wildcat, "WILDCAT"},
+    {BbsType::quick, "QUICK"},      {BbsType::pcb12, "PCB12"},     {BbsType::wwiv, "WWIV"},
+    {BbsType::pcb15, "PCB15"},      {BbsType::qbbs, "QBBS"},       {BbsType::phoenix, "PHOENIX"},
+    {BbsType::rbbs1, "RBBS1"},      {BbsType::pcb14, "PCB14"},     {BbsType::doorSys, "DOORSYS"},
+    {BbsType::spitfire, "SPITFIRE"}, {BbsType::twoAm, "2AM"},      {BbsType::triBbs, "TRIBBS"},
+    {BbsType::door32, "DOOR32"},    {BbsType::server, "SERVER"},
+}};
+
 std::string printable(std::string_view text) {
   std::string s(text.substr(0, maxEventText));
   for (char& c : s) {
@@ -20,6 +41,32 @@ std::string printable(std::string_view text) {
     if (u < 0x20 || u == 0x7F) c = ' ';
   }
   return s;
+}
+
+std::string bbsTypeName(BbsType type) {
+  for (const auto& t : bbsTypeNames)
+    if (t.type == type) return std::string(t.name);
+  return std::to_string(static_cast<int>(type));
+}
+
+std::string linkName(const Context& ctx) {
+  if (ctx.door.localMode) return "local";
+  std::string link = ctx.link.link.empty() ? "COM" + std::to_string(ctx.door.comPort) : ctx.link.link;
+  if (ctx.link.telnet) link += ",telnet";
+  if (ctx.link.rlogin) link += ",rlogin";
+  return link;
+}
+
+void logEnd(Context& ctx) {
+  const ExitState& e = ctx.exit;
+  const bool failed = e.exitCode != 0 || e.runTimeFailed;
+  EndReason reason = ctx.sessionLog.endReason;
+  if (failed && reason != EndReason::startupFailure) reason = EndReason::none;
+  std::string text = "end: " + std::string(endReasonTexts[static_cast<std::size_t>(reason)]) + ", exit code " +
+                     std::to_string(e.exitCode);
+  if (e.runTimeFailed) text += " (" + runTimeErrorText(e.failureCode) + ")";
+  text += ", " + std::to_string(ctx.sessionLog.points) + " points";
+  logEvent(ctx, text);
 }
 
 }  // namespace
@@ -35,8 +82,37 @@ std::string sessionLogLine(Context& ctx, std::string_view text) {
 }
 
 void logEvent(Context& ctx, std::string_view text) {
-  if (ctx.sessionLog.off || ctx.platform.log == nullptr || ctx.platform.clock == nullptr) return;
-  ctx.platform.log->append(ctx.sessionLog.path, sessionLogLine(ctx, text) + "\n");
+  SessionLog& log = ctx.sessionLog;
+  if (log.off || ctx.platform.log == nullptr || ctx.platform.clock == nullptr) return;
+  if (ctx.platform.log->append(log.path, sessionLogLine(ctx, text) + "\n") || log.failureTold) return;
+  log.failureTold = true;
+  ctx.platform.log->tellSysop("cannot write the session log " + log.path + "; the door goes on without it");
 }
+
+void logStartupFailure(Context& ctx, std::string_view message, std::string_view searched) {
+  std::string text = "start-up failure: " + std::string(message);
+  if (!searched.empty()) text += " (" + std::string(searched) + ")";
+  noteEndReason(ctx, EndReason::startupFailure);
+  logEvent(ctx, text);
+  if (ctx.platform.log != nullptr) ctx.platform.log->tellSysop(printable(text));
+}
+
+void logSessionStart(Context& ctx) {
+  const DoorInfo& door = ctx.door;
+  std::string player = door.userFirstName.str();
+  if (!door.userLastName.empty()) player += " " + door.userLastName.str();
+  if (!door.callerTag.empty()) player = "[" + door.callerTag.str() + "]" + player;
+  std::string text = "start: link " + linkName(ctx) + ", BBS type " + bbsTypeName(door.bbsType);
+  text += ", drop file " + (ctx.sessionLog.dropFile.empty() ? std::string("none") : ctx.sessionLog.dropFile);
+  text += ", player " + (player.empty() ? std::string("unknown") : player);
+  text += ", " + std::to_string(door.minutesLeft) + " minutes";
+  logEvent(ctx, text);
+}
+
+void noteEndReason(Context& ctx, EndReason reason) {
+  if (ctx.sessionLog.endReason == EndReason::none) ctx.sessionLog.endReason = reason;
+}
+
+void installSessionEnd(Context& ctx) { installExitStep(ctx, logEnd); }
 
 }  // namespace bh

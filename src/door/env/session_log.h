@@ -5,6 +5,7 @@
 // a line that cannot be written is lost, the game goes on.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,17 @@ struct Context;
 
 inline constexpr const char* defaultSessionLog = "BHOLT.LOG";
 
+// How a run ended, as the log names it.
+enum class EndReason : std::uint8_t { none, quit, hangUp, timeLimit, inactivity, eject, startupFailure };
+
 struct SessionLog {
   bool off = false;                      // --log=off
   std::string path = defaultSessionLog;  // --log=PATH; a relative path is in the door's folder
   std::string node;                      // the node as the command line named it ("" before it is known)
+  std::string dropFile;                  // the full path of the drop file read
+  EndReason endReason = EndReason::none;
+  std::int64_t points = 0;               // scored in this run's games
+  bool failureTold = false;              // the sysop has been told the log cannot be written
 };
 
 // Appends "YYYY-MM-DD HH:MM:SS node N text" as one line. Control characters
@@ -27,5 +35,19 @@ void logEvent(Context& ctx, std::string_view text);
 
 // The line logEvent writes, without its line end.
 std::string sessionLogLine(Context& ctx, std::string_view text);
+
+// "start-up failure: MESSAGE (SEARCHED)"; also told on standard error when
+// the door has no local screen and standard error is not the caller's.
+void logStartupFailure(Context& ctx, std::string_view message, std::string_view searched = {});
+
+// "start: ..." with the link, the BBS type, the drop file, the player and his minutes.
+void logSessionStart(Context& ctx);
+
+// How the run is ending; the first reason noted counts.
+void noteEndReason(Context& ctx, EndReason reason);
+
+// Installs the exit step that writes "end: HOW, exit code N, P points"; it
+// runs after every step installed later, so the code is the final one.
+void installSessionEnd(Context& ctx);
 
 }  // namespace bh

@@ -9,6 +9,7 @@
 
 #include "context.h"
 #include "door/env/serial_layer.h"
+#include "door/env/session_log.h"
 #include "door/io/ansi_render.h"
 #include "platform/bounded_text.h"
 #include "platform/text_console.h"
@@ -234,6 +235,7 @@ void localBack(Context& ctx, int colour) {
 }
 
 void carrierLost(Context& ctx) {
+  noteEndReason(ctx, EndReason::hangUp);
   TextConsole& con = ctx.console();
   con.newLine();
   con.write("Carrier Dropped, returning to BBS.");

@@ -15,11 +15,13 @@
 #include "door/env/range_warning.h"
 #include "door/env/serial_layer.h"
 #include "door/env/server_caller.h"
+#include "door/env/session_log.h"
 #include "door/io/ansi_render.h"
 #include "door/io/caller_logon.h"
 #include "door/io/colour_output.h"
 #include "door/io/idle_wait.h"
 #include "platform/clock.h"
+#include "platform/connection.h"
 #include "platform/interrupts.h"
 #include "platform/text_console.h"
 
@@ -122,10 +124,16 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
 
   readDropFile(ctx);
   applyLinkOverride(ctx);
+  logSessionStart(ctx);
   ctx.serial().commSetPortTable(door);
   if (!door.localMode) {
     setUpDriver(ctx);
     openPort(ctx);
+    // A link that cannot be made leaves the door without a carrier, and so
+    // it ends; the log says why.
+    Connection* caller = ctx.platform.connection;
+    if (caller != nullptr && !caller->connected() && !caller->failure().empty())
+      logStartupFailure(ctx, caller->failure());
     if (!ctx.serial().portReady()) driverNotReady(ctx);
     // Nothing goes to a caller who speaks first (rlogin) before he has.
     awaitLinkHandshake(ctx);

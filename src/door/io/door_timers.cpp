@@ -4,6 +4,7 @@
 
 #include "context.h"
 #include "door/env/program_exit.h"
+#include "door/env/session_log.h"
 #include "door/io/ansi_render.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
@@ -33,6 +34,7 @@ void inactivityCheck(Context& ctx, std::uint8_t savedFore, std::uint8_t savedBac
   const int now = minuteOfDay(ctx);
   if (now == 0 && keys.lastActivity > midnightResetAfter) keys.lastActivity = 0;
   if (now > keys.lastActivity + inactivityMinutes && now > inactivityMinutes && !keys.inChat) {
+    noteEndReason(ctx, EndReason::inactivity);
     cursorOn(ctx);
     localFore(ctx, savedFore);
     localBack(ctx, savedBack);
@@ -46,6 +48,7 @@ void inactivityCheck(Context& ctx, std::uint8_t savedFore, std::uint8_t savedBac
 
 void timeLimitCheck(Context& ctx) {
   if (timeLeft(ctx) < 1) {
+    noteEndReason(ctx, EndReason::timeLimit);
     cursorOn(ctx);
     doorWriteLine(ctx, "");
     endProgram(0);

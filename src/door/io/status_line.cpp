@@ -11,6 +11,7 @@
 #include "context.h"
 #include "door/env/clean_name.h"
 #include "door/env/program_exit.h"
+#include "door/env/session_log.h"
 #include "door/io/ansi_render.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_timers.h"
@@ -163,6 +164,7 @@ void statusHelp(Context& ctx) {
 }
 
 void ejectCaller(Context& ctx) {
+  noteEndReason(ctx, EndReason::eject);
   doorWriteLine(ctx, "");
   doorWriteLine(ctx, "");
   setColours(ctx, 15, 0);

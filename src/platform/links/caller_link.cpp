@@ -21,6 +21,7 @@ FdLink* CallerLink::open() {
   if (options.link.empty()) options.link = defaultSerialLink(ctx_.door.comPort);
   OpenedLink opened = openLink(options);
   if (opened.connection == nullptr) {
+    failure_ = opened.failure;
     if (ctx_.platform.console != nullptr) {
       ctx_.console().write(opened.failure);
       ctx_.console().newLine();

@@ -31,6 +31,7 @@ class CallerLink : public Connection {
   void setSpeed(std::int32_t bitsPerSecond) override;
   LinkCaller linkCaller() override;
   void useUtf8(bool utf8) override;
+  std::string failure() const override { return failure_; }
 
   // The link the caller is on, once opened (null before, or when it failed).
   FdLink* opened() { return link_.get(); }
@@ -41,6 +42,7 @@ class CallerLink : public Connection {
   Context& ctx_;
   std::unique_ptr<FdLink> link_;
   bool tried_ = false;
+  std::string failure_;
 };
 
 }  // namespace bh

@@ -70,6 +70,8 @@ FdLink::FdLink(LinkEnds ends, std::vector<std::unique_ptr<LinkCodec>> codecs, in
     out_ = prepare(ends_.writeFd);
   }
   pending_.reserve(linkOutputCapacity);
+  for (auto& codec : codecs_) codec->opening(wire_);
+  if (!wire_.empty()) sendWire();
 }
 
 FdLink::~FdLink() {

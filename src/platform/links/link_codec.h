@@ -24,6 +24,9 @@ class LinkCodec {
   virtual bool broken() const { return false; }
   // Who the stage's handshake names (rlogin); null for stages that name nobody.
   virtual const LinkCaller* caller() const { return nullptr; }
+  // What the stage says first, as the link opens (a telnet offer); appended
+  // to wire, which goes to the caller as it stands.
+  virtual void opening(std::string& /*wire*/) {}
 };
 
 }  // namespace bh

@@ -68,6 +68,15 @@ void TelnetCodec::encode(std::string_view in, std::string& out) {
   send_ = nullptr;
 }
 
+void TelnetCodec::opening(std::string& wire) {
+  if (telnet_ == nullptr) return;
+  send_ = &wire;
+  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
+  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
+  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
+  send_ = nullptr;
+}
+
 void TelnetCodec::decode(std::string_view in, std::string& out, std::string& reply) {
   if (telnet_ == nullptr || in.empty()) return;
   data_ = &out;

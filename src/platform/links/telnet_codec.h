@@ -3,7 +3,10 @@
 // the door; IAC IAC is the byte 255; CR NUL and CR LF are one CR. Options the
 // door does not speak are refused; ECHO, SUPPRESS-GO-AHEAD and BINARY are
 // accepted when the caller's side asks, as a BBS has usually agreed them
-// already before handing the caller over.
+// already before handing the caller over. As the link opens the door offers
+// WILL ECHO and WILL SUPPRESS-GO-AHEAD and asks DO SUPPRESS-GO-AHEAD, so a
+// plain telnet client leaves line mode and its local echo at once; its
+// answers to these are taken without a reply, so no negotiation loops.
 #pragma once
 
 #include <memory>
@@ -26,6 +29,7 @@ class TelnetCodec : public LinkCodec {
 
   void encode(std::string_view in, std::string& out) override;
   void decode(std::string_view in, std::string& out, std::string& reply) override;
+  void opening(std::string& wire) override;
 
  private:
   static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);

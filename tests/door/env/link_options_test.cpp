@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,42 @@ INSTANTIATE_TEST_SUITE_P(
       for (const auto& a : info.param.args) args += a + " ";
       return testing::caseName(args);
     });
+
+TEST(LongOptions, HelpLogAndDropFile) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> kept;
+    bool help;
+    std::optional<std::string> log;
+    std::optional<std::string> dropFile;
+    bool warning;
+    bool error;
+  } cases[] = {
+      {{"--help"}, {}, true, {}, {}, false, false},
+      {{"-h"}, {}, true, {}, {}, false, false},
+      {{"3", "-h", "/L"}, {"3", "/L"}, true, {}, {}, false, false},
+      {{"3", "--log=/var/log/bh.log"}, {"3"}, false, "/var/log/bh.log", {}, false, false},
+      {{"3", "--log=off"}, {"3"}, false, "off", {}, false, false},
+      {{"3", "--log="}, {"3"}, false, {}, {}, true, false},
+      {{"3", "--dropfile=/bbs/n3/door32.sys", "/B19200"}, {"3", "/B19200"}, false, {}, "/bbs/n3/door32.sys", false, false},
+      {{"3", "--dropfile="}, {"3"}, false, {}, {}, false, true},
+      {{"3", "--dropfile"}, {"3"}, false, {}, {}, false, true},
+      {{"3", "--log"}, {"3"}, false, {}, {}, false, true},
+      {{"3", "--helpme"}, {"3"}, false, {}, {}, false, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    LinkOptions link;
+    const LongOptions result = takeLongOptions(args, link);
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(args, c.kept);
+    EXPECT_EQ(result.help, c.help);
+    EXPECT_EQ(result.log, c.log);
+    EXPECT_EQ(result.dropFile, c.dropFile);
+    EXPECT_EQ(!result.warning.empty(), c.warning);
+    EXPECT_EQ(!result.error.empty(), c.error);
+  }
+}
 
 TEST(DefaultSerialLink, ComPortNIsTtySNMinusOne) {
   EXPECT_EQ(defaultSerialLink(1), "serial:/dev/ttyS0");

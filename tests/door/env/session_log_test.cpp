@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
+#include "door/env/program_exit.h"
+#include "game/program_entry.h"
 #include "support/test_door.h"
 
 namespace bh {
@@ -46,7 +52,114 @@ TEST(SessionLogTest, AFailingLogLeavesTheDoorRunning) {
   TestDoor d;
   d.log.failing = true;
   EXPECT_NO_THROW(logEvent(d.ctx, "lost"));
+  EXPECT_NO_THROW(logEvent(d.ctx, "lost again"));
   EXPECT_TRUE(d.log.files.empty());
+  // The sysop hears of it once, not at every line.
+  EXPECT_EQ(d.log.told, std::vector<std::string>{"cannot write the session log BHOLT.LOG; the door goes on without it"});
+}
+
+}  // namespace
+}  // namespace bh
+
+namespace bh {
+namespace {
+
+TEST(SessionLogEnd, NamesHowTheRunEndedItsCodeAndPoints) {
+  struct Case {
+    EndReason reason;
+    int code;
+    int failure;  // a run-time failure's code, or 0
+    const char* line;
+  } cases[] = {
+      {EndReason::quit, 0, 0, "end: quit, exit code 0, 120 points"},
+      {EndReason::hangUp, 0, 0, "end: hang-up, exit code 0, 120 points"},
+      {EndReason::timeLimit, 0, 0, "end: time limit, exit code 0, 120 points"},
+      {EndReason::inactivity, 0, 0, "end: inactivity, exit code 0, 120 points"},
+      {EndReason::eject, 0, 0, "end: eject, exit code 0, 120 points"},
+      {EndReason::startupFailure, 0, 0, "end: start-up failure, exit code 0, 120 points"},
+      {EndReason::none, 1, 0, "end: error, exit code 1, 120 points"},
+      {EndReason::hangUp, 11, 0, "end: error, exit code 11, 120 points"},
+      {EndReason::quit, 0, 201, "end: error, exit code 201 (FATAL ERROR    :Range check), 120 points"},
+  };
+  for (const Case& c : cases) {
+    TestDoor d;
+    d.ctx.sessionLog.node = "4";
+    installSessionEnd(d.ctx);
+    const int code = runWithExitSteps(d.ctx, [&c](Context& ctx) {
+      ctx.sessionLog.points = 120;
+      noteEndReason(ctx, c.reason);
+      noteEndReason(ctx, EndReason::eject);  // a later reason does not replace the first
+      if (c.failure != 0) raiseRunTimeFailure(c.failure);
+      endProgram(c.code);
+    });
+    EXPECT_EQ(code, c.failure != 0 ? c.failure : c.code);
+    EXPECT_EQ(d.log.files["BHOLT.LOG"], std::string("2026-12-22 10:00:00 node 4 ") + c.line + "\n");
+  }
+}
+
+TEST(SessionLogStart, NamesLinkTypeDropFilePlayerAndMinutes) {
+  TestDoor d;
+  d.ctx.sessionLog.node = "2";
+  d.ctx.door.localMode = false;
+  d.ctx.link.link = "fd:3";
+  d.ctx.link.telnet = true;
+  d.ctx.door.bbsType = BbsType::door32;
+  d.ctx.sessionLog.dropFile = "/bbs/n2/door32.sys";
+  d.ctx.door.userFirstName = "ADA";
+  d.ctx.door.userLastName = "LOVELACE";
+  d.ctx.door.minutesLeft = 45;
+  logSessionStart(d.ctx);
+  d.ctx.door.localMode = true;
+  d.ctx.door.bbsType = BbsType::local;
+  d.ctx.sessionLog.dropFile.clear();
+  d.ctx.door.userLastName.clear();
+  logSessionStart(d.ctx);
+  EXPECT_EQ(d.log.files["BHOLT.LOG"],
+            "2026-12-22 10:00:00 node 2 start: link fd:3,telnet, BBS type DOOR32, drop file /bbs/n2/door32.sys, "
+            "player ADA LOVELACE, 45 minutes\n"
+            "2026-12-22 10:00:00 node 2 start: link local, BBS type LOCAL, drop file none, player ADA, 45 minutes\n");
+}
+
+// The design's message stays on the local screen as it was; the log adds
+// what was searched.
+TEST(SessionLogStartupFailure, NamesWhatWasSearched) {
+  struct Case {
+    std::map<std::string, std::string> files;
+    const char* screen;
+    const char* logged;
+    int code;
+  } cases[] = {
+      {{},
+       "ERROR: Configuration file, BH.2, is missing!",
+       "start-up failure: Configuration file, BH.2, is missing! (looked for BH.2 and doorio.ctl)",
+       104},
+      {{{"BH.2", "STATUS ON\r\nBBSTYPE Maximus\r\n"}},
+       "ERROR: Invalid parameter",
+       "start-up failure: Invalid parameter (line \"BBSTYPE Maximus\" in BH.2)",
+       0},
+      {{{"doorio.ctl", "STATUS MAYBE\r\n"}},
+       "ERROR: Invalid parameter",
+       "start-up failure: Invalid parameter (line \"STATUS MAYBE\" in doorio.ctl)",
+       0},
+      {{{"BH.2", "BBSTYPE DOORSYS\r\nBBSDROP /bbs/n2/\r\n"}},
+       "ERROR: Cannot load DOOR.SYS",
+       "start-up failure: Cannot load DOOR.SYS (looked for /BBS/N2/DOOR.SYS)",
+       0},
+  };
+  for (const Case& c : cases) {
+    TestDoor d;
+    for (const auto& [name, content] : c.files) d.files.put(name, content);
+    d.ctx.args = {"2"};
+    d.keyboard.onEmpty([] { endProgram(99); });
+    EXPECT_EQ(runWithExitSteps(d.ctx, runProgram), c.code) << c.logged;
+    bool shown = false;
+    for (int r = 1; r <= 25; ++r) shown = shown || d.console.rowText(r).find(c.screen) == 0;
+    EXPECT_TRUE(shown) << c.screen;
+    const std::string log = d.log.files["BHOLT.LOG"];
+    EXPECT_TRUE(log.starts_with(std::string("2026-12-22 10:00:00 node 2 ") + c.logged + "\n")) << log;
+    EXPECT_NE(log.find("node 2 end: "), std::string::npos) << log;
+    EXPECT_EQ(d.log.told, std::vector<std::string>{c.logged});
+  }
 }
 
 }  // namespace

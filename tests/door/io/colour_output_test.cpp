@@ -202,6 +202,7 @@ TEST(ColourOutput, LostCarrierEndsTheProgramWithCodeZeroAndSendsNothing) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(d.serial.sent, "");
   EXPECT_EQ(d.console.rowText(2).substr(0, 34), "Carrier Dropped, returning to BBS.");
+  EXPECT_EQ(d.ctx.sessionLog.endReason, EndReason::hangUp);
   EXPECT_EQ(d.console.whereY(), 3);
   EXPECT_EQ(d.console.rowText(1), std::string(80, ' '));
 }

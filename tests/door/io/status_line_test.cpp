@@ -159,6 +159,7 @@ TEST(EjectCaller, F10SendsTheMessagePausesHalfASecondAndEnds) {
   }
   const std::string bytes = "\r\n\r\n\x1b[1;37mThe SYSOP has terminated the game and is returning you to the BBS!";
   EXPECT_EQ(code, 0);
+  EXPECT_EQ(d.ctx.sessionLog.endReason, EndReason::eject);
   EXPECT_EQ(d.serial.sent, bytes);
   EXPECT_EQ(d.clock.delayed, 500);
   // A slice on each side of the pause, and everything handed on before it.
@@ -214,6 +215,7 @@ TEST(Inactivity, TimesOutAfterTheThirdMinuteBoundary) {
     EXPECT_LE(*end, c.endsAt + 1) << c.start[0] << ":" << c.start[1];
     EXPECT_NE(d.console.rowText(23).find("***  I guess you fell asleep!  ***"), std::string::npos);
     EXPECT_NE(d.serial.sent.find("I guess you fell asleep!"), std::string::npos);
+    EXPECT_EQ(d.ctx.sessionLog.endReason, EndReason::inactivity);
   }
 }
 
@@ -255,6 +257,7 @@ TEST(TimeLimit, EndsAtTheFirstUpdateBelowOneMinute) {
     EXPECT_TRUE(d.console.rowText(25).starts_with("ANNA BELL") || d.console.rowText(24).starts_with("ANNA BELL"))
         << c.minutesLeft;
     EXPECT_TRUE(d.serial.sent.ends_with("\r\n"));
+    EXPECT_EQ(d.ctx.sessionLog.endReason, EndReason::timeLimit);
   }
 }
 

@@ -66,6 +66,30 @@ TEST(TelnetDecode, EndlessSubnegotiationLeavesTheStreamUsable) {
   EXPECT_EQ(door, bytes({'7', 255}));
 }
 
+TEST(TelnetOpening, OffersCharacterModeAndTakesTheAnswersWithoutAReply) {
+  struct Case {
+    const char* what;
+    std::string answer;  // the client's, to the door's offer
+    std::string door, reply;
+  };
+  const Case cases[] = {
+      {"agreed", bytes({iac, doo, 1, iac, doo, 3, iac, will, 3, '6'}), "6", ""},
+      {"refused", bytes({iac, dont, 1, iac, dont, 3, iac, wont, 3, '6'}), "6", ""},
+      {"agreed, then asked again", bytes({iac, doo, 1, iac, doo, 1}), "", ""},
+      {"another option still refused", bytes({iac, will, 24}), "", bytes({iac, dont, 24})},
+  };
+  for (const Case& c : cases) {
+    TelnetCodec codec;
+    std::string wire;
+    codec.opening(wire);
+    EXPECT_EQ(wire, bytes({iac, will, 1, iac, will, 3, iac, doo, 3})) << c.what;
+    std::string door, reply;
+    codec.decode(c.answer, door, reply);
+    EXPECT_EQ(door, c.door) << c.what;
+    EXPECT_EQ(reply, c.reply) << c.what;
+  }
+}
+
 TEST(TelnetEncode, DoublesEveryIacAndNothingElse) {
   TelnetCodec codec;
   std::string out;

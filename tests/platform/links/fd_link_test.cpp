@@ -175,6 +175,8 @@ TEST(FdLink, ACallerWhoAcceptsNothingForTheStallLimitIsGone) {
 TEST(FdLink, TelnetOnTheLinkDoublesIacOutAndAnswersNegotiations) {
   SocketPair pair;
   auto link = linkOn(pair.door, true);
+  // Offered at once: WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO SUPPRESS-GO-AHEAD.
+  EXPECT_EQ(drain(pair.caller, 9), "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03");
   send(pair.caller, std::string("\xff\xfb\x18" "5\r\0", 7));
   EXPECT_EQ(keys(*link, 2), "5\r");
   EXPECT_EQ(drain(pair.caller, 3), "\xff\xfe\x18");  // DONT TERMINAL-TYPE

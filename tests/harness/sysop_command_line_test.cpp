@@ -1,0 +1,227 @@
+// What a sysop setting the door up meets: the usage text, the reasons for a
+// node that did not start (in the session log, and on standard error when
+// the door has no screen of its own), and a node that needs nothing but
+// the drop file's path.
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness/door_run.h"
+
+namespace bh::harness {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAllFrom(int fd) {
+  std::string out;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Finished {
+  int code = -1;
+  std::string out, err;
+};
+
+// The door in folder, in a session of its own (no controlling terminal, so
+// no local screen), standard input empty, standard output and error read.
+Finished runDoor(const fs::path& folder, const std::vector<std::string>& args) {
+  int out[2], err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    const int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    if (::chdir(folder.c_str()) != 0) ::_exit(127);
+    std::vector<std::string> all{BH_DOOR_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  Finished f;
+  f.out = readAllFrom(out[0]);
+  f.err = readAllFrom(err[0]);
+  ::close(out[0]);
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  f.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return f;
+}
+
+class SysopCommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/bh-sysop-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  fs::path folder_;
+};
+
+TEST_F(SysopCommandLine, HelpPrintsTheUsageOnStandardOutput) {
+  for (const char* option : {"--help", "-h"}) {
+    const Finished f = runDoor(folder_, {option});
+    SCOPED_TRACE(option);
+    EXPECT_EQ(f.code, 0);
+    EXPECT_EQ(f.err, "");
+    EXPECT_TRUE(f.out.starts_with("Usage: brambleholt NODE [options] [switches]")) << f.out;
+    for (const char* part : {"/S ", "/L ", "--link=LINK", "--charset=", "--dropfile=PATH", "--log=PATH", "--log=off",
+                             "--version", "/Bspeed", "DOOR32 DOOR32.SYS", "BHOLT.LOG", "Exit codes:", "Examples:"})
+      EXPECT_NE(f.out.find(part), std::string::npos) << part;
+    EXPECT_FALSE(fs::exists(folder_ / "BHOLT.LOG"));
+  }
+}
+
+TEST_F(SysopCommandLine, AnUnknownOptionIsOneLineOnStandardErrorAndInTheLog) {
+  const Finished f = runDoor(folder_, {"4", "--frobnicate"});
+  EXPECT_EQ(f.code, 2);
+  EXPECT_EQ(f.out, "");
+  EXPECT_EQ(f.err, "brambleholt: Unknown option --frobnicate (brambleholt --help lists the options)\n");
+  const std::string log = fileText(folder_ / "BHOLT.LOG");
+  EXPECT_NE(log.find(" node 4 start-up failure: Unknown option --frobnicate, exit code 2\n"), std::string::npos)
+      << log;
+}
+
+TEST_F(SysopCommandLine, WithoutALocalScreenStartUpFailuresGoToStandardError) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;  // on standard error and in the log
+    int code;
+  } cases[] = {
+      {{"1"},
+       "start-up failure: Configuration file, BH.1, is missing! (looked for " + (folder_ / "BH.1").string() +
+           " and " + (folder_ / "doorio.ctl").string() + ")",
+       104},
+      {{"1", "--dropfile=nowhere/door32.sys"},
+       "start-up failure: Cannot find the drop file " + (folder_ / "nowhere/door32.sys").string(), 0},
+      {{"1", "--dropfile=/etc/passwd"},
+       "start-up failure: Unknown kind of drop file passwd (the name must be DOOR.SYS, DOOR32.SYS, DORINFOn.DEF, "
+       "PCBOARD.SYS, CHAIN.TXT, CALLINFO.BBS, SFDOORS.DAT, JUMPER.DAT, TRIBBS.SYS or INFO.BBS)",
+       0},
+  };
+  for (const Case& c : cases) {
+    fs::remove(folder_ / "BHOLT.LOG");
+    const Finished f = runDoor(folder_, c.args);
+    SCOPED_TRACE(c.said);
+    EXPECT_EQ(f.code, c.code);
+    EXPECT_NE(f.err.find("brambleholt: " + c.said + "\n"), std::string::npos) << f.err;
+    const std::string log = fileText(folder_ / "BHOLT.LOG");
+    EXPECT_NE(log.find(" node 1 " + c.said + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" node 1 end: "), std::string::npos) << log;
+  }
+}
+
+// Standard error on the caller's own connection (a BBS running the door on
+// standard I/O): the sysop's message stays off it.
+TEST_F(SysopCommandLine, StartUpFailuresStayOffTheCallersConnection) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    for (int fd = 0; fd <= 2; ++fd) ::dup2(pair[1], fd);
+    if (::chdir(folder_.c_str()) != 0) ::_exit(127);
+    ::execl(BH_DOOR_BINARY, BH_DOOR_BINARY, "1", "--link=stdio", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pair[1]);
+  const std::string caller = readAllFrom(pair[0]);
+  ::close(pair[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 104);
+  EXPECT_EQ(caller.find("start-up failure"), std::string::npos) << caller;
+  EXPECT_NE(fileText(folder_ / "BHOLT.LOG").find("start-up failure: Configuration file, BH.1, is missing!"),
+            std::string::npos);
+}
+
+const std::string door32Sys =
+    "2\r\n0\r\n38400\r\nTest BBS\r\n7\r\nJohn Smith\r\njsmith\r\n100\r\n45\r\n1\r\n1\r\n";
+
+TEST(SessionLogOfARun, StartAndEndOfEachWayOut) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> extraArgs;
+    bool quit;             // the caller quits; otherwise he hangs up at the title
+    std::string logName;   // where the log is expected ("" for none)
+    const char* ending;
+  } cases[] = {
+      {"quit", {}, true, "BHOLT.LOG", "end: quit, exit code 0, 0 points"},
+      {"hang-up", {}, false, "BHOLT.LOG", "end: hang-up, exit code 0, 0 points"},
+      {"moved", {"--log=node1.log"}, false, "node1.log", "end: hang-up, exit code 0, 0 points"},
+      {"off", {"--log=off"}, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"1", "--dropfile=door32.sys"};
+    args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+    // No control file: the drop file on the command line is all the node needs.
+    DoorRun run({.args = args, .link = CallerLink::socketPair, .files = {{"door32.sys", door32Sys}}});
+    ASSERT_TRUE(run.waitForCaller("Press <ENTER> To Continue")) << run.local().dump(1, 25);
+    if (c.quit) {
+      run.type("\r");
+      ASSERT_TRUE(run.waitForCaller("Hall Of Kings"));
+      run.type("q");
+      ASSERT_TRUE(run.waitForCaller("Are you sure? (Y/n)"));
+      run.type("y");
+      ASSERT_TRUE(run.waitForCaller("Press Any Key"));
+      run.type(" ");
+    } else {
+      run.hangUp();
+    }
+    EXPECT_EQ(run.waitExit(), 0);
+    if (c.logName.empty()) {
+      EXPECT_FALSE(fs::exists(fs::path(run.folder()) / "BHOLT.LOG"));
+      continue;
+    }
+    const std::optional<std::string> log = run.readFile(c.logName);
+    ASSERT_TRUE(log.has_value());
+    std::istringstream lines(*log);
+    std::string start, end, more;
+    std::getline(lines, start);
+    std::getline(lines, end);
+    EXPECT_FALSE(std::getline(lines, more)) << *log;
+    const std::string dropFile = (fs::path(run.folder()) / "door32.sys").string();
+    EXPECT_EQ(start.substr(19), " node 1 start: link fd:3, BBS type DOOR32, drop file " + dropFile +
+                                     ", player JOHN SMITH, 45 minutes");
+    EXPECT_EQ(end.substr(19), std::string(" node 1 ") + c.ending);
+  }
+}
+
+}  // namespace
+}  // namespace bh::harness
