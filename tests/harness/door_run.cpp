@@ -81,6 +81,7 @@ DoorRun::DoorRun(DoorRunOptions options)
         fs::copy_file(entry.path(), fs::path(dir_) / entry.path().filename());
   }
   for (const auto& [name, content] : options.files) std::ofstream(fs::path(dir_) / name, std::ios::binary) << content;
+  if (options.prepare) options.prepare(dir_);
 
   int doorEnd = -1;
   int listener = -1;
@@ -175,9 +176,16 @@ DoorRun::DoorRun(DoorRunOptions options)
   winsize size{};
   size.ws_row = localRows;
   size.ws_col = 80;
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  const bool headless = options.headless;
+  pid_ = headless ? fork() : forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ == 0) {
     // Only async-signal-safe calls from here to exec.
+    if (headless) {
+      // A session of its own without a terminal, as a BBS's daemon runs doors.
+      setsid();
+      const int none = open("/dev/null", O_RDWR);
+      for (int fd = 0; fd <= 2; ++fd) dup2(none, fd);
+    }
     if (chdir(folder) != 0) _exit(126);
     if (doorEnd >= 0) {
       if (stdio) {
