@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,32 +152,49 @@ TEST(DoorServer, TwoBbsesCallersOfOneNameAreTwoPlayersOnOneTop15) {
   EXPECT_EQ(players(folder.readFile("BHScores.dat")), (std::vector<std::string>{"[DP]BOB SMITH", "[XB]BOB SMITH"}));
 }
 
-TEST(DoorServer, FiftyCallersAtOnceGetFiftyNodesAndAllPlay) {
+// The doors of fifty connections, started as systemd starts them for
+// brambleholt-rlogin.socket: one per accepted connection, on its standard
+// input and output.
+TEST(DoorServer, FiftyConnectionsAtOnceGetFiftyNodesAndAllPlay) {
   constexpr int callers = 50;
   ServerFolder folder(serverFiles);
-  std::vector<std::unique_ptr<ServedDoor>> doors;
+  const int port = freeLoopbackPort();
+  ASSERT_GT(port, 0);
+  FolderProcess activator(folder, {"/usr/bin/systemd-socket-activate", "--listen=127.0.0.1:" + std::to_string(port),
+                                   "--accept", "--inetd", BH_DOOR_BINARY, "--node=auto", "--link=stdio,rlogin"});
+  ASSERT_TRUE(activator.started());
+  std::vector<std::unique_ptr<Caller>> calls;
   for (int i = 1; i <= callers; ++i) {
-    doors.push_back(std::make_unique<ServedDoor>(folder, rloginArgs));
-    doors.back()->send(handshake("p", "[T]Player" + std::to_string(i), "ansi"));
+    calls.push_back(Caller::connectTo(port));
+    ASSERT_NE(calls.back(), nullptr) << "connection " << i;
+    calls.back()->send(handshake("p", "[T]Player" + std::to_string(i), "ansi"));
   }
-  for (auto& d : doors) ASSERT_TRUE(d->waitFor(titlePrompt, 60000)) << d->bytes();
+  for (auto& c : calls) ASSERT_TRUE(c->waitFor(titlePrompt, 60000)) << c->bytes();
   for (int node = 1; node <= callers; ++node) EXPECT_TRUE(folder.locked(nodeFileName(node))) << node;
   EXPECT_FALSE(folder.locked(nodeFileName(callers + 1)));
   std::vector<std::size_t> marks;
-  for (auto& d : doors) {
-    marks.push_back(d->bytes().size());
-    d->send("\r");
+  for (auto& c : calls) {
+    marks.push_back(c->bytes().size());
+    c->send("\r");
   }
-  for (std::size_t i = 0; i < doors.size(); ++i) ASSERT_TRUE(doors[i]->waitFor(boardLegend, 60000, marks[i]));
-  for (std::size_t i = 0; i < doors.size(); ++i) {
-    doors[i]->poll();
-    marks[i] = doors[i]->bytes().size();
-    doors[i]->send("6");  // the cursor bar one slot to the right
+  for (std::size_t i = 0; i < calls.size(); ++i) ASSERT_TRUE(calls[i]->waitFor(boardLegend, 60000, marks[i]));
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    calls[i]->poll();
+    marks[i] = calls[i]->bytes().size();
+    calls[i]->send("6");  // the cursor bar one slot to the right
   }
-  // The bar is drawn again in its new place: its colour, then the box line.
-  for (std::size_t i = 0; i < doors.size(); ++i) EXPECT_TRUE(doors[i]->waitFor("\x1b[", 30000, marks[i])) << i;
-  for (auto& d : doors) d->hangUp();
-  for (auto& d : doors) EXPECT_EQ(d->waitExit(30000), 0);
+  // The bar is drawn again in its new place.
+  for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_TRUE(calls[i]->waitFor("\x1b[", 30000, marks[i])) << i;
+  for (auto& c : calls) c->hangUp();
+  // Each door ends and lets its node go.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto anyHeld = [&] {
+    for (int node = 1; node <= callers; ++node)
+      if (folder.locked(nodeFileName(node))) return true;
+    return false;
+  };
+  while (anyHeld() && std::chrono::steady_clock::now() < until) ::poll(nullptr, 0, 50);
+  EXPECT_FALSE(anyHeld());
   EXPECT_EQ(players(folder.readFile("BHScores.dat")).size(), static_cast<std::size_t>(callers));
 }
 

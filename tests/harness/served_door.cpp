@@ -1,6 +1,7 @@
 #include "harness/served_door.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -107,10 +108,75 @@ ServedDoor::~ServedDoor() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+}
+
+Caller::~Caller() {
   if (fd_ >= 0) close(fd_);
 }
 
-void ServedDoor::send(std::string_view bytes) {
+std::unique_ptr<Caller> Caller::connectTo(int port, int timeoutMs) {
+  const auto until = steady::now() + std::chrono::milliseconds(timeoutMs);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(static_cast<std::uint16_t>(port));
+  while (msLeft(until) > 0) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return std::make_unique<Caller>(fd);
+    close(fd);
+    ::poll(nullptr, 0, 20);  // the listener is not up yet
+  }
+  return nullptr;
+}
+
+bool Caller::waitClosed(int timeoutMs) {
+  const auto until = steady::now() + std::chrono::milliseconds(timeoutMs);
+  while (fd_ >= 0 && msLeft(until) > 0) readFor(static_cast<int>(std::min<long>(msLeft(until), 50)));
+  return fd_ < 0;
+}
+
+FolderProcess::FolderProcess(const ServerFolder& folder, std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env{"LANG=C.UTF-8", "PATH=/usr/bin:/bin", "HOME=" + folder.path()};
+  if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
+  if (const char* ubsan = std::getenv("UBSAN_OPTIONS")) env.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const char* dir = folder.path().c_str();
+  const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+  pid_ = fork();
+  if (pid_ == 0) {
+    setsid();
+    if (chdir(dir) != 0) _exit(126);
+    for (int fd = 0; fd <= 2; ++fd) dup2(devNull, fd);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(devNull);
+}
+
+FolderProcess::~FolderProcess() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+int freeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof a;
+  const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0;
+  close(fd);
+  return ok ? ntohs(a.sin_port) : -1;
+}
+
+void Caller::send(std::string_view bytes) {
   std::size_t off = 0;
   const auto until = steady::now() + std::chrono::seconds(10);
   while (fd_ >= 0 && off < bytes.size() && msLeft(until) > 0) {
@@ -125,7 +191,7 @@ void ServedDoor::send(std::string_view bytes) {
   }
 }
 
-void ServedDoor::readFor(int timeoutMs) {
+void Caller::readFor(int timeoutMs) {
   if (fd_ < 0) return;
   pollfd p{fd_, POLLIN, 0};
   if (::poll(&p, 1, timeoutMs) <= 0) return;
@@ -139,9 +205,9 @@ void ServedDoor::readFor(int timeoutMs) {
   }
 }
 
-void ServedDoor::poll() { readFor(0); }
+void Caller::poll() { readFor(0); }
 
-bool ServedDoor::waitFor(std::string_view text, int timeoutMs, std::size_t from) {
+bool Caller::waitFor(std::string_view text, int timeoutMs, std::size_t from) {
   const auto until = steady::now() + std::chrono::milliseconds(timeoutMs);
   while (bytes_.find(text, from) == std::string::npos) {
     const long left = msLeft(until);
@@ -151,7 +217,7 @@ bool ServedDoor::waitFor(std::string_view text, int timeoutMs, std::size_t from)
   return true;
 }
 
-void ServedDoor::hangUp() {
+void Caller::hangUp() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
 }

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,17 +33,18 @@ class ServerFolder {
   std::string dir_;
 };
 
-class ServedDoor {
+// The calling BBS's end of one caller's connection.
+class Caller {
  public:
-  // args after the program name; the caller is on a Unix socket pair, as
-  // standard I/O unless an argument names fd:3. callerFd >= 0: that
-  // descriptor (a socket the test accepted) is the door's fd 3 instead.
-  ServedDoor(const ServerFolder& folder, std::vector<std::string> args, int callerFd = -1);
-  ~ServedDoor();
-  ServedDoor(const ServedDoor&) = delete;
-  ServedDoor& operator=(const ServedDoor&) = delete;
+  explicit Caller(int fd = -1) : fd_(fd) {}
+  virtual ~Caller();
+  Caller(const Caller&) = delete;
+  Caller& operator=(const Caller&) = delete;
 
-  bool started() const { return pid_ > 0; }
+  // A TCP connection to the loopback port, tried until timeoutMs pass (a
+  // listener that is still starting); null when none could be made.
+  static std::unique_ptr<Caller> connectTo(int port, int timeoutMs = 10000);
+
   void send(std::string_view bytes);
   // Reads until the door's bytes since `from` hold text, or timeoutMs pass.
   bool waitFor(std::string_view text, int timeoutMs = 15000, std::size_t from = 0);
@@ -50,15 +52,48 @@ class ServedDoor {
   void poll();
   const std::string& bytes() const { return bytes_; }
   void hangUp();
+  // Reads until the door closes the connection, or timeoutMs pass.
+  bool waitClosed(int timeoutMs = 15000);
+
+ protected:
+  void readFor(int timeoutMs);
+  int fd_ = -1;
+
+ private:
+  std::string bytes_;
+};
+
+class ServedDoor : public Caller {
+ public:
+  // args after the program name; the caller is on a Unix socket pair, as
+  // standard I/O unless an argument names fd:3. callerFd >= 0: that
+  // descriptor (a socket the test accepted) is the door's fd 3 instead.
+  ServedDoor(const ServerFolder& folder, std::vector<std::string> args, int callerFd = -1);
+  ~ServedDoor() override;
+
+  bool started() const { return pid_ > 0; }
   std::optional<int> waitExit(int timeoutMs = 15000);
 
  private:
-  void readFor(int timeoutMs);
-
   pid_t pid_ = -1;
-  int fd_ = -1;  // the caller's end
-  std::string bytes_;
   std::optional<int> exitCode_;
 };
+
+// A process started in the folder with no controlling terminal, its standard
+// input, output and error on /dev/null; killed at the end if still running.
+class FolderProcess {
+ public:
+  FolderProcess(const ServerFolder& folder, std::vector<std::string> argv);
+  ~FolderProcess();
+  FolderProcess(const FolderProcess&) = delete;
+  FolderProcess& operator=(const FolderProcess&) = delete;
+  bool started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A loopback TCP port that nothing listens on just now.
+int freeLoopbackPort();
 
 }  // namespace bh::harness
