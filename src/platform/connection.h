@@ -30,9 +30,9 @@ class Connection {
   // Who the link's handshake names, and how far it has come; takes in what
   // has arrived without blocking. Links without a handshake name nobody.
   virtual LinkCaller linkCaller() { return {}; }
-  // Switches the caller's character set between CP437 and UTF-8 (once the
-  // link has said which terminal is on the other end).
-  virtual void useUtf8(bool /*utf8*/) {}
+  // The caller's terminal shows UTF-8 (true) or CP437: from now on what the
+  // door sends, and what the caller types, is converted or not.
+  virtual void useUtf8(bool /*on*/) {}
   // Why the connection could not be made, when it could not; else empty.
   virtual std::string failure() const { return {}; }
 };

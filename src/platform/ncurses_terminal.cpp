@@ -116,6 +116,9 @@ bool NcursesTerminal::start(int fd, const std::string& termType) {
   meta(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   set_escdelay(escapeDelayMs);
+  // Curses would look for typed keys during a refresh, flushing what it has
+  // gathered before every look; the door reads its keys between refreshes.
+  typeahead(-1);
   defineCommonKeys();
   if (has_colors() && start_color() == OK) {
     if (COLORS >= 16 && COLOR_PAIRS >= sixteenColourPairs) {
@@ -128,6 +131,13 @@ bool NcursesTerminal::start(int fd, const std::string& termType) {
       definePairs(depth_);
     }
   }
+  // Until a screen has been left and taken up again once, curses flushes
+  // its output after every cursor move (as for a program that only moves
+  // the cursor), so a screen change went out in a write per line. Once
+  // through, it gathers a refresh in its own screen-sized buffer: the title
+  // reaches the terminal in a few writes. The screen is still empty here.
+  endwin();
+  doupdate();
   return true;
 }
 

@@ -16,9 +16,10 @@ struct LinkOptions {
   std::string link;          // "stdio", "fd:N", "tcp:HOST:PORT", "serial:DEVICE"
   bool telnetChosen = false; // ",raw" or ",telnet" was given; otherwise the link's default
   bool telnet = false;       // speak telnet on the link (when chosen, or once resolved)
-  bool utf8 = false;         // --charset=utf8
   bool charsetChosen = false; // --charset= was given: the caller's terminal type does not override it
   bool rlogin = false;       // ",rlogin": the caller speaks rlogin first (telnet is then off)
+  bool utf8 = false;         // --charset=utf8, or what --charset=auto found
+  bool charsetAuto = false;  // --charset=auto: the caller's terminal is asked at start-up
 };
 
 struct LongOptions {

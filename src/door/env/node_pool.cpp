@@ -16,8 +16,9 @@ std::string nodeFileName(int node) { return "BHNODE." + std::to_string(node); }
 
 int takePoolNode(Context& ctx) {
   for (int node = firstPoolNode; node <= lastPoolNode; ++node) {
-    if (auto lock = ctx.files().tryLockExclusive(nodeFileName(node))) {
-      ctx.start.nodeLock = std::move(lock);
+    LockAttempt attempt = ctx.files().tryLockExclusive(nodeFileName(node));
+    if (attempt.lock) {
+      ctx.start.nodeLock = std::move(attempt.lock);
       return node;
     }
   }

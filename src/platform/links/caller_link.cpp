@@ -69,8 +69,8 @@ LinkCaller CallerLink::linkCaller() {
   return link != nullptr ? link->linkCaller() : LinkCaller{};
 }
 
-void CallerLink::useUtf8(bool utf8) {
-  if (FdLink* link = open()) link->useUtf8(utf8);
+void CallerLink::useUtf8(bool on) {
+  if (FdLink* link = open()) link->useUtf8(on);
 }
 
 }  // namespace bh

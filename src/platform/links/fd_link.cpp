@@ -86,6 +86,19 @@ FdLink::~FdLink() {
   }
 }
 
+void FdLink::useUtf8(bool on) {
+  if (on == (utf8_ != nullptr)) return;
+  flush();
+  if (on) {
+    auto stage = std::make_unique<Utf8Codec>();
+    utf8_ = stage.get();
+    codecs_.insert(codecs_.begin(), std::move(stage));  // nearest the door
+  } else {
+    std::erase_if(codecs_, [&](const std::unique_ptr<LinkCodec>& c) { return c.get() == utf8_; });
+    utf8_ = nullptr;
+  }
+}
+
 bool FdLink::connected() {
   if (lost_) return false;
   if (!lineCarrier()) {
@@ -160,13 +173,6 @@ LinkCaller FdLink::linkCaller() {
     }
   }
   return {};
-}
-
-// The character set is the stage nearest the door.
-void FdLink::useUtf8(bool utf8) {
-  const bool present = !codecs_.empty() && dynamic_cast<Utf8Codec*>(codecs_.front().get()) != nullptr;
-  if (utf8 && !present) codecs_.insert(codecs_.begin(), std::make_unique<Utf8Codec>());
-  if (!utf8 && present) codecs_.erase(codecs_.begin());
 }
 
 bool FdLink::byteWaiting() {
