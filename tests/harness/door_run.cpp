@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 constexpr int childLinkFd = 3;
 constexpr const char* telnetProgram = "/usr/bin/telnet";  // Debian's inetutils-telnet
 
-std::string makeFolder() {
-  std::string templ = (fs::temp_directory_path() / "bh-door-XXXXXX").string();
+std::string makeFolder(const std::string& parent) {
+  std::string templ = ((parent.empty() ? fs::temp_directory_path() : fs::path(parent)) / "bh-door-XXXXXX").string();
   if (mkdtemp(templ.data()) == nullptr) return {};
   return templ;
 }
@@ -73,7 +73,7 @@ bool tcpPair(int& a, int& b) {
 DoorRun::DoorRun(DoorRunOptions options)
     : caller_(callerRows, 80,
               options.callerUtf8 ? TerminalScreen::Charset::utf8 : TerminalScreen::Charset::cp437) {
-  dir_ = makeFolder();
+  dir_ = makeFolder(options.parent);
   if (dir_.empty()) return;
   if (options.shippedData && fs::is_directory(BH_DATA_DIR)) {
     for (const auto& entry : fs::directory_iterator(BH_DATA_DIR))

@@ -37,6 +37,7 @@ struct DoorRunOptions {
   bool smallLinkBuffers = false;                // socketPair: a few kilobytes fill the line
   bool headless = false;                        // no controlling terminal, so no local console
   std::function<void(const std::string&)> prepare{};  // given the folder before the door starts
+  std::string parent{};                         // where the door's folder is made (default: the temp folder)
 };
 
 class DoorRun {
