@@ -14,6 +14,7 @@
 #include <string>
 
 #include "context.h"
+#include "door/env/session_log.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text_console.h"
@@ -96,6 +97,7 @@ void lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
   if (mustExist && !fileExists(ctx, name)) {
     unlockDataFile(ctx, name);
     localLine(ctx, std::string(name) + " does not exist!");
+    logFailure(ctx, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
     ctx.files().append(logName, std::string(name) + " Did Not Exist!\r\n");
     endProgram(0);
   }
