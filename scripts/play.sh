@@ -3,7 +3,7 @@
 # (./game) that holds the shipped files and keeps the score files between runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBH_TESTS=OFF -DBH_BENCH=OFF >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBH_TESTS=OFF -DBH_BENCH=OFF -DBH_WERROR=ON >/dev/null
 cmake --build build -j "$(nproc)" --target brambleholt
 mkdir -p game
 for f in data/*; do

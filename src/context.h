@@ -31,6 +31,7 @@ class Idle;
 class InterruptServices;
 class SerialLayer;
 class Connection;
+class MonitorServer;
 class LogFile;
 struct Context;
 struct GameState;     // game/game_state.h
@@ -51,6 +52,7 @@ struct Platform {
   InterruptServices* dos = nullptr;
   SerialLayer* serial = nullptr;
   Connection* connection = nullptr;  // the caller's, when there is one
+  MonitorServer* monitor = nullptr;  // the sysop's monitors, when the door offers its console
   LogFile* log = nullptr;            // the session log's file and the sysop's standard error
   // Run before the door sleeps or waits for input: the local view is drawn
   // and the caller's gathered output is sent.

@@ -11,6 +11,7 @@
 #include "door/io/terminal_state.h"
 #include "game/program_entry.h"
 #include "host/host_platform.h"
+#include "platform/monitor_client.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void applySessionOptions(bh::Context& ctx, const bh::LongOptions& options) {
 int main(int argc, char** argv) {
   bh::Context ctx;
   ctx.args.assign(argv + 1, argv + argc);
+  if (bh::isMonitorCommand(ctx.args)) return bh::runMonitorCommand(ctx.args);
   const bh::LongOptions options = bh::takeLongOptions(ctx.args, ctx.link);
   if (options.help) {
     std::fwrite(bh::usageText.data(), 1, bh::usageText.size(), stdout);

@@ -11,6 +11,7 @@
 #include "door/env/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_start.h"
+#include "door/io/monitor_offer.h"
 #include "door/io/text_format.h"
 #include "game/board_screen.h"
 #include "game/deck.h"
@@ -72,6 +73,7 @@ void runProgram(Context& ctx) {
   registerTrailingPages(ctx);
   doorStart(ctx, "BH." + node.nodeText);
   ctx.door.nodeNumber = static_cast<std::uint8_t>(node.nodeNumber);
+  offerMonitor(ctx);
   doorClearScreen(ctx);
   prepareScoreFiles(ctx);
   clearHallTable(ctx);

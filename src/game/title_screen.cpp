@@ -50,8 +50,10 @@ void writeCredits(Context& ctx) {
 
 std::vector<std::string> loadScreenFile(Context& ctx, std::string_view baseName) {
   std::string name = std::string(baseName) + ".Ans";
-  lockDataFile(ctx, name, true);
-  std::optional<std::string> data = ctx.files().readAll(name);
+  if (!lockDataFile(ctx, name, true)) checkOpenResult(ctx, "data", false);
+  // A line of the picture is cut to 255 bytes after its CR is taken off, so
+  // one byte more is kept for the CR.
+  std::optional<std::string> data = ctx.files().readLines(name, maxScreenLines, maxTextLength + 1);
   if (!data) unlockDataFile(ctx, name);
   checkOpenResult(ctx, "data", data.has_value());
   std::vector<std::string> lines = splitLines(*data);

@@ -106,17 +106,19 @@ HostPlatform::HostPlatform(Context& ctx)
   Platform& p = ctx.platform;
   p.console = &console_;
   p.view = &local_;
-  p.keyboard = &local_;
+  p.keyboard = &keys_;
   p.clock = &clock_;
   p.files = &files_;
   p.idle = &idle_;
   p.dos = &dos_;
   p.connection = &connection_;
+  p.monitor = &monitor_;
   p.log = &log_;
   p.serial = &serial_->dispatcher;
   poll_.watchConnection(&connection_);
   idle_.serve(serial_.get());
   p.beforeWait.push_back([this] { local_.present(console_); });
+  p.beforeWait.push_back([this] { monitor_.present(); });
   p.beforeWait.push_back([this] { connection_.flush(); });
   ctx.start.multitasker = detectMultitasker(dos_);
 }

@@ -21,6 +21,7 @@
 #include "platform/keyboard.h"
 #include "platform/linux_dos.h"
 #include "platform/links/caller_link.h"
+#include "platform/monitor_server.h"
 #include "platform/poll_idle.h"
 #include "platform/system_clock.h"
 #include "platform/text_console.h"
@@ -98,6 +99,8 @@ class HostPlatform {
   ServicedIdle idle_{poll_};
   LinuxDos dos_;
   LocalTerminal local_;
+  MonitorServer monitor_{console_, idle_};
+  MonitorKeyboard keys_{local_, monitor_};
   CallerLink connection_;
   HostLogFile log_;
   std::unique_ptr<SerialStack> serial_;

@@ -15,6 +15,30 @@ class CreatedOnlyLock : public FileLock {
 
 }  // namespace
 
+bool LineCutter::take(std::string_view bytes) {
+  for (char c : bytes) {
+    if (lines_ >= maxLines_) return false;
+    if (c == '\n') {
+      kept_ += c;
+      lineLength_ = 0;
+      ++lines_;
+    } else if (lineLength_ < maxLineLength_) {
+      kept_ += c;
+      ++lineLength_;
+    }
+  }
+  return lines_ < maxLines_;
+}
+
+std::optional<std::string> FileSystem::readLines(std::string_view name, std::size_t maxLines,
+                                                 std::size_t maxLineLength) {
+  std::optional<std::string> all = readAll(name);
+  if (!all) return std::nullopt;
+  LineCutter cutter(maxLines, maxLineLength);
+  cutter.take(*all);
+  return cutter.kept();
+}
+
 FileFacts FileSystem::facts(std::string_view name) const {
   if (isDirectory(name)) return {FileFacts::Kind::folder, 0};
   return {exists(name) ? FileFacts::Kind::regular : FileFacts::Kind::missing, 0};

@@ -41,6 +41,13 @@ class FileLock {
   virtual bool created() const = 0;
 };
 
+// One try at a file's kernel lock: the lock, or busy (another process holds
+// it), or neither (the file cannot be made or opened: errno says why).
+struct LockAttempt {
+  std::unique_ptr<FileLock> lock;
+  bool busy = false;
+};
+
 // What stands under a name, without opening it.
 struct FileFacts {
   enum class Kind { missing, regular, folder, other } kind = Kind::missing;  // other: a device, FIFO, socket
@@ -51,6 +58,22 @@ enum class OpenMode {
   readOnly,   // the file must exist
   readWrite,  // the file must exist
   create,     // created (or truncated) for reading and writing
+};
+
+inline constexpr std::size_t maxTextFileBytes = 64 * 1024;
+
+// Keeps what readLines keeps of the bytes it is given in turn.
+class LineCutter {
+ public:
+  LineCutter(std::size_t maxLines, std::size_t maxLineLength) : maxLines_(maxLines), maxLineLength_(maxLineLength) {}
+  // False once maxLines lines are complete: nothing more is wanted.
+  bool take(std::string_view bytes);
+  const std::string& kept() const { return kept_; }
+
+ private:
+  std::size_t maxLines_, maxLineLength_;
+  std::size_t lines_ = 0, lineLength_ = 0;
+  std::string kept_;
 };
 
 class FileSystem {
@@ -65,20 +88,37 @@ class FileSystem {
   virtual FileFacts facts(std::string_view name) const;
   // False when there was nothing to remove or the removal failed.
   virtual bool remove(std::string_view name) = 0;
-  // The whole file, or nothing when it cannot be read.
+  // The whole file, or nothing when it cannot be read. Only a regular file is
+  // read (a FIFO, a device or a folder cannot be), and no more than
+  // maxTextFileBytes of it: the door's text files are a few kilobytes.
   virtual std::optional<std::string> readAll(std::string_view name) = 0;
+  // A text file's first maxLines lines (each ended by LF), each cut to its
+  // first maxLineLength bytes, with their line ends; the rest of the file is
+  // never read. Nothing when it cannot be read, as for readAll.
+  virtual std::optional<std::string> readLines(std::string_view name, std::size_t maxLines,
+                                               std::size_t maxLineLength);
   // Creates or truncates, then writes; false on failure.
   virtual bool writeAll(std::string_view name, std::string_view data) = 0;
   // Appends, creating the file when missing; false on failure.
   virtual bool append(std::string_view name, std::string_view data) = 0;
-  // Opens for record access; null on failure.
+  // Opens for record access; null on failure. The shared data files are
+  // opened this way, and a symbolic link is never followed: the open fails.
   virtual std::unique_ptr<OpenFile> open(std::string_view name, OpenMode mode) = 0;
+  // The name is a symbolic link (the file it points to is not looked at).
+  virtual bool isSymbolicLink(std::string_view name) const {
+    (void)name;
+    return false;
+  }
   // Creates the named file when it is missing and takes its kernel lock,
   // sleeping while another process holds it. The lock is on the file the name
   // stands for when the call returns. Null when the file cannot be made or
   // locked. This default, for file systems no other process shares, takes no
   // kernel lock: it only creates the file.
   virtual std::unique_ptr<FileLock> lockExclusive(std::string_view name);
+  // As lockExclusive, but never sleeps: a lock another process holds is
+  // reported busy at once. A lock file that is a symbolic link is refused.
+  // This default, like lockExclusive's, is never busy.
+  virtual LockAttempt tryLockExclusive(std::string_view name) { return LockAttempt{lockExclusive(name), false}; }
 };
 
 }  // namespace bh

@@ -37,8 +37,8 @@ class HostFileLock : public FileLock {
   bool created_;
 };
 
-bool lockFd(int fd) {
-  while (::flock(fd, LOCK_EX) != 0) {
+bool lockFd(int fd, bool wait = true) {
+  while (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
     if (errno != EINTR) return false;
   }
   return true;
@@ -80,27 +80,43 @@ int createLocked(const std::string& path) {
   return fd;
 }
 
+// wait: sleep in the kernel while another process holds the lock; otherwise
+// report it busy at once. A lock file that is a symbolic link is never
+// opened through (ELOOP), whether it points anywhere or not.
+LockAttempt lockNamed(const std::string& path, bool wait) {
+  int fd = createLocked(path);
+  if (fd >= 0) return LockAttempt{std::make_unique<HostFileLock>(fd, true), false};
+  if (errno != EEXIST) return {};
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno == ENOENT) errno = EAGAIN;  // removed between the two opens: try again
+    return {};
+  }
+  if (!lockFd(fd, wait)) {
+    const bool busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    return LockAttempt{nullptr, busy};
+  }
+  if (stillNamed(fd, path)) return LockAttempt{std::make_unique<HostFileLock>(fd, false), false};
+  ::close(fd);
+  errno = EAGAIN;
+  return {};
+}
+
+LockAttempt lockWithPasses(const HostFileSystem& files, std::string_view name, bool wait) {
+  for (int pass = 0; pass < maxLockPasses; ++pass) {
+    LockAttempt attempt = lockNamed(files.resolve(name), wait);
+    if (attempt.lock || attempt.busy || errno != EAGAIN) return attempt;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::unique_ptr<FileLock> HostFileSystem::lockExclusive(std::string_view name) {
-  for (int pass = 0; pass < maxLockPasses; ++pass) {
-    std::string path = resolve(name);
-    int fd = createLocked(path);
-    if (fd >= 0) return std::make_unique<HostFileLock>(fd, true);
-    if (errno != EEXIST) return nullptr;
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno == ENOENT) continue;  // removed between the two opens
-      return nullptr;
-    }
-    if (!lockFd(fd)) {
-      ::close(fd);
-      return nullptr;
-    }
-    if (stillNamed(fd, path)) return std::make_unique<HostFileLock>(fd, false);
-    ::close(fd);
-  }
-  return nullptr;
+  return lockWithPasses(*this, name, true).lock;
 }
+
+LockAttempt HostFileSystem::tryLockExclusive(std::string_view name) { return lockWithPasses(*this, name, false); }
 
 }  // namespace bh

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <functional>
 #include <vector>
 
 namespace bh {
@@ -94,6 +95,11 @@ bool writeAllTo(int fd, std::string_view data) {
   return data.empty() || file.writeAt(file.size(), data.data(), data.size());
 }
 
+bool isLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 }  // namespace
 
 std::string normaliseDosName(std::string_view name) {
@@ -149,22 +155,67 @@ FileFacts HostFileSystem::facts(std::string_view name) const {
 
 bool HostFileSystem::remove(std::string_view name) { return ::unlink(resolve(name).c_str()) == 0; }
 
+namespace {
+
+// Opens a text file for reading only when it is a regular file: opened
+// without blocking (a FIFO with no writer would stall the door) and checked
+// before a byte is read (a device such as /dev/zero never ends). -1 otherwise.
+int openRegularFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Reads in chunks, handing each to take until it wants no more, the file
+// ends or limit bytes are read. False on a read error.
+bool readChunks(int fd, std::size_t limit, const std::function<bool(std::string_view)>& take) {
+  char buffer[16384];
+  std::size_t total = 0;
+  while (total < limit) {
+    ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - total));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+    if (!take(std::string_view(buffer, static_cast<std::size_t>(got)))) break;
+  }
+  return true;
+}
+
+// A file of long lines is scanned this far at most for the lines kept.
+constexpr std::size_t maxScannedBytes = 1024 * 1024;
+
+}  // namespace
+
 std::optional<std::string> HostFileSystem::readAll(std::string_view name) {
-  int fd = ::open(resolve(name).c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = openRegularFile(resolve(name));
   if (fd < 0) return std::nullopt;
   HostOpenFile file(fd);
-  std::int64_t size = file.size();
-  if (size < 0) return std::nullopt;
   std::string data;
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    data.append(buffer, static_cast<std::size_t>(got));
+  if (!readChunks(fd, maxTextFileBytes, [&](std::string_view chunk) {
+        data.append(chunk);
+        return true;
+      })) {
+    return std::nullopt;
   }
   return data;
+}
+
+std::optional<std::string> HostFileSystem::readLines(std::string_view name, std::size_t maxLines,
+                                                     std::size_t maxLineLength) {
+  int fd = openRegularFile(resolve(name));
+  if (fd < 0) return std::nullopt;
+  HostOpenFile file(fd);
+  LineCutter cutter(maxLines, maxLineLength);
+  if (!readChunks(fd, maxScannedBytes, [&](std::string_view chunk) { return cutter.take(chunk); })) {
+    return std::nullopt;
+  }
+  return cutter.kept();
 }
 
 bool HostFileSystem::writeAll(std::string_view name, std::string_view data) {
@@ -172,13 +223,32 @@ bool HostFileSystem::writeAll(std::string_view name, std::string_view data) {
   return fd >= 0 && writeAllTo(fd, data);
 }
 
+// Whole or not at all: an append that does not fit (a full disk) is cut off
+// again, and a file it created is removed, so a log holds whole entries.
 bool HostFileSystem::append(std::string_view name, std::string_view data) {
-  int fd = ::open(resolve(name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0664);
-  return fd >= 0 && writeAllTo(fd, data);
+  const std::string path = resolve(name);
+  bool created = true;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0664);
+  if (fd < 0 && errno == EEXIST) {
+    created = false;
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  }
+  if (fd < 0) return false;
+  HostOpenFile file(fd);
+  const std::int64_t before = file.size();
+  if (data.empty() || file.writeAt(before, data.data(), data.size())) return true;
+  if (created) {
+    ::unlink(path.c_str());
+  } else if (before >= 0) {
+    file.truncate(before);
+  }
+  return false;
 }
 
+bool HostFileSystem::isSymbolicLink(std::string_view name) const { return isLink(resolve(name)); }
+
 std::unique_ptr<OpenFile> HostFileSystem::open(std::string_view name, OpenMode mode) {
-  int flags = O_CLOEXEC;
+  int flags = O_CLOEXEC | O_NOFOLLOW;
   switch (mode) {
     case OpenMode::readOnly: flags |= O_RDONLY; break;
     case OpenMode::readWrite: flags |= O_RDWR; break;
@@ -186,7 +256,7 @@ std::unique_ptr<OpenFile> HostFileSystem::open(std::string_view name, OpenMode m
   }
   std::string path = resolve(name);
   struct stat st {};
-  if (mode != OpenMode::create && (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))) return nullptr;
+  if (mode != OpenMode::create && (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) return nullptr;
   int fd = ::open(path.c_str(), flags, 0664);
   if (fd < 0) return nullptr;
   return std::make_unique<HostOpenFile>(fd);

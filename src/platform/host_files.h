@@ -19,10 +19,14 @@ class HostFileSystem : public FileSystem {
   FileFacts facts(std::string_view name) const override;
   bool remove(std::string_view name) override;
   std::optional<std::string> readAll(std::string_view name) override;
+  std::optional<std::string> readLines(std::string_view name, std::size_t maxLines,
+                                       std::size_t maxLineLength) override;
   bool writeAll(std::string_view name, std::string_view data) override;
   bool append(std::string_view name, std::string_view data) override;
   std::unique_ptr<OpenFile> open(std::string_view name, OpenMode mode) override;
+  bool isSymbolicLink(std::string_view name) const override;
   std::unique_ptr<FileLock> lockExclusive(std::string_view name) override;
+  LockAttempt tryLockExclusive(std::string_view name) override;
 
  private:
   std::string root_;

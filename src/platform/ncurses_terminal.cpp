@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/terminal_view.h"
@@ -115,6 +116,9 @@ bool NcursesTerminal::start(int fd, const std::string& termType) {
   meta(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   set_escdelay(escapeDelayMs);
+  // Curses would look for typed keys during a refresh, flushing what it has
+  // gathered before every look; the door reads its keys between refreshes.
+  typeahead(-1);
   defineCommonKeys();
   if (has_colors() && start_color() == OK) {
     if (COLORS >= 16 && COLOR_PAIRS >= sixteenColourPairs) {
@@ -127,7 +131,63 @@ bool NcursesTerminal::start(int fd, const std::string& termType) {
       definePairs(depth_);
     }
   }
+  // Until a screen has been left and taken up again once, curses flushes
+  // its output after every cursor move (as for a program that only moves
+  // the cursor), so a screen change went out in a write per line. Once
+  // through, it gathers a refresh in its own screen-sized buffer: the title
+  // reaches the terminal in a few writes. The screen is still empty here.
+  endwin();
+  doupdate();
   return true;
+}
+
+namespace {
+
+// Terminals that take the xterm title sequences without a terminfo entry for them.
+constexpr const char* xtermLike[] = {"xterm", "screen", "tmux", "rxvt", "vte", "foot", "alacritty", "kitty"};
+
+bool xtermTitles() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr) return false;
+  for (const char* name : xtermLike)
+    if (std::strncmp(term, name, std::strlen(name)) == 0) return true;
+  return false;
+}
+
+// A terminfo string capability, when the terminal has it.
+const char* capability(const char* name) {
+  char* value = tigetstr(name);
+  return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+}  // namespace
+
+void NcursesTerminal::setTitle(const std::string& text) {
+  if (out_ == nullptr) return;
+  activate();
+  std::string clean;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean.push_back(c);
+  const char* toStatus = capability("tsl");
+  const char* fromStatus = capability("fsl");
+  std::fflush(out_);
+  if (toStatus != nullptr && fromStatus != nullptr) {
+    std::fprintf(out_, "%s%s%s", toStatus, clean.c_str(), fromStatus);
+  } else if (xtermTitles()) {
+    if (!titled_) std::fputs("\x1b[22;0t", out_);  // keeps the title there was
+    std::fprintf(out_, "\x1b]2;%s\x07", clean.c_str());
+  } else {
+    return;
+  }
+  titled_ = true;
+  std::fflush(out_);
+}
+
+void NcursesTerminal::putBackTitle() {
+  if (!titled_ || out_ == nullptr) return;
+  if (xtermTitles() && capability("tsl") == nullptr) std::fputs("\x1b[23;0t", out_);
+  std::fflush(out_);
+  titled_ = false;
 }
 
 void NcursesTerminal::activate() {

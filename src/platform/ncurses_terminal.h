@@ -45,6 +45,12 @@ class NcursesTerminal {
   ColourDepth colourDepth() const { return depth_; }
   bool unicode() const { return unicode_; }
 
+  // Sets the title of a terminal that has one (its status line, or an
+  // xterm-like window title), keeping the title it had for putBackTitle().
+  // Control characters in the text are left out.
+  void setTitle(const std::string& text);
+  void putBackTitle();
+
   // Set when the terminal changed size: the view draws everything again.
   void requestRepaint() { repaint_ = true; }
   bool takeRepaint() {
@@ -64,6 +70,7 @@ class NcursesTerminal {
   ColourDepth depth_ = ColourDepth::none;
   bool unicode_ = false;
   bool repaint_ = true;
+  bool titled_ = false;
 };
 
 }  // namespace bh

@@ -25,7 +25,7 @@ void drawHallRow(Context& ctx, int i) {
 }
 
 void showHall(Context& ctx) {
-  lockDataFile(ctx, hallFileName, false);
+  if (!lockDataFile(ctx, hallFileName, false)) stopWithDataFileError(ctx, hallOpenFailed);
   if (!fileExists(ctx, hallFileName)) {
     unlockDataFile(ctx, hallFileName);
     ctx.console().write(hallMissingOnShow);

@@ -1,6 +1,7 @@
 #include "records/record_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -75,9 +76,14 @@ void forEachRecord(OpenFile& file, std::size_t recordSize,
 }
 
 void writeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index, const std::uint8_t* bytes) {
-  if (!file.writeAt(index * static_cast<std::int64_t>(recordSize), bytes, recordSize)) {
-    raiseRunTimeFailure(writeFailure);
-  }
+  const std::int64_t offset = index * static_cast<std::int64_t>(recordSize);
+  const std::int64_t before = file.size();
+  if (file.writeAt(offset, bytes, recordSize)) return;
+  const std::string why = std::strerror(errno);
+  // A record that grew the file but did not fit (a full disk) is taken back
+  // off again, down to the last whole record, so the file stays whole records.
+  if (before >= 0 && offset + static_cast<std::int64_t>(recordSize) > before) file.truncate(std::min(before, offset));
+  raiseRunTimeFailure(writeFailure, why);
 }
 
 }  // namespace bh

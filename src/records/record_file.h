@@ -32,6 +32,8 @@ void forEachRecord(OpenFile& file, std::size_t recordSize,
                    const std::function<bool(std::int64_t, const std::uint8_t*)>& visit);
 
 // Writes one record at index; a failed write is a run-time failure (code 101).
+// A record added at the end that cannot be written whole is cut off again,
+// so the file holds whole records only.
 void writeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index, const std::uint8_t* bytes);
 
 }  // namespace bh

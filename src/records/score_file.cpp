@@ -56,10 +56,16 @@ std::int64_t findPlayer(OpenFile& file, std::string_view key, ScoreRecord* found
   return at;
 }
 
+// Under the file's lock, which a failure releases.
 void createFile(Context& ctx, std::string_view name, const std::uint8_t* record, std::size_t size) {
-  auto file = ctx.files().open(name, OpenMode::create);
-  if (!file) raiseRunTimeFailure(createFailure);
-  writeRecord(*file, size, 0, record);
+  try {
+    auto file = ctx.files().open(name, OpenMode::create);
+    if (!file) raiseRunTimeFailure(createFailure);
+    writeRecord(*file, size, 0, record);
+  } catch (const RunTimeFailure& failure) {
+    releaseAfterFailure(ctx, name, failure);
+    throw;
+  }
 }
 
 }  // namespace
@@ -94,7 +100,11 @@ bool matchesPlayerKey(std::string_view storedName, std::string_view key) {
 void prepareScoreFiles(Context& ctx) {
   // Whether the file is missing is decided under its lock: nodes starting
   // together must not each create it anew.
-  lockDataFile(ctx, scoreFileName, false);
+  if (!lockDataFile(ctx, scoreFileName, false)) stopWithDataFileError(ctx, scoresOpenFailed);
+  if (ctx.files().isSymbolicLink(scoreFileName)) {
+    unlockDataFile(ctx, scoreFileName);
+    refuseLink(ctx, scoreFileName, scoresOpenFailed);
+  }
   if (fileExists(ctx, scoreFileName)) {
     addPlayerIfMissing(ctx);  // goes on under the lock taken here and releases it
   } else {
@@ -102,7 +112,11 @@ void prepareScoreFiles(Context& ctx) {
     createFile(ctx, scoreFileName, record.data(), scoreRecordSize);
     unlockDataFile(ctx, scoreFileName);
   }
-  lockDataFile(ctx, hallFileName, false);
+  if (!lockDataFile(ctx, hallFileName, false)) stopWithDataFileError(ctx, hallOpenFailed);
+  if (ctx.files().isSymbolicLink(hallFileName)) {
+    unlockDataFile(ctx, hallFileName);
+    refuseLink(ctx, hallFileName, hallOpenFailed);
+  }
   if (!fileExists(ctx, hallFileName)) {
     std::array<std::uint8_t, hallRecordSize> emptySlot{};
     createFile(ctx, hallFileName, emptySlot.data(), hallRecordSize);

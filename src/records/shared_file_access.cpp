@@ -5,6 +5,8 @@
 
 #include "context.h"
 #include "door/env/data_files.h"
+#include "door/env/exit_procedure.h"
+#include "door/env/session_log.h"
 #include "door/env/program_exit.h"
 #include "platform/clock.h"
 #include "platform/text_console.h"
@@ -18,21 +20,27 @@ namespace {
 constexpr int openTries = 5;
 constexpr int retryDelayMs = 1000;
 
-[[noreturn]] void stopWith(Context& ctx, std::string_view message) {
+}  // namespace
+
+void stopWithDataFileError(Context& ctx, std::string_view message) {
   ctx.console().write(message);
   ctx.console().newLine();
+  logEvent(ctx, message);
   endProgram(dataFileErrorCode);
 }
 
-}  // namespace
-
 void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
                       const std::function<void(OpenFile&)>& work) {
-  lockDataFile(ctx, file.name, false);
+  if (!lockDataFile(ctx, file.name, false)) stopWithDataFileError(ctx, file.openFailedMessage);
+  // A link could put this run's records into any file the door may write.
+  if (ctx.files().isSymbolicLink(file.name)) {
+    unlockDataFile(ctx, file.name);
+    refuseLink(ctx, file.name, file.openFailedMessage);
+  }
   // Checked under the lock, so that a node still creating the file is waited for.
   if (!fileExists(ctx, file.name)) {
     unlockDataFile(ctx, file.name);
-    stopWith(ctx, file.missingMessage);
+    stopWithDataFileError(ctx, file.missingMessage);
   }
   std::unique_ptr<OpenFile> open;
   for (int attempt = 0; attempt < openTries && !open; ++attempt) {
@@ -41,10 +49,31 @@ void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
   }
   // The lock stays: the next operation finds it this run's own, or another
   // node finds it stale once this run has ended.
-  if (!open) stopWith(ctx, file.openFailedMessage);
-  work(*open);
+  if (!open) stopWithDataFileError(ctx, file.openFailedMessage);
+  try {
+    work(*open);
+  } catch (const RunTimeFailure& failure) {
+    open.reset();
+    releaseAfterFailure(ctx, file.name, failure);
+    throw;
+  }
   open.reset();
   unlockDataFile(ctx, file.name);
+}
+
+void refuseLink(Context& ctx, std::string_view name, std::string_view openFailedMessage) {
+  const std::string line = std::string(name) + " is a symbolic link; the door does not follow it.";
+  ctx.console().write(line);
+  ctx.console().newLine();
+  logEvent(ctx, line);
+  stopWithDataFileError(ctx, openFailedMessage);
+}
+
+void releaseAfterFailure(Context& ctx, std::string_view name, const RunTimeFailure& failure) {
+  std::string why = std::string(name) + ": " + runTimeErrorText(failure.code);
+  if (!failure.detail.empty()) why += " (" + failure.detail + ")";
+  logEvent(ctx, why);
+  unlockDataFile(ctx, name);
 }
 
 }  // namespace bh

@@ -11,6 +11,7 @@
 namespace bh {
 
 struct Context;
+struct RunTimeFailure;
 
 // The game's data-file errors end the program with this code.
 inline constexpr int dataFileErrorCode = 1;
@@ -24,7 +25,21 @@ struct SharedFile {
 
 // Runs work on the open file. A lock this run already holds on the file is
 // used (and released at the end) rather than taken again.
+// A read or write that fails once the file is open (a run-time failure
+// thrown by work) releases the lock and notes why in the session log on its
+// way out.
 void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
                       const std::function<void(OpenFile&)>& work);
+
+// The data-file error end: the message on the local console (and in the
+// session log), exit code 1.
+[[noreturn]] void stopWithDataFileError(Context& ctx, std::string_view message);
+// A data file that is a symbolic link is not opened: said so, then the
+// file's "Error Opening" end.
+[[noreturn]] void refuseLink(Context& ctx, std::string_view name, std::string_view openFailedMessage);
+
+// What a failed read or write of a data file leaves: a line in the session
+// log saying why, and the lock released.
+void releaseAfterFailure(Context& ctx, std::string_view name, const RunTimeFailure& failure);
 
 }  // namespace bh

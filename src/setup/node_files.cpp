@@ -22,7 +22,7 @@ constexpr const char* reportedFileName = "data";
 void readNodeFile(Context& ctx, NodeSettings& settings) {
   std::string name = nodeFileName(settings);
   if (!fileExists(ctx, name)) return;
-  lockDataFile(ctx, name, false);
+  if (!lockDataFile(ctx, name, false)) checkOpenResult(ctx, reportedFileName, false);
   std::optional<std::string> text = ctx.files().readAll(name);
   unlockDataFile(ctx, name);
   checkOpenResult(ctx, reportedFileName, text.has_value());
@@ -32,7 +32,7 @@ void readNodeFile(Context& ctx, NodeSettings& settings) {
 void writeNodeFile(Context& ctx, const NodeSettings& settings) {
   std::string name = nodeFileName(settings);
   bool existed = fileExists(ctx, name);
-  lockDataFile(ctx, name, false);
+  if (!lockDataFile(ctx, name, false)) checkOpenResult(ctx, reportedFileName, false);
   bool written = ctx.files().writeAll(name, nodeFileText(settings, existed));
   unlockDataFile(ctx, name);
   checkOpenResult(ctx, reportedFileName, written);

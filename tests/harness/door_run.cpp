@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 constexpr int childLinkFd = 3;
 constexpr const char* telnetProgram = "/usr/bin/telnet";  // Debian's inetutils-telnet
 
-std::string makeFolder() {
-  std::string templ = (fs::temp_directory_path() / "bh-door-XXXXXX").string();
+std::string makeFolder(const std::string& parent) {
+  std::string templ = ((parent.empty() ? fs::temp_directory_path() : fs::path(parent)) / "bh-door-XXXXXX").string();
   if (mkdtemp(templ.data()) == nullptr) return {};
   return templ;
 }
@@ -73,7 +73,7 @@ bool tcpPair(int& a, int& b) {
 DoorRun::DoorRun(DoorRunOptions options)
     : caller_(callerRows, 80,
               options.callerUtf8 ? TerminalScreen::Charset::utf8 : TerminalScreen::Charset::cp437) {
-  dir_ = makeFolder();
+  dir_ = makeFolder(options.parent);
   if (dir_.empty()) return;
   if (options.shippedData && fs::is_directory(BH_DATA_DIR)) {
     for (const auto& entry : fs::directory_iterator(BH_DATA_DIR))
@@ -81,6 +81,7 @@ DoorRun::DoorRun(DoorRunOptions options)
         fs::copy_file(entry.path(), fs::path(dir_) / entry.path().filename());
   }
   for (const auto& [name, content] : options.files) std::ofstream(fs::path(dir_) / name, std::ios::binary) << content;
+  if (options.prepare) options.prepare(dir_);
 
   int doorEnd = -1;
   int listener = -1;
@@ -175,9 +176,16 @@ DoorRun::DoorRun(DoorRunOptions options)
   winsize size{};
   size.ws_row = localRows;
   size.ws_col = 80;
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  const bool headless = options.headless;
+  pid_ = headless ? fork() : forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ == 0) {
     // Only async-signal-safe calls from here to exec.
+    if (headless) {
+      // A session of its own without a terminal, as a BBS's daemon runs doors.
+      setsid();
+      const int none = open("/dev/null", O_RDWR);
+      for (int fd = 0; fd <= 2; ++fd) dup2(none, fd);
+    }
     if (chdir(folder) != 0) _exit(126);
     if (doorEnd >= 0) {
       if (stdio) {

@@ -35,6 +35,9 @@ struct DoorRunOptions {
   bool shippedData = true;                      // copy data/ into the folder first
   bool callerUtf8 = false;                      // the caller's terminal shows UTF-8, not CP437
   bool smallLinkBuffers = false;                // socketPair: a few kilobytes fill the line
+  bool headless = false;                        // no controlling terminal, so no local console
+  std::function<void(const std::string&)> prepare{};  // given the folder before the door starts
+  std::string parent{};                         // where the door's folder is made (default: the temp folder)
 };
 
 class DoorRun {
@@ -73,9 +76,11 @@ class DoorRun {
   const std::string& callerBytes() const { return callerBytes_; }
   const std::string& folder() const { return dir_; }
   std::optional<std::string> readFile(const std::string& name) const;
+  // Reads what both sides sent within timeoutMs (for a test that waits on
+  // another program as well).
+  void pump(int timeoutMs);
 
  private:
-  void pump(int timeoutMs);
   void takeCaller(std::string_view bytes);
 
   std::string dir_;

@@ -54,7 +54,7 @@ TEST_F(HostLockTest, ALiveNodesLockIsWaitedForAndNeverBroken) {
 
   pid_t holder = forkNode([&] {
     HostNode node(root, "A", "A");
-    lockDataFile(node.ctx, "BHScores.dat", false);
+    if (!lockDataFile(node.ctx, "BHScores.dat", false)) return 7;
     struct stat before {};
     if (::stat(lockPath.c_str(), &before) != 0) return 2;
     char c = 'L';
@@ -70,7 +70,7 @@ TEST_F(HostLockTest, ALiveNodesLockIsWaitedForAndNeverBroken) {
 
   pid_t waiter = forkNode([&] {
     HostNode node(root, "B", "B");
-    lockDataFile(node.ctx, "BHScores.dat", false);
+    if (!lockDataFile(node.ctx, "BHScores.dat", false)) return 7;
     char got = 'G';
     bool told = ::write(waiterGot[1], &got, 1) == 1;
     unlockDataFile(node.ctx, "BHScores.dat");
@@ -90,7 +90,7 @@ TEST_F(HostLockTest, ALiveNodesLockIsWaitedForAndNeverBroken) {
 TEST_F(HostLockTest, ALockFileLeftByADeadNodeIsBroken) {
   std::ofstream(root + "/BHScores.daX").flush();
   HostNode node(root, "A", "A");
-  lockDataFile(node.ctx, "BHScores.dat", false);
+  ASSERT_TRUE(lockDataFile(node.ctx, "BHScores.dat", false));
   EXPECT_TRUE(std::filesystem::exists(root + "/BHScores.daX"));
   unlockDataFile(node.ctx, "BHScores.dat");
   EXPECT_FALSE(std::filesystem::exists(root + "/BHScores.daX"));

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -200,6 +202,55 @@ TEST(TerminalView, DrawsGlyphsColoursAndCursorOnARealTerminal) {
   EXPECT_EQ(c.chars[0], static_cast<uint32_t>(U'▀'));
   EXPECT_EQ(PtyScreen::index(c.fg, 7), 2);
   EXPECT_FALSE(screen.cursorVisible);
+}
+
+// Write calls this process has made so far.
+long writeCalls() {
+  std::FILE* io = std::fopen("/proc/self/io", "r");
+  if (io == nullptr) return -1;
+  char line[128];
+  long calls = -1;
+  while (std::fgets(line, sizeof line, io) != nullptr)
+    if (std::sscanf(line, "syscw: %ld", &calls) == 1) break;
+  std::fclose(io);
+  return calls;
+}
+
+TEST(TerminalView, AWholeScreenOfChangesReachesTheTerminalInAFewWrites) {
+  winsize size{25, 80, 0, 0};
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(master);
+    auto term = NcursesTerminal::openFd(slave, "xterm-256color");
+    if (!term) _exit(2);
+    TextConsole con;
+    TerminalView view(*term);
+    view.present(con);
+    // Every row in its own colours, with box glyphs, as the title picture is.
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column)
+        con.putCell(column, row, Cell{static_cast<std::uint8_t>(column % 3 == 0 ? 0xB0 + row % 3 : 'A' + row),
+                                      static_cast<std::uint8_t>((row + column / 8) & 0x7F)});
+    }
+    const long before = writeCalls();
+    view.present(con);
+    const long writes = writeCalls() - before;
+    _exit(before < 0 ? 3 : writes <= 8 ? 0 : 10 + static_cast<int>(std::min(writes, 200L)));
+  }
+  close(slave);
+  char buf[4096];
+  for (;;) {  // read until the child has gone, so its writes never block
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 5000) <= 0 || read(master, buf, sizeof buf) <= 0) break;
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "exit 3: no write count; otherwise 10 + the writes made";
 }
 
 }  // namespace

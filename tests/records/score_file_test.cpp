@@ -188,7 +188,7 @@ TEST(SharedFileAccess, FiveFailedOpensStopAfterFiveSecondsKeepingTheLock) {
 TEST(SharedFileAccess, AnOpenThatSucceedsOnTheThirdTryGoesOn) {
   RecordsDoor d;
   d.files.put("BHScores.dat", scoreBytes("JOHN SMITH", 5, 1));
-  d.run([](Context& ctx) { lockDataFile(ctx, "BHScores.dat", false); });
+  d.run([](Context& ctx) { EXPECT_TRUE(lockDataFile(ctx, "BHScores.dat", false)); });
   d.files.failNextOpens = 2;
   EXPECT_EQ(d.run(loadPlayerRecord), 0);
   EXPECT_EQ(d.ctx.records.playerTotal, 5);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -27,6 +28,9 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> failing;
   // How many of the next opens (open, readAll, writeAll, append) fail.
   int failNextOpens = 0;
+  // Bytes a record write may still add to the files, as on a disk nearly
+  // full: a write that needs more adds what fits and then fails (negative: no limit).
+  std::int64_t spaceLeft = -1;
 
   static std::string key(std::string_view name) {
     std::string k = normaliseDosName(name);
@@ -108,9 +112,17 @@ class MemoryOpenFile : public OpenFile {
   bool writeAt(std::int64_t offset, const void* in, std::size_t n) override {
     if (!writable_ || offset < 0 || fs_.failing.count(key_)) return false;
     std::string& d = data();
+    const std::int64_t growth = offset + static_cast<std::int64_t>(n) - static_cast<std::int64_t>(d.size());
+    bool fits = true;
+    if (fs_.spaceLeft >= 0 && growth > fs_.spaceLeft) {
+      n = static_cast<std::size_t>(static_cast<std::int64_t>(d.size()) + fs_.spaceLeft - offset);
+      fits = false;
+    }
+    if (fs_.spaceLeft >= 0 && growth > 0) fs_.spaceLeft -= std::min(growth, fs_.spaceLeft);
     if (d.size() < static_cast<std::size_t>(offset) + n) d.resize(static_cast<std::size_t>(offset) + n, '\0');
     std::memcpy(d.data() + offset, in, n);
-    return true;
+    if (!fits) errno = ENOSPC;
+    return fits;
   }
   bool truncate(std::int64_t size) override {
     if (!writable_ || size < 0 || fs_.failing.count(key_)) return false;

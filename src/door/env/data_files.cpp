@@ -11,10 +11,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "context.h"
+#include "door/env/serial_layer.h"
 #include "door/env/session_log.h"
+#include "door/io/colour_output.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text_console.h"
@@ -33,6 +37,12 @@ constexpr int staleAfterWaits = 9;
 constexpr int maxLockFileWaits = 600;
 // Lock files that vanish and reappear between passes; bounded for the same reason.
 constexpr int maxLockPasses = 50;
+// The kernel lock another process holds is waited for in lockWaitMs steps for
+// as long as the five opens a second apart of a data file take (5 s). No node
+// holds it for more than a few milliseconds; one that holds it longer is
+// stopped or is another program, and waiting on would stall this caller.
+constexpr int maxBusyWaits = 100;
+constexpr int lockFileErrorCode = 1;
 
 constexpr std::string_view logName = "BHOLT.ERR";
 
@@ -47,11 +57,31 @@ void localLine(Context& ctx, std::string_view text) {
   ctx.console().newLine();
 }
 
+// One step of a lock wait. A caller who hangs up meanwhile ends the door the
+// usual way; at the end of the run (the last save) there is no caller to watch.
+void lockWaitStep(Context& ctx) {
+  if (!ctx.door.localMode && ctx.platform.serial != nullptr && !ctx.exit.running && !ctx.serial().commCarrier()) {
+    carrierLost(ctx);
+  }
+  ctx.clock().delay(lockWaitMs);
+}
+
+[[noreturn]] void lockFileUnusable(Context& ctx, const std::string& lockName, int error) {
+  const std::string why = ctx.files().isSymbolicLink(lockName) ? std::string("it is a symbolic link")
+                          : error != 0                         ? std::string(std::strerror(error))
+                                                               : std::string("it cannot be made");
+  const std::string line = "Cannot use the lock file " + lockName + ": " + why + ".";
+  localLine(ctx, line);
+  localLine(ctx, "Exiting at Errorlevel 1");
+  logEvent(ctx, line);
+  endProgram(lockFileErrorCode);
+}
+
 // Waits while a lock file that nobody's kernel lock guards is there; true when it went away.
 bool waitForLockFile(Context& ctx, const std::string& lockName, int& waits, bool& broken) {
   while (ctx.files().exists(lockName)) {
     if (waits >= maxLockFileWaits) return false;
-    ctx.clock().delay(lockWaitMs);
+    lockWaitStep(ctx);
     ++waits;
     if (waits == staleAfterWaits && !broken) {
       broken = true;
@@ -61,18 +91,31 @@ bool waitForLockFile(Context& ctx, const std::string& lockName, int& waits, bool
   return true;
 }
 
-void takeLock(Context& ctx, const std::string& lockName) {
+// False when another process kept the kernel lock past the bound.
+bool takeLock(Context& ctx, const std::string& lockName) {
   int waits = 0;
+  int busyWaits = 0;
   bool broken = false;
-  std::shared_ptr<FileLock> lock;
-  for (int pass = 0; pass < maxLockPasses; ++pass) {
-    lock = ctx.files().lockExclusive(lockName);
-    if (!lock) return;  // the lock file cannot be made: go on unguarded, as without locks
-    if (lock->created()) break;
-    if (!waitForLockFile(ctx, lockName, waits, broken)) break;
-    lock.reset();  // it went away: take a fresh one
+  for (int pass = 0; pass < maxLockPasses;) {
+    errno = 0;
+    LockAttempt attempt = ctx.files().tryLockExclusive(lockName);
+    const int error = errno;
+    if (attempt.busy) {
+      if (++busyWaits > maxBusyWaits) return false;
+      lockWaitStep(ctx);
+      continue;
+    }
+    if (!attempt.lock) lockFileUnusable(ctx, lockName, error);
+    std::shared_ptr<FileLock> lock = std::move(attempt.lock);
+    // A lock file there before us, still there once its kernel lock is ours,
+    // is left by a node that died or by another program: waited for, then broken.
+    if (lock->created() || !waitForLockFile(ctx, lockName, waits, broken)) {
+      ctx.locks.held[lockKey(lockName)] = std::move(lock);
+      return true;
+    }
+    ++pass;  // it went away: take a fresh one
   }
-  if (lock) ctx.locks.held[lockKey(lockName)] = std::move(lock);
+  return false;
 }
 
 }  // namespace
@@ -89,11 +132,11 @@ void deleteFileIfExists(Context& ctx, std::string_view name) {
   if (fileExists(ctx, name)) ctx.files().remove(name);
 }
 
-void lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
+bool lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
   std::string lockName = lockFileName(name);
   // A lock this run still holds (an operation that ended in a failure left
   // it) is its own: taking it again would wait on itself.
-  if (!ctx.locks.held.count(lockKey(lockName))) takeLock(ctx, lockName);
+  if (!ctx.locks.held.count(lockKey(lockName)) && !takeLock(ctx, lockName)) return false;
   if (mustExist && !fileExists(ctx, name)) {
     unlockDataFile(ctx, name);
     localLine(ctx, std::string(name) + " does not exist!");
@@ -101,6 +144,7 @@ void lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
     ctx.files().append(logName, std::string(name) + " Did Not Exist!\r\n");
     endProgram(0);
   }
+  return true;
 }
 
 void unlockDataFile(Context& ctx, std::string_view name) {

@@ -15,7 +15,12 @@ bool fileExists(Context& ctx, std::string_view name);
 void deleteFileIfExists(Context& ctx, std::string_view name);
 // Takes the data file's lock (lock file and kernel lock). With mustExist, a
 // missing file (decided while the lock is held) ends the program, code 0.
-void lockDataFile(Context& ctx, std::string_view name, bool mustExist);
+// False when another process holds the kernel lock for longer than the
+// five opens of a data file take: the caller then gives its "Error Opening"
+// end. The wait watches the carrier. A lock file that cannot be made or
+// opened (a symbolic link, a folder it cannot be written in) ends the
+// program with a message, code 1.
+[[nodiscard]] bool lockDataFile(Context& ctx, std::string_view name, bool mustExist);
 void unlockDataFile(Context& ctx, std::string_view name);
 // Called right after an open of name; ends the program (exit code 11) when it failed.
 void checkOpenResult(Context& ctx, std::string_view name, bool opened);

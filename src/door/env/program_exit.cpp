@@ -72,6 +72,10 @@ void raiseRunTimeFailure(int code, std::source_location where) {
   throw RunTimeFailure{code, where.file_name(), static_cast<int>(where.line())};
 }
 
+void raiseRunTimeFailure(int code, std::string detail, std::source_location where) {
+  throw RunTimeFailure{code, where.file_name(), static_cast<int>(where.line()), std::move(detail)};
+}
+
 void installExitStep(Context& ctx, ExitStep step) { ctx.exit.steps.push_back(std::move(step)); }
 
 int runWithExitSteps(Context& ctx, const std::function<void(Context&)>& body) {

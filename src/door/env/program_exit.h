@@ -26,6 +26,7 @@ struct RunTimeFailure {
   int code = 0;
   std::string file;
   int line = 0;
+  std::string detail{};  // what the system said, for the session log ("No space left on device")
 };
 
 using ExitStep = std::function<void(Context&)>;
@@ -42,6 +43,8 @@ struct ExitState {
 
 [[noreturn]] void endProgram(int code);
 [[noreturn]] void raiseRunTimeFailure(int code,
+                                      std::source_location where = std::source_location::current());
+[[noreturn]] void raiseRunTimeFailure(int code, std::string detail,
                                       std::source_location where = std::source_location::current());
 
 // Records a run-time failure in ctx.exit, as the entry does when one ends the

@@ -149,7 +149,9 @@ void setFore(Context& ctx, int colour) {
     } else {
       const Prefix& p = prefixTable[classOf(colour)][classOf(t.remoteFore)];
       std::string parameters = p.text + foreNumber(colour);
-      if (p.resets && t.remoteBack != blackBack) parameters += ";" + backNumber(t.remoteBack);
+      // Appended in two steps: GCC 12 at -O3 takes `";" + std::string&&` for an
+      // overlapping copy (a false -Wrestrict inside <string>).
+      if (p.resets && t.remoteBack != blackBack) (parameters += ';') += backNumber(t.remoteBack);
       sendSgr(ctx, parameters);
     }
   }
@@ -182,7 +184,7 @@ void setColours(Context& ctx, int fore, int back) {
     } else {
       const Prefix& p = prefixTable[classOf(fore)][classOf(t.remoteFore)];
       std::string parameters = p.text + foreNumber(fore);
-      if (!(p.resets && back == blackBack)) parameters += ";" + backNumber(back);
+      if (!(p.resets && back == blackBack)) (parameters += ';') += backNumber(back);  // as in setFore
       sendSgr(ctx, parameters);
     }
   }

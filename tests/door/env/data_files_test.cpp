@@ -30,7 +30,7 @@ TEST(DataFiles, ExistsAndDeleteIfExists) {
 
 TEST(DataFiles, LockAndUnlockWithoutWaiting) {
   RecordsDoor d;
-  lockDataFile(d.ctx, "HofK.dat", false);
+  ASSERT_TRUE(lockDataFile(d.ctx, "HofK.dat", false));
   EXPECT_TRUE(d.files.exists("HofK.daX"));
   EXPECT_EQ(d.files.get("HofK.daX"), "");
   unlockDataFile(d.ctx, "HofK.dat");
@@ -41,7 +41,7 @@ TEST(DataFiles, LockAndUnlockWithoutWaiting) {
 TEST(DataFiles, AStaleLockFileIsBrokenAfterNineWaits) {
   RecordsDoor d;
   d.files.put("BHScores.daX", "");
-  lockDataFile(d.ctx, "BHScores.dat", false);
+  ASSERT_TRUE(lockDataFile(d.ctx, "BHScores.dat", false));
   EXPECT_EQ(d.clock.delays, 9);
   EXPECT_EQ(d.clock.delayed, 450);
   EXPECT_TRUE(d.files.exists("BHScores.daX"));  // now ours
@@ -59,7 +59,7 @@ TEST(DataFiles, UnlockLeavesALockFileThisRunDoesNotHold) {
 TEST(DataFiles, AMissingFileThatMustExistEndsWithCodeZeroAndALogLine) {
   RecordsDoor d;
   d.files.put("BHOLT.ERR", "earlier\r\n");
-  EXPECT_EQ(d.run([](Context& ctx) { lockDataFile(ctx, "BH.5", true); }), 0);
+  EXPECT_EQ(d.run([](Context& ctx) { (void)lockDataFile(ctx, "BH.5", true); }), 0);
   EXPECT_EQ(d.row(1), "BH.5 does not exist!");
   EXPECT_EQ(d.files.get("bholt.err"), "earlier\r\nBH.5 Did Not Exist!\r\n");
   EXPECT_EQ(d.log.files["BHOLT.LOG"], "2026-12-22 10:00:00 node ? failure: BH.5 does not exist! (looked for BH.5)\n");

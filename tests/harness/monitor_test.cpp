@@ -1,0 +1,255 @@
+// The sysop's monitor against the real door: a door with a caller on its
+// link, `brambleholt --monitor` in a pseudo-terminal of its own, both read
+// back through a terminal emulator.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/door_run.h"
+#include "harness/monitor_run.h"
+
+namespace bh::harness {
+namespace {
+
+constexpr const char* titlePrompt = "Press <ENTER> To Continue";
+constexpr const char* boardLegend = "Hall Of Kings";
+constexpr const char* chatHeader = "The King wants to chat with you.";
+constexpr const char* detachNote = "Ctrl-] detaches";
+constexpr const char* socketName = "BHMON.1";
+// What xterm sends for the function keys the monitor's terminal has.
+constexpr const char* keyF2 = "\x1bOQ";
+constexpr const char* keyF7 = "\x1b[18~";
+constexpr const char* keyF10 = "\x1b[21~";
+constexpr const char* detachKey = "\x1d";
+
+std::map<std::string, std::string> node1() {
+  return {
+      {"BH.1", "SYSOPFIRST Ada\r\nSYSOPLAST Lovelace\r\nBBSNAME Bramble Test BBS\r\nBBSTYPE DOOR32\r\nSTATUS ON\r\n"},
+      {"DOOR32.SYS", "2\r\n0\r\n38400\r\nTest BBS\r\n7\r\nJohn Smith\r\njsmith\r\n100\r\n45\r\n1\r\n1\r\n"},
+  };
+}
+
+DoorRunOptions headlessDoor() { return {.args = {"1"}, .files = node1(), .headless = true}; }
+
+MonitorRunOptions attachTo(const DoorRun& door) { return {.args = {"--monitor", "1"}, .folder = door.folder()}; }
+
+std::string dump(DoorRun& door, MonitorRun& mon) {
+  return "caller:\n" + door.caller().dump(1, 24) + "monitor:\n" + mon.screen().dump(1, mon.screen().rows()) +
+         "monitor output:\n" + mon.output();
+}
+
+bool socketThere(const DoorRun& door) {
+  struct stat st{};
+  return lstat((door.folder() + "/" + socketName).c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// The door has made its socket: it has started.
+void waitForSocket(DoorRun& door) {
+  ASSERT_TRUE(door.waitFor([&] { return socketThere(door); })) << door.caller().dump(1, 24);
+}
+
+// The status line's time field, in seconds; -1 when it does not read as M:SS.
+int timeField(MonitorRun& mon) {
+  const std::string row = mon.screen().rowText(25);
+  const std::string field = row.substr(73, row.find_last_not_of(' ') + 1 - 73);
+  const auto colon = field.find(':');
+  if (colon == std::string::npos || colon == 0 || field.size() != colon + 3) return -1;
+  return std::stoi(field.substr(0, colon)) * 60 + std::stoi(field.substr(colon + 1));
+}
+
+bool sameRows(TerminalScreen& a, TerminalScreen& b, int rows) {
+  for (int row = 1; row <= rows; ++row)
+    for (int column = 1; column <= 80; ++column)
+      if (!(a.cell(column, row) == b.cell(column, row))) return false;
+  return true;
+}
+
+TEST(Monitor, ShowsTheSame25RowsAsTheDoorsOwnConsole) {
+  DoorRun door({.args = {"1"}, .files = node1()});  // a door with its local view on a terminal
+  waitForSocket(door);
+  MonitorRun mon(attachTo(door));
+  for (const char* prompt : {titlePrompt, boardLegend}) {
+    ASSERT_TRUE(door.waitForCaller(prompt)) << dump(door, mon);
+    EXPECT_TRUE(mon.waitFor([&] { return sameRows(mon.screen(), door.local(), 25); }, &door))
+        << "at \"" << prompt << "\"\nlocal:\n" << door.local().dump(1, 25) << dump(door, mon);
+    door.type("\r");
+  }
+  // The monitor's note stands below the console, never in it.
+  EXPECT_TRUE(mon.screen().rowText(26).find(detachNote) != std::string::npos) << dump(door, mon);
+  EXPECT_FALSE(door.local().contains(detachNote));
+}
+
+TEST(Monitor, F7FromTheMonitorAddsFiveMinutesToTheTimeField) {
+  DoorRun door(headlessDoor());
+  waitForSocket(door);
+  MonitorRun mon(attachTo(door));
+  ASSERT_TRUE(mon.waitFor([&] { return mon.screen().contains("JOHN SMITH") && timeField(mon) > 0; }, &door))
+      << dump(door, mon);
+  const int before = timeField(mon);
+  mon.type(keyF7);
+  // Five minutes on, less the seconds that pass meanwhile.
+  EXPECT_TRUE(mon.waitFor([&] { return timeField(mon) >= before + 300 - 5 && timeField(mon) <= before + 300; }, &door))
+      << "before " << before << "\n" << dump(door, mon);
+}
+
+TEST(Monitor, F2ChatsWithTheCallerAndEscGivesTheBoardBack) {
+  DoorRun door(headlessDoor());
+  waitForSocket(door);
+  MonitorRun mon(attachTo(door));
+  ASSERT_TRUE(door.waitForCaller(titlePrompt));
+  door.type("\r");
+  ASSERT_TRUE(door.waitForCaller(boardLegend)) << dump(door, mon);
+  ASSERT_TRUE(mon.waitFor([&] { return mon.screen().contains(boardLegend); }, &door)) << dump(door, mon);
+  mon.type(keyF2);
+  ASSERT_TRUE(door.waitForCaller(chatHeader)) << dump(door, mon);
+  mon.type("hello John\r");
+  EXPECT_TRUE(door.waitForCaller("hello John")) << dump(door, mon);
+  EXPECT_TRUE(mon.waitFor([&] { return mon.screen().contains("hello John"); }, &door)) << dump(door, mon);
+  mon.type("\x1b");
+  EXPECT_TRUE(door.waitFor([&] { return !door.caller().contains(chatHeader) && door.caller().contains(boardLegend); }))
+      << dump(door, mon);
+}
+
+TEST(Monitor, F10EjectsTheCallerAndTheMonitorSeesTheEnd) {
+  DoorRun door(headlessDoor());
+  waitForSocket(door);
+  MonitorRun mon(attachTo(door));
+  ASSERT_TRUE(door.waitForCaller(titlePrompt));
+  door.type("\r");
+  ASSERT_TRUE(door.waitForCaller(boardLegend)) << dump(door, mon);
+  ASSERT_TRUE(mon.waitFor([&] { return mon.screen().contains(boardLegend); }, &door));
+  mon.type(keyF10);
+  EXPECT_TRUE(door.waitForCaller("returning you to the BBS!")) << dump(door, mon);
+  EXPECT_EQ(door.waitExit(), 0);
+  // Two empty lines, white on black (bright and black were set already at
+  // the board's last drawing), the message.
+  EXPECT_NE(door.callerBytes().find("\r\n\r\n\x1b[37mThe SYSOP has terminated the game and is returning you to the BBS!"),
+            std::string::npos)
+      << door.callerBytes().substr(door.callerBytes().size() > 200 ? door.callerBytes().size() - 200 : 0);
+  EXPECT_EQ(mon.waitExit(&door), 0);
+  EXPECT_NE(mon.output().find("The door on node 1 has ended."), std::string::npos) << mon.output();
+  EXPECT_FALSE(socketThere(door));
+}
+
+TEST(Monitor, DetachLeavesTheDoorAndTheCallerPlaying) {
+  DoorRun door(headlessDoor());
+  waitForSocket(door);
+  MonitorRun mon(attachTo(door));
+  ASSERT_TRUE(door.waitForCaller(titlePrompt));
+  ASSERT_TRUE(mon.waitFor([&] { return mon.screen().contains(titlePrompt); }, &door)) << dump(door, mon);
+  mon.type(detachKey);
+  EXPECT_EQ(mon.waitExit(&door), 0);
+  EXPECT_NE(mon.output().find("Detached from node 1; the door plays on."), std::string::npos) << mon.output();
+  door.type("\r");
+  EXPECT_TRUE(door.waitForCaller(boardLegend)) << door.caller().dump(1, 24);
+  door.type("q");
+  ASSERT_TRUE(door.waitForCaller("Are you sure? (Y/n)"));
+  door.type("y");
+  ASSERT_TRUE(door.waitForCaller("Press Any Key"));
+  door.type(" ");
+  EXPECT_EQ(door.waitExit(), 0);
+  EXPECT_FALSE(socketThere(door));
+}
+
+TEST(Monitor, ASecondMonitorWatchesOnlyUntilTheFirstDetaches) {
+  DoorRun door(headlessDoor());
+  waitForSocket(door);
+  MonitorRun first(attachTo(door));
+  ASSERT_TRUE(first.waitFor([&] { return first.screen().contains(titlePrompt); }, &door)) << dump(door, first);
+  MonitorRun second(attachTo(door));
+  ASSERT_TRUE(second.waitFor([&] { return second.screen().contains("watching only"); }, &door)) << dump(door, second);
+  EXPECT_FALSE(first.screen().contains("watching only"));
+  first.type(detachKey);
+  EXPECT_EQ(first.waitExit(&door), 0);
+  // The keyboard passes on, and the second monitor is told.
+  ASSERT_TRUE(second.waitFor([&] { return !second.screen().contains("watching only"); }, &door)) << dump(door, second);
+  second.type("\r");
+  EXPECT_TRUE(second.waitFor([&] { return door.caller().contains(boardLegend); }, &door)) << dump(door, second);
+}
+
+TEST(Monitor, AnotherUserIsRefused) {
+  DoorRun door(headlessDoor());
+  waitForSocket(door);
+  struct stat st{};
+  ASSERT_EQ(lstat((door.folder() + "/" + socketName).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(chmod(door.folder().c_str(), 0755), 0);
+  {
+    MonitorRun mon({.args = {"--monitor", "1"}, .folder = door.folder(), .user = nobodyUid()});
+    EXPECT_EQ(mon.waitExit(&door), 1);
+    EXPECT_NE(mon.output().find("permission denied"), std::string::npos) << mon.output();
+  }
+  // Even with the file opened to all, the door asks who is on the other end.
+  ASSERT_EQ(chmod((door.folder() + "/" + socketName).c_str(), 0666), 0);
+  {
+    MonitorRun mon({.args = {"--monitor", "1"}, .folder = door.folder(), .user = nobodyUid()});
+    EXPECT_EQ(mon.waitExit(&door), 1);
+    EXPECT_NE(mon.output().find("Only the door's own user and root may attach to this node."), std::string::npos)
+        << mon.output();
+  }
+  ASSERT_TRUE(door.waitForCaller(titlePrompt));
+  door.type("\r");
+  EXPECT_TRUE(door.waitForCaller(boardLegend));
+}
+
+// A socket file left by a door that was killed: nobody listens on it.
+void leaveStaleSocket(const std::string& folder, const std::string& name = socketName) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const std::string path = folder + "/" + name;
+  ASSERT_LT(path.size(), sizeof a.sun_path);
+  path.copy(a.sun_path, path.size());
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  close(fd);
+}
+
+TEST(Monitor, AStaleSocketIsReplacedAndTheSocketGoesWithTheDoor) {
+  DoorRunOptions options = headlessDoor();
+  options.prepare = [](const std::string& folder) { leaveStaleSocket(folder); };
+  DoorRun door(options);
+  ASSERT_TRUE(door.waitForCaller(titlePrompt)) << door.caller().dump(1, 24);
+  MonitorRun mon(attachTo(door));
+  ASSERT_TRUE(mon.waitFor([&] { return mon.screen().contains(titlePrompt); }, &door)) << dump(door, mon);
+  door.hangUp();
+  EXPECT_EQ(door.waitExit(), 0);
+  EXPECT_EQ(mon.waitExit(&door), 0);
+  EXPECT_FALSE(socketThere(door));
+}
+
+TEST(Monitor, ListsTheRunningNodesFromWhatTheDoorsAnswer) {
+  DoorRunOptions options = headlessDoor();
+  // The socket of a node whose door is gone is not listed.
+  options.prepare = [](const std::string& folder) { leaveStaleSocket(folder, "BHMON.2"); };
+  DoorRun door(options);
+  waitForSocket(door);
+  MonitorRun list({.args = {"--monitor", "--dir=" + door.folder()}, .folder = "/"});
+  EXPECT_EQ(list.waitExit(&door), 0);
+  const std::string out = list.output();
+  EXPECT_NE(out.find("Node  Player"), std::string::npos) << out;
+  EXPECT_NE(out.find("   1  JOHN SMITH"), std::string::npos) << out;
+  EXPECT_NE(out.find("fd:3"), std::string::npos) << out;
+  EXPECT_EQ(out.find("   2  "), std::string::npos) << out;
+}
+
+TEST(Monitor, AFileInTheSocketsWayLeavesTheDoorPlayingWithoutAndLogged) {
+  DoorRunOptions options = headlessDoor();
+  options.files[socketName] = "the sysop's notes";
+  DoorRun door(options);
+  ASSERT_TRUE(door.waitForCaller(titlePrompt)) << door.caller().dump(1, 24);
+  door.type("\r");
+  EXPECT_TRUE(door.waitForCaller(boardLegend)) << door.caller().dump(1, 24);
+  EXPECT_EQ(door.readFile(socketName), "the sysop's notes");
+  const auto log = door.readFile("BHOLT.LOG");
+  ASSERT_TRUE(log.has_value());
+  EXPECT_NE(log->find("node 1 no monitor socket: \"BHMON.1\" is in the way and is not a socket"), std::string::npos)
+      << *log;
+}
+
+}  // namespace
+}  // namespace bh::harness

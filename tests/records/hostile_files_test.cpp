@@ -1,0 +1,143 @@
+// The shared data files in a folder someone has tampered with: symbolic links
+// where the files or their lock files should be, and a lock another program
+// holds and never lets go. The door neither writes through a link nor waits
+// without end.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/host_files.h"
+#include "records/records_fixture.h"
+#include "records/score_file.h"
+#include "support/bounded_child.h"
+
+namespace bh {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordsDoor;
+using testing::scoreBytes;
+
+class HostileFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char node[] = "/tmp/bh-hostile-XXXXXX";
+    char elsewhere[] = "/tmp/bh-elsewhere-XXXXXX";
+    ASSERT_NE(::mkdtemp(node), nullptr);
+    ASSERT_NE(::mkdtemp(elsewhere), nullptr);
+    root = node;
+    outside = elsewhere;
+  }
+  void TearDown() override {
+    fs::remove_all(root);
+    fs::remove_all(outside);
+  }
+  void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+  std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // A door of John Smith's on the folder's real files.
+  struct Door : RecordsDoor {
+    HostFileSystem host;
+    explicit Door(const std::string& root) : host(root) { ctx.platform.files = &host; }
+  };
+  std::string root, outside;
+};
+
+TEST_F(HostileFolder, ALinkForADataFileOrALockFileIsRefused) {
+  struct Case {
+    const char* what;
+    const char* link;    // the name in the folder that is a link
+    bool targetExists;   // whether what it points to is there
+    std::function<void(Context&)> operation;
+    std::vector<std::string> rows;  // the local console's first rows
+  };
+  const std::vector<std::string> scoresLink = {"BHScores.dat is a symbolic link; the door does not follow it.",
+                                               "Error Opening BHScores.Dat - Exiting at Errorlevel 1"};
+  const std::vector<std::string> lockLink = {"Cannot use the lock file BHScores.daX: it is a symbolic link.",
+                                             "Exiting at Errorlevel 1"};
+  const Case cases[] = {
+      {"score file to a file elsewhere", "BHScores.dat", true, prepareScoreFiles, scoresLink},
+      {"score file to nowhere", "BHScores.dat", false, prepareScoreFiles, scoresLink},
+      {"score file, at a save", "BHScores.dat", true, savePlayerRecord, scoresLink},
+      {"Hall file to a file elsewhere", "HofK.dat", true, prepareScoreFiles,
+       {"HofK.dat is a symbolic link; the door does not follow it.",
+        "Error Opening HofK.Dat - Exiting at Errorlevel 1"}},
+      {"lock file to nowhere", "BHScores.daX", false, loadPlayerRecord,
+       lockLink},
+      {"lock file to a file elsewhere", "BHScores.daX", true, loadPlayerRecord,
+       lockLink},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root);
+    fs::create_directory(root);
+    const fs::path target = fs::path(outside) / "precious";
+    fs::remove(target);
+    if (c.targetExists) put(target, "precious");
+    put(fs::path(root) / "BHScores.dat", scoreBytes("JOHN SMITH", 5, 1));
+    put(fs::path(root) / "HofK.dat", std::string(47, '\0'));
+    fs::remove(fs::path(root) / c.link);
+    fs::create_symlink(target, fs::path(root) / c.link);
+    Door d(root);
+    EXPECT_EQ(d.run(c.operation), 1);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(d.row(static_cast<int>(i) + 1), c.rows[i]);
+    EXPECT_EQ(fs::exists(target), c.targetExists);
+    EXPECT_EQ(c.targetExists ? read(target) : "", c.targetExists ? "precious" : "");
+    EXPECT_TRUE(fs::is_symlink(fs::path(root) / c.link)) << "the link is the sysop's to look at";
+    EXPECT_FALSE(fs::exists(fs::path(root) / "BHScores.daX") && !fs::is_symlink(fs::path(root) / "BHScores.daX"));
+  }
+}
+
+// Another program holds the score file's kernel lock and never lets go. The
+// door runs in a child, so that one waiting on fails the test instead of
+// stalling it.
+TEST_F(HostileFolder, ALockHeldWithoutEndIsWaitedForBoundedWatchingTheCarrier) {
+  put(fs::path(root) / "BHScores.dat", scoreBytes("JOHN SMITH", 5, 1));
+  const int holder = ::open((root + "/BHScores.daX").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);  // another open file: the door's own open must wait for it
+  struct Case {
+    const char* what;
+    bool carrier;
+    int exitCode;
+    const char* firstRow;
+    std::int64_t waitedMs;
+  };
+  const Case cases[] = {
+      {"the design's tries, then Error Opening", true, 1, "Error Opening BHScores.Dat - Exiting at Errorlevel 1", 5000},
+      {"a hang-up ends the wait the usual way", false, 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ChildResult r = runBounded([&](std::string& said) {
+      Door d(root);
+      d.serial.carrier = c.carrier;
+      const int code = d.run(loadPlayerRecord);
+      said = d.row(1) + "|" + d.row(2) + "|" + std::to_string(d.clock.delayed);
+      return code;
+    });
+    ASSERT_TRUE(r.exitCode.has_value()) << "the door is still waiting for the lock";
+    EXPECT_EQ(*r.exitCode, c.exitCode);
+    if (c.carrier) {
+      EXPECT_EQ(r.said, std::string(c.firstRow) + "||" + std::to_string(c.waitedMs));
+    } else {
+      EXPECT_NE(r.said.find("Carrier Dropped, returning to BBS."), std::string::npos) << r.said;
+    }
+  }
+  ::close(holder);
+  EXPECT_EQ(read(fs::path(root) / "BHScores.dat"), scoreBytes("JOHN SMITH", 5, 1));
+}
+
+}  // namespace
+}  // namespace bh

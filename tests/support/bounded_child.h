@@ -1,0 +1,55 @@
+// Runs a piece of the door in a child process and waits for it with a bound,
+// so that a door that would wait for ever fails its test instead of stalling
+// the run. The child reports back in text.
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace bh {
+
+struct ChildResult {
+  std::optional<int> exitCode;  // none: still running after the bound (then killed), or killed by a signal
+  std::string said;
+};
+
+inline ChildResult runBounded(const std::function<int(std::string& said)>& body, int timeoutMs = 20000) {
+  int report[2];
+  if (::pipe(report) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    std::string said;
+    const int code = body(said);
+    (void)!::write(report[1], said.data(), said.size());
+    ::_exit(code);
+  }
+  ::close(report[1]);
+  ChildResult result;
+  int status = 0;
+  bool ended = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!ended && std::chrono::steady_clock::now() < until) {
+    ended = ::waitpid(child, &status, WNOHANG) == child;
+    if (!ended) ::poll(nullptr, 0, 10);
+  }
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  } else if (WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;) result.said.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(report[0]);
+  return result;
+}
+
+}  // namespace bh
