@@ -25,6 +25,9 @@ class Connection {
   virtual int inputDescriptor() const = 0;
   // Line speed for a real serial line; ignored elsewhere.
   virtual void setSpeed(std::int32_t /*bitsPerSecond*/) {}
+  // The caller's terminal shows UTF-8 (true) or CP437: from now on what the
+  // door sends, and what the caller types, is converted or not.
+  virtual void useUtf8(bool /*on*/) {}
   // Why the connection could not be made, when it could not; else empty.
   virtual std::string failure() const { return {}; }
 };

@@ -11,6 +11,7 @@
 #include "door/env/program_exit.h"
 #include "records/hall_of_kings.h"
 #include "records/record_file.h"
+#include "records/saturating.h"
 #include "records/records_state.h"
 
 namespace bh {
@@ -33,12 +34,6 @@ std::string upperAscii(std::string_view s) {
 
 SharedFile scoreFile(std::string_view missingMessage) {
   return SharedFile{scoreFileName, scoreRecordSize, missingMessage, scoresOpenFailed};
-}
-
-template <typename T>
-T addClamped(T value, std::int64_t change) {
-  std::int64_t sum = std::int64_t{value} + change;
-  return static_cast<T>(std::clamp<std::int64_t>(sum, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
 ScoreRecord newPlayer(Context& ctx) { return ScoreRecord{playerKey(ctx), 0, 0}; }
@@ -164,8 +159,8 @@ void savePlayerRecord(Context& ctx) {
     RecordsState& rs = ctx.records;
     ScoreRecord saved{key, rs.playerTotal, rs.playerGames};
     if (rs.recordLoaded) {
-      saved.totalPoints = addClamped<std::int32_t>(stored.totalPoints, std::int64_t{rs.playerTotal} - rs.recordTotal);
-      saved.gamesPlayed = addClamped<std::int16_t>(stored.gamesPlayed, std::int64_t{rs.playerGames} - rs.recordGames);
+      saved.totalPoints = addSaturating<std::int32_t>(stored.totalPoints, std::int64_t{rs.playerTotal} - rs.recordTotal);
+      saved.gamesPlayed = addSaturating<std::int16_t>(stored.gamesPlayed, std::int64_t{rs.playerGames} - rs.recordGames);
     }
     auto record = encodeScoreRecord(saved);
     writeRecord(file, scoreRecordSize, at, record.data());

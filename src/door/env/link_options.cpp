@@ -115,12 +115,13 @@ LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link) {
                   " (use stdio, fd:N, tcp:HOST:PORT or serial:DEVICE, optionally ,raw or ,telnet)";
     } else if (a.starts_with(charsetPrefix)) {
       const std::string_view charset = a.substr(charsetPrefix.size());
+      link.charsetAuto = charset == "auto";
       if (charset == "utf8" || charset == "utf-8")
         link.utf8 = true;
-      else if (charset == "cp437")
+      else if (charset == "cp437" || charset == "auto")
         link.utf8 = false;
       else
-        problem = "Unknown character set in " + arg + " (use utf8 or cp437)";
+        problem = "Unknown character set in " + arg + " (use cp437, utf8 or auto)";
     } else {
       problem = "Unknown option " + arg;  // main adds where the options are listed
     }

@@ -16,7 +16,8 @@ struct LinkOptions {
   std::string link;          // "stdio", "fd:N", "tcp:HOST:PORT", "serial:DEVICE"
   bool telnetChosen = false; // ",raw" or ",telnet" was given; otherwise the link's default
   bool telnet = false;       // speak telnet on the link (when chosen, or once resolved)
-  bool utf8 = false;         // --charset=utf8
+  bool utf8 = false;         // --charset=utf8, or what --charset=auto found
+  bool charsetAuto = false;  // --charset=auto: the caller's terminal is asked at start-up
 };
 
 struct LongOptions {

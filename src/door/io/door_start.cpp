@@ -16,6 +16,7 @@
 #include "door/env/serial_layer.h"
 #include "door/env/session_log.h"
 #include "door/io/ansi_render.h"
+#include "door/io/charset_probe.h"
 #include "door/io/colour_output.h"
 #include "door/io/idle_wait.h"
 #include "platform/clock.h"
@@ -140,6 +141,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
 
   if (door.localMode && door.localRipRequested) door.graphicsMode = graphicsRip;
   if (door.graphicsMode != graphicsRip && detectRip(ctx)) door.graphicsMode = graphicsRip;
+  probeCharset(ctx);
   ctx.start.dvAware = desqviewAware(ctx);
 
   ctx.term.remoteFore = 7;

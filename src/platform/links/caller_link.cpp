@@ -64,4 +64,8 @@ void CallerLink::setSpeed(std::int32_t bitsPerSecond) {
   if (FdLink* link = open()) link->setSpeed(bitsPerSecond);
 }
 
+void CallerLink::useUtf8(bool on) {
+  if (FdLink* link = open()) link->useUtf8(on);
+}
+
 }  // namespace bh

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/links/hangup_signals.h"
+#include "platform/links/utf8_codec.h"
 
 namespace bh {
 
@@ -82,6 +83,19 @@ FdLink::~FdLink() {
   if (ends_.owned) {
     if (ends_.readFd >= 0) close(ends_.readFd);
     if (ends_.writeFd >= 0 && ends_.writeFd != ends_.readFd) close(ends_.writeFd);
+  }
+}
+
+void FdLink::useUtf8(bool on) {
+  if (on == (utf8_ != nullptr)) return;
+  flush();
+  if (on) {
+    auto stage = std::make_unique<Utf8Codec>();
+    utf8_ = stage.get();
+    codecs_.insert(codecs_.begin(), std::move(stage));  // nearest the door
+  } else {
+    std::erase_if(codecs_, [&](const std::unique_ptr<LinkCodec>& c) { return c.get() == utf8_; });
+    utf8_ = nullptr;
   }
 }
 

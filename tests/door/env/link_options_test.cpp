@@ -103,6 +103,27 @@ TEST(LongOptions, HelpLogAndDropFile) {
   }
 }
 
+TEST(LongOptions, TheLastCharsetOptionCounts) {
+  struct Case {
+    std::vector<std::string> args;
+    bool utf8, charsetAuto;
+  };
+  const Case cases[] = {
+      {{"3"}, false, false},
+      {{"3", "--charset=auto"}, false, true},
+      {{"3", "--charset=auto", "--charset=utf8"}, true, false},
+      {{"3", "--charset=utf8", "--charset=auto"}, false, true},
+      {{"3", "--charset=auto", "--charset=cp437"}, false, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    LinkOptions link;
+    EXPECT_TRUE(takeLongOptions(args, link).error.empty());
+    EXPECT_EQ(link.utf8, c.utf8) << c.args.back();
+    EXPECT_EQ(link.charsetAuto, c.charsetAuto) << c.args.back();
+  }
+}
+
 TEST(DefaultSerialLink, ComPortNIsTtySNMinusOne) {
   EXPECT_EQ(defaultSerialLink(1), "serial:/dev/ttyS0");
   EXPECT_EQ(defaultSerialLink(4), "serial:/dev/ttyS3");
