@@ -85,7 +85,14 @@ std::int32_t averagePoints(std::int32_t totalPoints, std::int16_t gamesPlayed) {
 }
 
 std::string playerKey(Context& ctx) {
-  return upperAscii(cleanName(ctx.door.userFirstName.str() + " " + ctx.door.userLastName.str()));
+  const DoorInfo& door = ctx.door;
+  if (door.callerTag.empty()) return upperAscii(cleanName(door.userFirstName.str() + " " + door.userLastName.str()));
+  // A served caller: his BBS's tag before his name, a handle without a last
+  // name kept whole; matching looks at the first 35 characters, so the same
+  // caller always finds the same record however long his name.
+  std::string name = door.userFirstName.str();
+  if (!door.userLastName.empty()) name += " " + door.userLastName.str();
+  return upperAscii(cleanName("[" + door.callerTag.str() + "]" + name));
 }
 
 bool matchesPlayerKey(std::string_view storedName, std::string_view key) {

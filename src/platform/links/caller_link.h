@@ -29,6 +29,7 @@ class CallerLink : public Connection {
   void flush() override;
   int inputDescriptor() const override;
   void setSpeed(std::int32_t bitsPerSecond) override;
+  LinkCaller linkCaller() override;
   void useUtf8(bool on) override;
   std::string failure() const override { return failure_; }
 

@@ -157,11 +157,22 @@ void FdLink::readSome() {
       std::string decoded;
       (*it)->decode(data, decoded, wire_);
       data = std::move(decoded);
+      if ((*it)->broken()) lost_ = true;
     }
     received_ = std::move(data);
   }
   // Answers to the caller's negotiations go out at once.
   if (!wire_.empty()) sendWire();
+}
+
+LinkCaller FdLink::linkCaller() {
+  for (const auto& codec : codecs_) {
+    if (const LinkCaller* caller = codec->caller()) {
+      if (caller->handshake == LinkCaller::Handshake::pending && !lost_) byteWaiting();
+      return *caller;
+    }
+  }
+  return {};
 }
 
 bool FdLink::byteWaiting() {

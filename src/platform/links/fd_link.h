@@ -49,6 +49,7 @@ class FdLink : public Connection {
   void writeByte(std::uint8_t byte) override;
   void flush() override;
   int inputDescriptor() const override { return ends_.readFd; }
+  LinkCaller linkCaller() override;
   // What was written before goes out first, in the character set it was written for.
   void useUtf8(bool on) override;
 

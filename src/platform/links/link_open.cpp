@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/links/rlogin_codec.h"
 #include "platform/links/serial_link.h"
 #include "platform/links/telnet_codec.h"
 
@@ -151,6 +152,7 @@ OpenedLink openLink(const LinkOptions& options) {
   const bool telnet = options.telnetChosen ? options.telnet : telnetByDefault(options.link);
   std::vector<std::unique_ptr<LinkCodec>> codecs;
   if (telnet) codecs.push_back(std::make_unique<TelnetCodec>());
+  if (options.rlogin) codecs.push_back(std::make_unique<RloginCodec>());
   if (o.serial)
     result.connection = std::make_unique<SerialLink>(o.ends.readFd, std::move(codecs));
   else
