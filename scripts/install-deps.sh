@@ -12,6 +12,8 @@ need=(
   libtelnet-dev
   libvterm-dev
   inetutils-telnet
+  rsh-redone-client
+  systemd
   clang
   libclang-rt-14-dev
   clang-16

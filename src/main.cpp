@@ -5,6 +5,7 @@
 
 #include "context.h"
 #include "door/env/link_options.h"
+#include "door/env/node_pool.h"
 #include "door/env/program_exit.h"
 #include "door/env/session_log.h"
 #include "door/env/usage_text.h"
@@ -55,6 +56,11 @@ int main(int argc, char** argv) {
     bh::logEvent(ctx, "start-up failure: " + options.error + ", exit code 2");
     return usageError;
   }
+  if (options.nodeFromPool && !ctx.args.empty() && bh::nodeNamedAlso(ctx.args.front())) {
+    std::fprintf(stderr, "brambleholt: --node=auto takes the place of the node number; give one or the other\n");
+    return usageError;
+  }
+  ctx.start.nodeFromPool = options.nodeFromPool;
   bh::HostPlatform host(ctx);
   if (!options.warning.empty()) bh::logEvent(ctx, options.warning);
   return bh::runWithExitSteps(ctx, bh::runProgram);

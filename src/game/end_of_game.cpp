@@ -14,6 +14,7 @@
 #include "game/board_screen.h"
 #include "game/game_state.h"
 #include "records/hall_of_kings.h"
+#include "records/saturating.h"
 #include "records/records_state.h"
 #include "records/score_file.h"
 #include "records/top_board.h"
@@ -134,15 +135,15 @@ void gameOver(Context& ctx) {
   GameState& game = ctx.game;
   RecordsState& records = ctx.records;
   relightLegend(ctx);
-  ++records.playerGames;
+  records.playerGames = addSaturating(records.playerGames, 1);
   const std::int32_t totalBefore = records.playerTotal;
   if (game.gameWon) {
     clearMessageRows(ctx);
-    records.playerTotal += winPoints;
+    records.playerTotal = addSaturating(records.playerTotal, winPoints);
     congratulationsBox(ctx);
     winAnimation(ctx);
   } else {
-    if (game.currentCard > firstBoardCards) records.playerTotal += game.currentCard - 1;
+    if (game.currentCard > firstBoardCards) records.playerTotal = addSaturating(records.playerTotal, game.currentCard - 1);
     doorGoto(ctx, 1, 9);
     codedWrite(ctx, "`$   Game Over!   ");
   }

@@ -8,6 +8,7 @@
 #include "door/env/control_file.h"
 #include "door/env/exit_procedure.h"
 #include "door/env/node_argument.h"
+#include "door/env/node_pool.h"
 #include "door/env/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_start.h"
@@ -56,6 +57,7 @@ bool gameGoesOn(const GameState& game) {
 }  // namespace
 
 void runProgram(Context& ctx) {
+  if (ctx.start.nodeFromPool) startFromPool(ctx);
   std::string first = ctx.args.empty() ? std::string() : ctx.args.front();
   if (upperCase(first) == "/S") runSetup(ctx);
 

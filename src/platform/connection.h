@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/links/link_caller.h"
+
 namespace bh {
 
 class Connection {
@@ -25,6 +27,12 @@ class Connection {
   virtual int inputDescriptor() const = 0;
   // Line speed for a real serial line; ignored elsewhere.
   virtual void setSpeed(std::int32_t /*bitsPerSecond*/) {}
+  // Who the link's handshake names, and how far it has come; takes in what
+  // has arrived without blocking. Links without a handshake name nobody.
+  virtual LinkCaller linkCaller() { return {}; }
+  // The caller's terminal shows UTF-8 (true) or CP437: from now on what the
+  // door sends, and what the caller types, is converted or not.
+  virtual void useUtf8(bool /*on*/) {}
   // Why the connection could not be made, when it could not; else empty.
   virtual std::string failure() const { return {}; }
 };

@@ -317,7 +317,11 @@ int attach(int node) {
   }
   monitor::FrameReader reader(fromDoor);
   std::vector<Frame> rest;
-  const auto answer = sendFrame(fd, FrameType::attach, monitor::magic) ? firstAnswer(fd, reader, rest) : std::nullopt;
+  // The answer is read even when the frame could not be sent: a door that
+  // refuses may close the connection before our frame reaches it, and its
+  // refusal is still waiting to be read.
+  sendFrame(fd, FrameType::attach, monitor::magic);
+  const auto answer = firstAnswer(fd, reader, rest);
   if (!answer || answer->type != FrameType::hello) {
     close(fd);
     const std::string said = answer && answer->type == FrameType::refused ? shown(answer->payload) : "no answer";

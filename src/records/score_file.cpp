@@ -11,6 +11,7 @@
 #include "door/env/program_exit.h"
 #include "records/hall_of_kings.h"
 #include "records/record_file.h"
+#include "records/saturating.h"
 #include "records/records_state.h"
 
 namespace bh {
@@ -33,12 +34,6 @@ std::string upperAscii(std::string_view s) {
 
 SharedFile scoreFile(std::string_view missingMessage) {
   return SharedFile{scoreFileName, scoreRecordSize, missingMessage, scoresOpenFailed};
-}
-
-template <typename T>
-T addClamped(T value, std::int64_t change) {
-  std::int64_t sum = std::int64_t{value} + change;
-  return static_cast<T>(std::clamp<std::int64_t>(sum, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
 ScoreRecord newPlayer(Context& ctx) { return ScoreRecord{playerKey(ctx), 0, 0}; }
@@ -90,7 +85,14 @@ std::int32_t averagePoints(std::int32_t totalPoints, std::int16_t gamesPlayed) {
 }
 
 std::string playerKey(Context& ctx) {
-  return upperAscii(cleanName(ctx.door.userFirstName.str() + " " + ctx.door.userLastName.str()));
+  const DoorInfo& door = ctx.door;
+  if (door.callerTag.empty()) return upperAscii(cleanName(door.userFirstName.str() + " " + door.userLastName.str()));
+  // A served caller: his BBS's tag before his name, a handle without a last
+  // name kept whole; matching looks at the first 35 characters, so the same
+  // caller always finds the same record however long his name.
+  std::string name = door.userFirstName.str();
+  if (!door.userLastName.empty()) name += " " + door.userLastName.str();
+  return upperAscii(cleanName("[" + door.callerTag.str() + "]" + name));
 }
 
 bool matchesPlayerKey(std::string_view storedName, std::string_view key) {
@@ -164,8 +166,8 @@ void savePlayerRecord(Context& ctx) {
     RecordsState& rs = ctx.records;
     ScoreRecord saved{key, rs.playerTotal, rs.playerGames};
     if (rs.recordLoaded) {
-      saved.totalPoints = addClamped<std::int32_t>(stored.totalPoints, std::int64_t{rs.playerTotal} - rs.recordTotal);
-      saved.gamesPlayed = addClamped<std::int16_t>(stored.gamesPlayed, std::int64_t{rs.playerGames} - rs.recordGames);
+      saved.totalPoints = addSaturating<std::int32_t>(stored.totalPoints, std::int64_t{rs.playerTotal} - rs.recordTotal);
+      saved.gamesPlayed = addSaturating<std::int16_t>(stored.gamesPlayed, std::int64_t{rs.playerGames} - rs.recordGames);
     }
     auto record = encodeScoreRecord(saved);
     writeRecord(file, scoreRecordSize, at, record.data());

@@ -34,7 +34,9 @@ ScoreRecord decodeScoreRecord(const std::uint8_t* bytes);
 // cut to the largest).
 std::int32_t averagePoints(std::int32_t totalPoints, std::int16_t gamesPlayed);
 
-// The caller's first name, a space and the last name, letters a-z upper-cased.
+// The caller's first name, a space and the last name, letters a-z upper-cased;
+// a door server's caller has "[TAG]" before his name (and no space after a
+// one-word name).
 std::string playerKey(Context& ctx);
 // Whether a stored name is the key's: names are compared upper-cased, on at
 // most the 35 characters a record keeps.

@@ -78,6 +78,7 @@ struct ScoreCase {
   int currentCard;
   std::int32_t before;
   std::int32_t after;  // the total once scored, before any King's reset
+  std::int16_t games = 7;  // before the game
 };
 std::ostream& operator<<(std::ostream& o, const ScoreCase& c) { return o << c.what; }
 
@@ -85,7 +86,7 @@ class ScoringTest : public EndOfGameTest, public ::testing::WithParamInterface<S
 
 TEST_P(ScoringTest, ScoresCountsSavesAndCrownsAtTenThousand) {
   const ScoreCase& c = GetParam();
-  setTotals(c.before, 7);
+  setTotals(c.before, c.games);
   game.gameWon = c.won;
   game.gameBlocked = !c.won;
   game.currentCard = static_cast<std::int16_t>(c.currentCard);
@@ -102,7 +103,7 @@ TEST_P(ScoringTest, ScoresCountsSavesAndCrownsAtTenThousand) {
   }
   EXPECT_EQ(asked.rowText(12).substr(29, 19) == "Your Name Is Now In", king);
   EXPECT_EQ(asked.rowText(14).substr(30, 17) == "THE HALL OF KINGS", king);
-  std::pair<std::int32_t, std::int16_t> expected{c.after, 8};
+  std::pair<std::int32_t, std::int16_t> expected{c.after, c.games == INT16_MAX ? INT16_MAX : c.games + 1};
   if (king) expected = {0, 0};
   EXPECT_EQ(std::make_pair(records.playerTotal, records.playerGames), expected);
   EXPECT_EQ(inHall(), king);
@@ -120,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ScoreCase{"blocked_at_the_first_card", false, 1, 100, 100},
                       ScoreCase{"reaching_9999_is_no_king", false, 31, 9969, 9999},
                       ScoreCase{"reaching_10000_is_king", false, 31, 9970, 10000},
-                      ScoreCase{"win_from_9600_is_king", true, 53, 9600, 10100}),
+                      ScoreCase{"win_from_9600_is_king", true, 53, 9600, 10100},
+                      // Edited or damaged files: the figures stop at their fields' limits.
+                      ScoreCase{"a_total_near_the_limit_stops_there_and_is_king", true, 53, 2147483600, INT32_MAX},
+                      ScoreCase{"a_games_count_at_the_limit_stays_there", false, 31, 100, 130, INT16_MAX}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Where the twelve face cards circle: the top left of each face.

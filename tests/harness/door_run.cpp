@@ -73,6 +73,7 @@ bool tcpPair(int& a, int& b) {
 DoorRun::DoorRun(DoorRunOptions options)
     : caller_(callerRows, 80,
               options.callerUtf8 ? TerminalScreen::Charset::utf8 : TerminalScreen::Charset::cp437) {
+  callerAnswers_ = options.callerAnswers;
   dir_ = makeFolder(options.parent);
   if (dir_.empty()) return;
   if (options.shippedData && fs::is_directory(BH_DATA_DIR)) {
@@ -302,6 +303,13 @@ void DoorRun::takeCaller(std::string_view bytes) {
   }
   callerBytes_ += shown;
   caller_.feed(shown);
+  const std::string answers = caller_.takeAnswers();
+  if (!callerAnswers_ || answers.empty() || callerFd_ < 0) return;
+  // A few bytes: the line has room for them.
+  const long n = callerPty_ || serialSlave_ >= 0 || callerOnTerminal_
+                     ? write(callerFd_, answers.data(), answers.size())
+                     : send(callerFd_, answers.data(), answers.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  (void)n;
 }
 
 void DoorRun::pump(int timeoutMs) {

@@ -35,6 +35,7 @@ struct DoorRunOptions {
   bool shippedData = true;                      // copy data/ into the folder first
   bool callerUtf8 = false;                      // the caller's terminal shows UTF-8, not CP437
   bool smallLinkBuffers = false;                // socketPair: a few kilobytes fill the line
+  bool callerAnswers = false;                   // the caller's terminal answers cursor-position requests
   bool headless = false;                        // no controlling terminal, so no local console
   std::function<void(const std::string&)> prepare{};  // given the folder before the door starts
   std::string parent{};                         // where the door's folder is made (default: the temp folder)
@@ -95,6 +96,7 @@ class DoorRun {
   std::string callerBytes_;
   int serialSlave_ = -1;  // kept open so the line stays readable until the door opens it
   bool callerReading_ = true;
+  bool callerAnswers_ = false;
   int doorEndCopy_ = -1;  // smallLinkBuffers: to see whether the door can still write
   bool callerOnTerminal_ = false;  // the caller reads the pseudo-terminal: there is no local console
   bool callerPty_ = false;         // callerFd_ is a pseudo-terminal's master, read and written as one

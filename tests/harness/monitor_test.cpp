@@ -34,7 +34,10 @@ std::map<std::string, std::string> node1() {
   };
 }
 
-DoorRunOptions headlessDoor() { return {.args = {"1"}, .files = node1(), .headless = true}; }
+// As a BBS's daemon runs it: no terminal, the caller reached over TCP.
+DoorRunOptions headlessDoor() {
+  return {.args = {"1"}, .link = CallerLink::tcp, .files = node1(), .headless = true};
+}
 
 MonitorRunOptions attachTo(const DoorRun& door) { return {.args = {"--monitor", "1"}, .folder = door.folder()}; }
 
@@ -110,6 +113,11 @@ TEST(Monitor, F2ChatsWithTheCallerAndEscGivesTheBoardBack) {
   mon.type("hello John\r");
   EXPECT_TRUE(door.waitForCaller("hello John")) << dump(door, mon);
   EXPECT_TRUE(mon.waitFor([&] { return mon.screen().contains("hello John"); }, &door)) << dump(door, mon);
+  // The caller's 8-bit CSI and a clear-screen reach the monitor as glyphs
+  // in cells, never as a command to the sysop's terminal.
+  door.type("\x9b" "2J");
+  EXPECT_TRUE(mon.waitFor([&] { return mon.screen().contains("\u00a22J"); }, &door)) << dump(door, mon);
+  EXPECT_TRUE(mon.screen().contains("<S> Scoreboard")) << dump(door, mon);
   mon.type("\x1b");
   EXPECT_TRUE(door.waitFor([&] { return !door.caller().contains(chatHeader) && door.caller().contains(boardLegend); }))
       << dump(door, mon);
@@ -233,7 +241,7 @@ TEST(Monitor, ListsTheRunningNodesFromWhatTheDoorsAnswer) {
   const std::string out = list.output();
   EXPECT_NE(out.find("Node  Player"), std::string::npos) << out;
   EXPECT_NE(out.find("   1  JOHN SMITH"), std::string::npos) << out;
-  EXPECT_NE(out.find("fd:3"), std::string::npos) << out;
+  EXPECT_NE(out.find("tcp:127.0.0.1:"), std::string::npos) << out;
   EXPECT_EQ(out.find("   2  "), std::string::npos) << out;
 }
 

@@ -23,6 +23,11 @@ TerminalScreen::TerminalScreen(int rows, int columns, Charset charset)
     : rows_(rows), columns_(columns), charset_(charset) {
   vt_ = vterm_new(rows, columns);
   vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(
+      vt_, [](const char* bytes, std::size_t size, void* self) {
+        static_cast<TerminalScreen*>(self)->answers_.append(bytes, size);
+      },
+      this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
@@ -38,6 +43,12 @@ void TerminalScreen::feed(std::string_view bytes) {
   } else {
     vterm_input_write(vt_, bytes.data(), bytes.size());
   }
+}
+
+std::string TerminalScreen::takeAnswers() {
+  std::string a = std::move(answers_);
+  answers_.clear();
+  return a;
 }
 
 ScreenCell TerminalScreen::cell(int column, int row) const {

@@ -32,6 +32,9 @@ class TerminalScreen {
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   void feed(std::string_view bytes);
+  // What the terminal would send back for the requests fed to it (its
+  // cursor position for ESC [ 6 n), taken out.
+  std::string takeAnswers();
   // 1-based.
   ScreenCell cell(int column, int row) const;
   // Row text as UTF-8, trailing blanks kept (80 characters).
@@ -49,6 +52,7 @@ class TerminalScreen {
   int columns_;
   Charset charset_;
   Utf8Codec cp437_;  // what a CP437 terminal shows, as UTF-8
+  std::string answers_;
 };
 
 }  // namespace bh::harness

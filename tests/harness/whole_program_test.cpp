@@ -266,6 +266,34 @@ INSTANTIATE_TEST_SUITE_P(Links, EveryLink,
                                            LinkCase{"utf8 caller", CallerLink::socketPair, {"--charset=utf8"}, true}),
                          bh::testing::ByWhat());
 
+// --charset=auto: a UTF-8 and a CP437 terminal that answer the probe, and one
+// that stays silent, each see every cell as the console shows it.
+struct CharsetCase {
+  const char* what;
+  bool utf8;     // the caller's terminal shows UTF-8
+  bool answers;  // it answers requests for its cursor position
+};
+
+class CharsetAuto : public ::testing::TestWithParam<CharsetCase> {};
+
+TEST_P(CharsetAuto, PicksTheCallersCharacterSet) {
+  const CharsetCase& c = GetParam();
+  DoorRun run({.args = {"1", "--charset=auto"}, .link = CallerLink::telnetFd, .files = door32Node("2", "0"),
+               .callerUtf8 = c.utf8, .callerAnswers = c.answers});
+  expectPromptInStep(run, titlePrompt);
+  run.type("\r");
+  expectPromptInStep(run, boardLegend);
+  run.type("\x1b[C");
+  EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 5000)) << c.what << "\n" << screens(run);
+  run.hangUp();
+  EXPECT_EQ(run.waitExit(), 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, CharsetAuto,
+                         ::testing::Values(CharsetCase{"utf8", true, true}, CharsetCase{"cp437", false, true},
+                                           CharsetCase{"silent", false, false}),
+                         [](const ::testing::TestParamInfo<CharsetCase>& info) { return info.param.what; });
+
 class EveryDriver : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EveryDriver, TheCallerIsReachedThroughIt) {

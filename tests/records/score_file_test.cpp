@@ -55,6 +55,25 @@ TEST(PlayerKey, UpperCasesOnlyAToZAndMatchesOnThirtyFiveCharacters) {
   EXPECT_FALSE(matchesPlayerKey(longKey.substr(0, 34), longKey));
 }
 
+TEST(PlayerKey, AServedCallerCarriesHisBbsTag) {
+  struct Case {
+    const char* first;
+    const char* last;
+    const char* tag;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"Bob", "Smith", "DP", "[DP]BOB SMITH"},
+      {"jsmith", "", "XB", "[XB]JSMITH"},  // a one-word handle, no space after it
+      {"Bob", "Smith", "", "BOB SMITH"},   // the door's own BBS: plain, as always
+  };
+  for (const Case& c : cases) {
+    RecordsDoor d(c.first, c.last);
+    d.ctx.door.callerTag = c.tag;
+    EXPECT_EQ(playerKey(d.ctx), c.key);
+  }
+}
+
 TEST(PrepareScoreFiles, FirstRunCreatesBothFiles) {
   RecordsDoor d;
   EXPECT_EQ(d.run(prepareScoreFiles), 0);

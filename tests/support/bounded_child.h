@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,12 +21,24 @@ struct ChildResult {
   std::string said;
 };
 
-inline ChildResult runBounded(const std::function<int(std::string& said)>& body, int timeoutMs = 20000) {
+// memoryLimitMb (when not 0) caps the child's address space, so that a door
+// reading without end fails at once instead of filling the machine's memory;
+// not under AddressSanitizer, whose shadow memory needs the room.
+inline ChildResult runBounded(const std::function<int(std::string& said)>& body, int timeoutMs = 20000,
+                              std::size_t memoryLimitMb = 0) {
   int report[2];
   if (::pipe(report) != 0) return {};
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(report[0]);
+#ifndef __SANITIZE_ADDRESS__
+    if (memoryLimitMb != 0) {
+      const rlimit limit{memoryLimitMb << 20, memoryLimitMb << 20};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
+#else
+    (void)memoryLimitMb;
+#endif
     std::string said;
     const int code = body(said);
     (void)!::write(report[1], said.data(), said.size());

@@ -12,6 +12,7 @@
 #include "context.h"
 #include "door/env/named_drop_file.h"
 #include "door/env/range_warning.h"
+#include "door/env/server_caller.h"
 #include "door/env/session_log.h"
 #include "door/env/text_lines.h"
 #include "door/env/whole_number.h"
@@ -87,7 +88,7 @@ constexpr BbsWord bbsWords[] = {
     {"QBBS", BbsType::qbbs},     {"RBBS", BbsType::qbbs},       {"PHOENIX", BbsType::phoenix},
     {"RBBS1", BbsType::rbbs1},   {"QBBS1", BbsType::rbbs1},     {"PCB14", BbsType::pcb14},
     {"DOORSYS", BbsType::doorSys}, {"SPITFIRE", BbsType::spitfire}, {"2AM", BbsType::twoAm},
-    {"TRIBBS", BbsType::triBbs}, {"DOOR32", BbsType::door32},
+    {"TRIBBS", BbsType::triBbs}, {"DOOR32", BbsType::door32}, {"SERVER", BbsType::server},
 };
 
 std::uint8_t byteValue(Context& ctx, std::string_view what, std::string_view text) {
@@ -166,6 +167,13 @@ const Keyword keywords[] = {
     {"BBSDROP", [](Context& c, const ControlLine& l) { c.door.dropFilePath = l.word1; return true; }},
     {"NODIRECT", [](Context& c, const ControlLine&) { c.door.noDirectVideo = true; return true; }},
     {"DIRECT", [](Context& c, const ControlLine&) { c.door.noDirectVideo = false; return true; }},
+    {"SERVERTAG",
+     [](Context& c, const ControlLine& l) {
+       const std::string tag = cleanTag(l.word1);
+       if (tag.empty()) return false;
+       c.door.serverTag = tag;
+       return true;
+     }},
 };
 
 void setDefaults(DoorInfo& door) {
@@ -184,6 +192,7 @@ void setDefaults(DoorInfo& door) {
   door.useFossil = false;
   door.useDigiBoard = false;
   door.lockedBaud = 0;
+  door.serverTag = "GUEST";
 }
 
 bool endsInSeparator(std::string_view path) {

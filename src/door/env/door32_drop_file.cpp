@@ -5,14 +5,15 @@
 // command line named one.
 #include "door/env/door32_drop_file.h"
 
-#include <fcntl.h>
-
 #include <array>
 #include <string>
 
 #include "context.h"
 #include "door/env/drop_file_reading.h"
+#include "door/env/range_warning.h"
+#include "door/env/session_log.h"
 #include "door/env/whole_number.h"
+#include "platform/links/handle_kind.h"
 
 namespace bh {
 
@@ -23,18 +24,27 @@ enum CommType : int { commLocal = 0, commSerial = 1, commTelnet = 2 };
 // Line 10, the emulation, to graphicsMode: ASCII, ANSI, AVATAR, RIP, MAX.
 constexpr std::array<std::uint8_t, 5> graphicsByEmulation{1, 3, 3, 5, 3};
 
-bool openDescriptor(std::int64_t handle) {
-  return handle > 0 && handle <= 0x7FFFFFFF && fcntl(static_cast<int>(handle), F_GETFD) >= 0;
+// The BBS runs the door on standard input and output instead.
+void takeStandardIo(Context& ctx) {
+  ctx.link.link = "stdio";
+  ctx.link.telnetChosen = false;
 }
 
 void takeHandle(Context& ctx, int commType, const std::string& line) {
   if (ctx.link.linkGiven) return;
   const std::int64_t handle = wholeNumber(line).value_or(-1);
-  if (commType == commTelnet && !openDescriptor(handle)) {
-    // The BBS runs the door on standard input and output instead.
-    ctx.link.link = "stdio";
-    ctx.link.telnetChosen = false;
-    return;
+  const HandleKind kind = handle > 0 ? handleKind(handle) : HandleKind::notOpen;
+  if (commType == commTelnet && kind == HandleKind::notOpen) return takeStandardIo(ctx);
+  // An open handle that is no caller's line (a file, a pipe; a terminal for
+  // telnet) would get the caller's screens written into it.
+  const bool lineKind = kind == HandleKind::socket || (commType == commSerial && kind == HandleKind::terminal);
+  if (kind != HandleKind::notOpen && !lineKind) {
+    const std::string why = "DOOR32.SYS handle " + std::to_string(handle) + " is not " +
+                            (commType == commTelnet ? "a socket" : "a terminal or socket") +
+                            ": the caller is on standard I/O.";
+    localLine(ctx, why);
+    logEvent(ctx, why);
+    return takeStandardIo(ctx);
   }
   ctx.link.link = "fd:" + std::to_string(handle);
   ctx.link.telnetChosen = true;

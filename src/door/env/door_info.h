@@ -29,7 +29,11 @@ enum class BbsType : std::uint8_t {
   twoAm = 13,
   triBbs = 14,
   door32 = 15,
+  server = 16,  // a door server's caller: named by the link, no drop file
 };
+
+// A BBS tag in a served player's name, "[TAG]NAME"; longer tags are cut.
+inline constexpr std::size_t maxCallerTagLength = 16;
 
 struct DoorInfo {
   // Caller.
@@ -40,6 +44,11 @@ struct DoorInfo {
   // 1 plain, 2 extended characters, 3 ANSI, 4 (DORINFO 3) like ANSI, 5 RIP.
   std::uint8_t graphicsMode = 0;
   bool ansiCapable = false;
+  // The BBS a door server's caller came from, as his player name shows it;
+  // empty for the callers of the door's own BBS (drop files, local logon).
+  BoundedText<maxCallerTagLength> callerTag;
+  // A served caller no BBS has named gives his name on his own screen.
+  bool askCallerName = false;
 
   // BBS.
   BoundedText<70> bbsName;
@@ -50,6 +59,9 @@ struct DoorInfo {
   std::uint8_t nodeNumber = 0;
   std::uint16_t maxMinutes = 999;
   BoundedText<255> pauseCode{"@PAUSE@"};
+  // The tag of served callers whom no BBS names (telnet, or an rlogin
+  // without a tag): SERVERTAG in the control file.
+  BoundedText<maxCallerTagLength> serverTag{"GUEST"};
 
   // Port. Index 0..3 stands for COM1..COM4.
   std::uint8_t comPort = 0;  // 1..4; 0 = no port

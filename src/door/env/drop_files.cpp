@@ -9,6 +9,7 @@
 #include "door/env/drop_file_readers.h"
 #include "door/env/drop_file_reading.h"
 #include "door/env/node_argument.h"
+#include "door/env/server_caller.h"
 
 namespace bh {
 
@@ -37,6 +38,7 @@ const DropFileKind dropFileKinds[] = {
     {BbsType::twoAm, readJumperDat},
     {BbsType::triBbs, readTriBbsSys},
     {BbsType::door32, readDoor32Sys},
+    {BbsType::server, readServerCaller},
 };
 
 std::uint8_t nodeFromFirstParameter(const Context& ctx) {

@@ -32,9 +32,11 @@ constexpr std::array<LinkKind, 4> linkKinds{{
 struct TelnetSuffix {
   std::string_view suffix;
   bool telnet;
+  bool rlogin;
 };
 
-constexpr std::array<TelnetSuffix, 2> telnetSuffixes{{{",raw", false}, {",telnet", true}}};
+constexpr std::array<TelnetSuffix, 3> telnetSuffixes{
+    {{",raw", false, false}, {",telnet", true, false}, {",rlogin", false, true}}};
 
 bool isDescriptorNumber(std::string_view text) {
   int value = 0;
@@ -64,11 +66,13 @@ bool setLink(LinkOptions& link, const std::string& text) {
   std::string_view body = text;
   bool telnetChosen = false;
   bool telnet = false;
+  bool rlogin = false;
   for (const auto& s : telnetSuffixes) {
     if (body.size() > s.suffix.size() && body.ends_with(s.suffix)) {
       body.remove_suffix(s.suffix.size());
       telnetChosen = true;
       telnet = s.telnet;
+      rlogin = s.rlogin;
       break;
     }
   }
@@ -80,6 +84,7 @@ bool setLink(LinkOptions& link, const std::string& text) {
     link.link = std::string(body);
     link.telnetChosen = telnetChosen;
     link.telnet = telnet;
+    link.rlogin = rlogin;
     return true;
   }
   return false;
@@ -97,6 +102,10 @@ LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link) {
     std::string problem;
     if (a == "--version") {
       result.version = true;
+    } else if (a == "--node=auto") {
+      result.nodeFromPool = true;
+    } else if (a.starts_with("--node=")) {
+      problem = "Unknown node in " + arg + " (use --node=auto, or give the node number first)";
     } else if (a == "--help" || a == "-h") {
       result.help = true;
     } else if (a.starts_with(logPrefix)) {
@@ -112,15 +121,17 @@ LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link) {
     } else if (a.starts_with(linkPrefix)) {
       if (!setLink(link, std::string(a.substr(linkPrefix.size()))))
         problem = "Unusable link in " + arg +
-                  " (use stdio, fd:N, tcp:HOST:PORT or serial:DEVICE, optionally ,raw or ,telnet)";
+                  " (use stdio, fd:N, tcp:HOST:PORT or serial:DEVICE, optionally ,raw, ,telnet or ,rlogin)";
     } else if (a.starts_with(charsetPrefix)) {
       const std::string_view charset = a.substr(charsetPrefix.size());
+      link.charsetChosen = true;
+      link.charsetAuto = charset == "auto";
       if (charset == "utf8" || charset == "utf-8")
         link.utf8 = true;
-      else if (charset == "cp437")
+      else if (charset == "cp437" || charset == "auto")
         link.utf8 = false;
       else
-        problem = "Unknown character set in " + arg + " (use utf8 or cp437)";
+        problem = "Unknown character set in " + arg + " (use cp437, utf8 or auto)";
     } else {
       problem = "Unknown option " + arg;  // main adds where the options are listed
     }

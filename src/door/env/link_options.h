@@ -16,11 +16,15 @@ struct LinkOptions {
   std::string link;          // "stdio", "fd:N", "tcp:HOST:PORT", "serial:DEVICE"
   bool telnetChosen = false; // ",raw" or ",telnet" was given; otherwise the link's default
   bool telnet = false;       // speak telnet on the link (when chosen, or once resolved)
-  bool utf8 = false;         // --charset=utf8
+  bool charsetChosen = false; // --charset= was given: the caller's terminal type does not override it
+  bool rlogin = false;       // ",rlogin": the caller speaks rlogin first (telnet is then off)
+  bool utf8 = false;         // --charset=utf8, or what --charset=auto found
+  bool charsetAuto = false;  // --charset=auto: the caller's terminal is asked at start-up
 };
 
 struct LongOptions {
   bool version = false;  // --version
+  bool nodeFromPool = false;  // --node=auto
   bool help = false;     // --help or -h
   std::optional<std::string> log;       // --log=PATH, or "off"
   std::optional<std::string> dropFile;  // --dropfile=PATH
@@ -33,7 +37,7 @@ struct LongOptions {
 LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link);
 
 // Checks one link text ("stdio", "fd:3", "tcp:host:23", "serial:/dev/ttyS0",
-// each optionally followed by ",raw" or ",telnet") and stores it. False when
+// each optionally followed by ",raw", ",telnet" or ",rlogin") and stores it. False when
 // the text names no link the door knows.
 bool setLink(LinkOptions& link, const std::string& text);
 

@@ -25,13 +25,13 @@ struct BbsTypeName {
 };
 
 // The control file's words for each type (and "none" for /F or /H).
-constexpr std::array<BbsTypeName, 16> bbsTypeNames{{
+constexpr std::array<BbsTypeName, 17> bbsTypeNames{{
     {BbsType::none, "none"},        {BbsType::local, "LOCAL"},     {BbsType::wildcat, "WILDCAT"},
     {BbsType::quick, "QUICK"},      {BbsType::pcb12, "PCB12"},     {BbsType::wwiv, "WWIV"},
     {BbsType::pcb15, "PCB15"},      {BbsType::qbbs, "QBBS"},       {BbsType::phoenix, "PHOENIX"},
     {BbsType::rbbs1, "RBBS1"},      {BbsType::pcb14, "PCB14"},     {BbsType::doorSys, "DOORSYS"},
     {BbsType::spitfire, "SPITFIRE"}, {BbsType::twoAm, "2AM"},      {BbsType::triBbs, "TRIBBS"},
-    {BbsType::door32, "DOOR32"},
+    {BbsType::door32, "DOOR32"},    {BbsType::server, "SERVER"},
 }};
 
 std::string printable(std::string_view text) {
@@ -53,6 +53,7 @@ std::string linkName(const Context& ctx) {
   if (ctx.door.localMode) return "local";
   std::string link = ctx.link.link.empty() ? "COM" + std::to_string(ctx.door.comPort) : ctx.link.link;
   if (ctx.link.telnet) link += ",telnet";
+  if (ctx.link.rlogin) link += ",rlogin";
   return link;
 }
 
@@ -100,6 +101,7 @@ void logSessionStart(Context& ctx) {
   const DoorInfo& door = ctx.door;
   std::string player = door.userFirstName.str();
   if (!door.userLastName.empty()) player += " " + door.userLastName.str();
+  if (!door.callerTag.empty()) player = "[" + door.callerTag.str() + "]" + player;
   std::string text = "start: link " + linkName(ctx) + ", BBS type " + bbsTypeName(door.bbsType);
   text += ", drop file " + (ctx.sessionLog.dropFile.empty() ? std::string("none") : ctx.sessionLog.dropFile);
   text += ", player " + (player.empty() ? std::string("unknown") : player);

@@ -37,7 +37,7 @@ constexpr bool isFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 }  // namespace
 
 void CursorKeyDecoder::emit(std::uint8_t byte) {
-  if (count_ == ready_.size()) return;  // cannot happen while keys are taken before more bytes
+  if (count_ == ready_.size()) return;  // cannot happen while bytes are taken only with room for them
   ready_[(first_ + count_) % ready_.size()] = byte;
   ++count_;
 }
@@ -81,7 +81,14 @@ void CursorKeyDecoder::finish(std::uint8_t final) {
       const int n = numberAt(first);
       if (n >= editingKeyFirst && n <= editingKeyLast && first != last && *first != ';') key = dropped;
     }
-    if (state_ == State::csi && final == 'R' && count == 2) key = dropped;  // CPR: row ; column
+    // CPR, row ; column: a terminal's answer, never a key. One number is no
+    // report the door asked for, but no key either.
+    if (state_ == State::csi && final == 'R') key = dropped;
+    if (state_ == State::csi && final == 'R' && count == 2) {
+      const std::uint8_t* semicolon = std::find(first, last, ';');
+      lastReport_ = CursorReport{numberAt(first), numberAt(semicolon + 1)};
+      ++reports_;
+    }
   }
   if (key < 0) {
     hold(final);

@@ -2,7 +2,8 @@
 // arrows as ESC [ A..D (ESC O A..D in application mode, ESC [ 1 ; m A..D
 // with a modifier); these become 8 (up), 2 (down), 6 (right) and 4 (left).
 // The other keys of the cursor pad (Home, End, PgUp, PgDn, Ins, Del, the
-// keypad's centre) and a terminal's cursor-position report are dropped.
+// keypad's centre) and a terminal's cursor-position report are dropped (the
+// report is kept for the start-up probe that asked for it).
 // Every other sequence reaches the door byte for byte as it came, and so
 // does one that breaks off, runs past maxHeld bytes or is left unfinished
 // when the wait for its rest is over (expire): a lone ESC stays ESC.
@@ -17,12 +18,23 @@
 
 namespace bh {
 
+// A terminal's answer to ESC [ 6 n: where its cursor is (1-based).
+struct CursorReport {
+  int row = 0, column = 0;
+};
+
 class CursorKeyDecoder {
  public:
   // A key sequence is a few bytes; anything longer is not one.
   static constexpr std::size_t maxHeld = 16;
+  // Keys that may wait to be read: a start-up probe reads on while the
+  // caller types ahead.
+  static constexpr std::size_t readyCapacity = 64;
 
+  // Only while roomForMore().
   void take(std::uint8_t byte);
+  // One more byte cannot overflow the keys waiting to be read.
+  bool roomForMore() const { return count_ + maxHeld + 1 <= ready_.size(); }
   // The rest of a sequence did not come in time: what is held is passed on.
   void expire();
   // The start of a sequence is held, waiting for its rest.
@@ -30,6 +42,9 @@ class CursorKeyDecoder {
   bool keyReady() const { return count_ > 0; }
   // The next key; only when keyReady().
   std::uint8_t nextKey();
+  // Cursor-position reports taken so far (they never become keys), and the last.
+  std::uint32_t reportsSeen() const { return reports_; }
+  CursorReport lastReport() const { return lastReport_; }
 
  private:
   enum class State : std::uint8_t { text, afterEsc, csi, ss3 };
@@ -42,10 +57,11 @@ class CursorKeyDecoder {
   State state_ = State::text;
   std::array<std::uint8_t, maxHeld> heldBytes_{};
   std::size_t held_ = 0;
-  // Keys ready for the door: at most the held bytes and the one that broke them off.
-  std::array<std::uint8_t, maxHeld + 1> ready_{};
+  std::array<std::uint8_t, readyCapacity> ready_{};
   std::size_t first_ = 0;
   std::size_t count_ = 0;
+  std::uint32_t reports_ = 0;
+  CursorReport lastReport_;
 };
 
 }  // namespace bh

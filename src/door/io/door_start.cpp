@@ -14,8 +14,11 @@
 #include "door/env/link_options.h"
 #include "door/env/range_warning.h"
 #include "door/env/serial_layer.h"
+#include "door/env/server_caller.h"
 #include "door/env/session_log.h"
 #include "door/io/ansi_render.h"
+#include "door/io/caller_logon.h"
+#include "door/io/charset_probe.h"
 #include "door/io/colour_output.h"
 #include "door/io/idle_wait.h"
 #include "platform/clock.h"
@@ -133,10 +136,14 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
     if (caller != nullptr && !caller->connected() && !caller->failure().empty())
       logStartupFailure(ctx, caller->failure());
     if (!ctx.serial().portReady()) driverNotReady(ctx);
+    // Nothing goes to a caller who speaks first (rlogin) before he has.
+    awaitLinkHandshake(ctx);
+    if (door.askCallerName) askCallerName(ctx);
   }
 
   if (door.localMode && door.localRipRequested) door.graphicsMode = graphicsRip;
   if (door.graphicsMode != graphicsRip && detectRip(ctx)) door.graphicsMode = graphicsRip;
+  probeCharset(ctx);
   ctx.start.dvAware = desqviewAware(ctx);
 
   ctx.term.remoteFore = 7;

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "door/io/cursor_keys.h"
 
 namespace bh {
+
+class FileLock;
 
 struct KeyState {
   std::int16_t pollCount = 0;
@@ -39,6 +42,10 @@ struct StartState {
   bool portOpen = false;
   int savedVideoMode = 3;
   std::string driverMessage;
+  // --node=auto: the node comes from the pool, and its lock is held here for
+  // the whole run.
+  bool nodeFromPool = false;
+  std::shared_ptr<FileLock> nodeLock;
 };
 
 }  // namespace bh

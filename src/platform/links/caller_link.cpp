@@ -64,4 +64,13 @@ void CallerLink::setSpeed(std::int32_t bitsPerSecond) {
   if (FdLink* link = open()) link->setSpeed(bitsPerSecond);
 }
 
+LinkCaller CallerLink::linkCaller() {
+  FdLink* link = open();
+  return link != nullptr ? link->linkCaller() : LinkCaller{};
+}
+
+void CallerLink::useUtf8(bool on) {
+  if (FdLink* link = open()) link->useUtf8(on);
+}
+
 }  // namespace bh

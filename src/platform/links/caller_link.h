@@ -29,6 +29,8 @@ class CallerLink : public Connection {
   void flush() override;
   int inputDescriptor() const override;
   void setSpeed(std::int32_t bitsPerSecond) override;
+  LinkCaller linkCaller() override;
+  void useUtf8(bool on) override;
   std::string failure() const override { return failure_; }
 
   // The link the caller is on, once opened (null before, or when it failed).

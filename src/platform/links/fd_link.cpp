@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/links/hangup_signals.h"
+#include "platform/links/utf8_codec.h"
 
 namespace bh {
 
@@ -85,6 +86,19 @@ FdLink::~FdLink() {
   }
 }
 
+void FdLink::useUtf8(bool on) {
+  if (on == (utf8_ != nullptr)) return;
+  flush();
+  if (on) {
+    auto stage = std::make_unique<Utf8Codec>();
+    utf8_ = stage.get();
+    codecs_.insert(codecs_.begin(), std::move(stage));  // nearest the door
+  } else {
+    std::erase_if(codecs_, [&](const std::unique_ptr<LinkCodec>& c) { return c.get() == utf8_; });
+    utf8_ = nullptr;
+  }
+}
+
 bool FdLink::connected() {
   if (lost_) return false;
   if (!lineCarrier()) {
@@ -143,11 +157,22 @@ void FdLink::readSome() {
       std::string decoded;
       (*it)->decode(data, decoded, wire_);
       data = std::move(decoded);
+      if ((*it)->broken()) lost_ = true;
     }
     received_ = std::move(data);
   }
   // Answers to the caller's negotiations go out at once.
   if (!wire_.empty()) sendWire();
+}
+
+LinkCaller FdLink::linkCaller() {
+  for (const auto& codec : codecs_) {
+    if (const LinkCaller* caller = codec->caller()) {
+      if (caller->handshake == LinkCaller::Handshake::pending && !lost_) byteWaiting();
+      return *caller;
+    }
+  }
+  return {};
 }
 
 bool FdLink::byteWaiting() {

@@ -49,6 +49,9 @@ class FdLink : public Connection {
   void writeByte(std::uint8_t byte) override;
   void flush() override;
   int inputDescriptor() const override { return ends_.readFd; }
+  LinkCaller linkCaller() override;
+  // What was written before goes out first, in the character set it was written for.
+  void useUtf8(bool on) override;
 
   // Successful write calls and bytes handed to the kernel so far; another
   // thread may read them (the benchmarks do).
@@ -82,6 +85,7 @@ class FdLink : public Connection {
   Descriptor in_;
   Descriptor out_;
   std::vector<std::unique_ptr<LinkCodec>> codecs_;
+  LinkCodec* utf8_ = nullptr;  // the UTF-8 stage among codecs_, while it is on
   int stallLimitMs_;
   bool lost_ = false;
   std::string pending_;   // door bytes not yet encoded

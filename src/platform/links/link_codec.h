@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/links/link_caller.h"
+
 namespace bh {
 
 class LinkCodec {
@@ -18,6 +20,10 @@ class LinkCodec {
   // the stage must answer the caller by itself (a telnet refusal) is appended
   // to reply, which goes to the wire as it stands.
   virtual void decode(std::string_view in, std::string& out, std::string& reply) = 0;
+  // The caller broke the stage's protocol beyond repair: the link drops.
+  virtual bool broken() const { return false; }
+  // Who the stage's handshake names (rlogin); null for stages that name nobody.
+  virtual const LinkCaller* caller() const { return nullptr; }
   // What the stage says first, as the link opens (a telnet offer); appended
   // to wire, which goes to the caller as it stands.
   virtual void opening(std::string& /*wire*/) {}

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/links/rlogin_codec.h"
 #include "platform/links/serial_link.h"
 #include "platform/links/telnet_codec.h"
-#include "platform/links/utf8_codec.h"
 
 namespace bh {
 
@@ -151,12 +151,13 @@ OpenedLink openLink(const LinkOptions& options) {
   }
   const bool telnet = options.telnetChosen ? options.telnet : telnetByDefault(options.link);
   std::vector<std::unique_ptr<LinkCodec>> codecs;
-  if (options.utf8) codecs.push_back(std::make_unique<Utf8Codec>());
   if (telnet) codecs.push_back(std::make_unique<TelnetCodec>());
+  if (options.rlogin) codecs.push_back(std::make_unique<RloginCodec>());
   if (o.serial)
     result.connection = std::make_unique<SerialLink>(o.ends.readFd, std::move(codecs));
   else
     result.connection = std::make_unique<FdLink>(o.ends, std::move(codecs));
+  result.connection->useUtf8(options.utf8);
   return result;
 }
 

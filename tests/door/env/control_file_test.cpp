@@ -47,6 +47,13 @@ TEST(ReadDoorInfo, AppliesKeywordsSwitchesAndDefaults) {
        [](const DoorInfo& i) { EXPECT_EQ(i.bbsType, BbsType::door32); }},
       {"wildcat word", {"1"}, "BBSTYPE WildCat\r\n",
        [](const DoorInfo& i) { EXPECT_EQ(i.bbsType, BbsType::wildcat); }},
+      {"a door server's callers and its tag", {"1"}, "BBSTYPE server\r\nSERVERTAG br[a]m`ble\r\n",
+       [](const DoorInfo& i) {
+         EXPECT_EQ(i.bbsType, BbsType::server);
+         EXPECT_EQ(i.serverTag.str(), "BRAMBLE");
+       }},
+      {"the server's tag by default", {"1"}, "BBSTYPE SERVER\r\n",
+       [](const DoorInfo& i) { EXPECT_EQ(i.serverTag.str(), "GUEST"); }},
       {"the rest keeps its case and inner spaces", {"1"}, "BBSNAME  The Quiet   Harbour  \r\n",
        [](const DoorInfo& i) { EXPECT_EQ(i.bbsName.str(), "The Quiet   Harbour"); }},
       {"sysop names and pause code", {"1"}, "SYSOPFIRST Ada\r\nSYSOPLAST Byron\r\nPAUSECODE <more>\r\n",
@@ -211,7 +218,7 @@ TEST(ReadDoorInfo, MissingFileIsAnInputFailureNamingTheBuiltName) {
 }
 
 TEST(ReadDoorInfo, InvalidTypeOrStatusEndsWithCodeZero) {
-  for (const char* file : {"BBSTYPE MAXIMUS\r\n", "BBSTYPE\r\n", "STATUS MAYBE\r\n"}) {
+  for (const char* file : {"BBSTYPE MAXIMUS\r\n", "BBSTYPE\r\n", "STATUS MAYBE\r\n", "SERVERTAG []\r\n"}) {
     SCOPED_TRACE(file);
     TestDoor d;
     d.ctx.args = {"1"};

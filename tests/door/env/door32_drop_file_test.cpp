@@ -1,10 +1,12 @@
 #include "door/env/door32_drop_file.h"
 
+#include <pty.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "door/env/drop_file_fixtures.h"
@@ -16,7 +18,9 @@ namespace {
 
 struct Door32Case {
   const char* what;
-  std::map<int, std::string> lines;  // "OPEN" on line 2 stands for a descriptor open in this process
+  // On line 2, "OPEN" stands for a socket open in this process, "FILE" for a
+  // regular file's descriptor and "PTY" for a terminal's.
+  std::map<int, std::string> lines;
   bool localMode;
   std::string link;
   bool telnet;
@@ -25,6 +29,7 @@ struct Door32Case {
   std::uint16_t security;
   std::int16_t minutes;
   std::uint8_t graphics;
+  const char* said = "";  // the local screen's line after "Opening", and the session log's
 };
 
 class Door32Test : public ::testing::TestWithParam<Door32Case> {};
@@ -33,10 +38,19 @@ TEST_P(Door32Test, FillsTheCallerAndTheLink) {
   const Door32Case& c = GetParam();
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  int terminal = -1, terminalSide = -1;
+  ASSERT_EQ(openpty(&terminalSide, &terminal, nullptr, nullptr, nullptr), 0);
+  const std::map<std::string, int> handles = {{"OPEN", pair[0]}, {"FILE", fileno(file)}, {"PTY", terminal}};
   std::map<int, std::string> lines = c.lines;
   std::string link = c.link;
-  if (lines[2] == "OPEN") lines[2] = std::to_string(pair[0]);
-  if (link == "fd:OPEN") link = "fd:" + std::to_string(pair[0]);
+  std::string said = c.said;
+  for (const auto& [word, fd] : handles) {
+    if (lines[2] == word) lines[2] = std::to_string(fd);
+    if (link == "fd:" + word) link = "fd:" + std::to_string(fd);
+    if (auto at = said.find(word); at != std::string::npos) said.replace(at, word.size(), std::to_string(fd));
+  }
 
   TestDoor d;
   d.files.writeAll("door32.sys", textFile(lines));
@@ -56,8 +70,15 @@ TEST_P(Door32Test, FillsTheCallerAndTheLink) {
   EXPECT_EQ(door.minutesLeft, c.minutes) << c.what;
   EXPECT_EQ(door.graphicsMode, c.graphics) << c.what;
   EXPECT_EQ(d.console.rowText(1).substr(0, 18), "Opening DOOR32.SYS") << c.what;
+  const std::string shown = d.console.rowText(2);
+  EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), said) << c.what;
+  const std::string& log = d.log.files["BHOLT.LOG"];
+  EXPECT_EQ(said.empty() ? log.empty() : log.find(said) != std::string::npos, true) << c.what << ": " << log;
   close(pair[0]);
   close(pair[1]);
+  close(terminal);
+  close(terminalSide);
+  std::fclose(file);
 }
 
 const std::map<int, std::string> caller(std::string type, std::string handle, std::string emulation) {
@@ -75,7 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
         Door32Case{"telnet, negative handle", caller("2", "-5", "4"), false, "stdio", false, 38400, "MARY", "ANNSMITH", 110, 42, 3},
         Door32Case{"telnet, handle not open", caller("2", "987", "1"), false, "stdio", false, 38400, "MARY", "ANNSMITH", 110, 42, 3},
         Door32Case{"unknown emulation", caller("2", "0", "9"), false, "stdio", false, 38400, "MARY", "ANNSMITH", 110, 42, 1},
-        Door32Case{"short file", {{1, "0"}}, true, "", false, 0, "", "", 0, 0, 1}),
+        Door32Case{"short file", {{1, "0"}}, true, "", false, 0, "", "", 0, 0, 1},
+        Door32Case{"serial on a terminal", caller("1", "PTY", "1"), false, "fd:PTY", false, 38400, "MARY", "ANNSMITH", 110, 42, 3},
+        Door32Case{"telnet, a file's handle", caller("2", "FILE", "1"), false, "stdio", false, 38400, "MARY", "ANNSMITH",
+                   110, 42, 3, "DOOR32.SYS handle FILE is not a socket: the caller is on standard I/O."},
+        Door32Case{"telnet, a terminal's handle", caller("2", "PTY", "1"), false, "stdio", false, 38400, "MARY",
+                   "ANNSMITH", 110, 42, 3,
+                   "DOOR32.SYS handle PTY is not a socket: the caller is on standard I/O."},
+        Door32Case{"serial, a file's handle", caller("1", "FILE", "1"), false, "stdio", false, 38400, "MARY", "ANNSMITH",
+                   110, 42, 3,
+                   "DOOR32.SYS handle FILE is not a terminal or socket: the caller is on standard I/O."}),
     testing::ByWhat());
 
 TEST(Door32, ALinkFromTheCommandLineWins) {

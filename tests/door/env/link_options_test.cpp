@@ -21,6 +21,8 @@ struct OptionCase {
   bool utf8;
   bool version;
   bool error;
+  bool rlogin = false;
+  bool nodeFromPool = false;
 };
 
 class LongOptionsTest : public ::testing::TestWithParam<OptionCase> {};
@@ -37,6 +39,8 @@ TEST_P(LongOptionsTest, TakesLongOptionsOutAndKeepsTheRestInOrder) {
   EXPECT_EQ(link.telnet, c.telnet);
   EXPECT_EQ(link.utf8, c.utf8);
   EXPECT_EQ(result.version, c.version);
+  EXPECT_EQ(link.rlogin, c.rlogin);
+  EXPECT_EQ(result.nodeFromPool, c.nodeFromPool);
   EXPECT_EQ(!result.error.empty(), c.error) << result.error;
 }
 
@@ -51,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"3", "--link=tcp:[::1]:23"}, {"3"}, "tcp:[::1]:23", false, false, false, false, false},
         OptionCase{{"1", "--link=serial:/dev/ttyUSB0", "--charset=utf8"}, {"1"}, "serial:/dev/ttyUSB0", false, false, true, false, false},
         OptionCase{{"--version"}, {}, "", false, false, false, true, false},
+        OptionCase{{"--node=auto", "--link=stdio,rlogin"}, {}, "stdio", true, false, false, false, false, true, true},
+        OptionCase{{"--link=fd:3,rlogin", "/MX"}, {"/MX"}, "fd:3", true, false, false, false, false, true, false},
+        OptionCase{{"--node=7"}, {}, "", false, false, false, false, true},
         // Unusable options are reported; the parameters are still taken apart.
         OptionCase{{"3", "--link=fd:x"}, {"3"}, "", false, false, false, false, true},
         OptionCase{{"3", "--link=fd:"}, {"3"}, "", false, false, false, false, true},
@@ -100,6 +107,27 @@ TEST(LongOptions, HelpLogAndDropFile) {
     EXPECT_EQ(result.dropFile, c.dropFile);
     EXPECT_EQ(!result.warning.empty(), c.warning);
     EXPECT_EQ(!result.error.empty(), c.error);
+  }
+}
+
+TEST(LongOptions, TheLastCharsetOptionCounts) {
+  struct Case {
+    std::vector<std::string> args;
+    bool utf8, charsetAuto;
+  };
+  const Case cases[] = {
+      {{"3"}, false, false},
+      {{"3", "--charset=auto"}, false, true},
+      {{"3", "--charset=auto", "--charset=utf8"}, true, false},
+      {{"3", "--charset=utf8", "--charset=auto"}, false, true},
+      {{"3", "--charset=auto", "--charset=cp437"}, false, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    LinkOptions link;
+    EXPECT_TRUE(takeLongOptions(args, link).error.empty());
+    EXPECT_EQ(link.utf8, c.utf8) << c.args.back();
+    EXPECT_EQ(link.charsetAuto, c.charsetAuto) << c.args.back();
   }
 }
 

@@ -47,7 +47,7 @@ TEST(CursorKeyDecoder, TurnsArrowsIntoDigitsAndPassesEverythingElseAsItCame) {
       {"ESC ESC then an arrow", "\x1b\x1b\x1b[A", "\x1b\x1b" "8"},
       {"a function key", "\x1bOP\x1b[15~", "\x1bOP\x1b[15~"},
       {"another CSI sequence", "\x1b[2J\x1b[?1;2c", "\x1b[2J\x1b[?1;2c"},
-      {"a report with one number", "\x1b[5R", "\x1b[5R"},
+      {"a report with one number", "\x1b[5R\x1b[R", ""},
       {"broken off by a control byte", "\x1b[1\r", "\x1b[1\r"},
       {"broken off by a new ESC", "\x1b[1\x1b[B", "\x1b[1" "2"},
       {"unfinished at the end", "\x1b[1;5", "\x1b[1;5"},
@@ -55,6 +55,17 @@ TEST(CursorKeyDecoder, TurnsArrowsIntoDigitsAndPassesEverythingElseAsItCame) {
       {"NUL and high bytes", std::string("\x00\xff\x1b\xe4", 4), std::string("\x00\xff\x1b\xe4", 4)},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.in), c.out) << c.what;
+}
+
+TEST(CursorKeyDecoder, KeepsTheLastCursorPositionReport) {
+  CursorKeyDecoder d;
+  for (char c : std::string("\x1b[12;40R\x1b[5R\x1b[3;7Rx")) d.take(static_cast<std::uint8_t>(c));
+  EXPECT_EQ(d.reportsSeen(), 2u);
+  EXPECT_EQ(d.lastReport().row, 3);
+  EXPECT_EQ(d.lastReport().column, 7);
+  ASSERT_TRUE(d.keyReady());
+  EXPECT_EQ(d.nextKey(), 'x');
+  EXPECT_FALSE(d.keyReady());
 }
 
 TEST(CursorKeyDecoder, HoldsASplitSequenceUntilItsRestComes) {

@@ -1,0 +1,15 @@
+// A served caller whom his link does not name (a telnet caller of a door
+// server) gives his name on his own screen, in the local logon's box and
+// words, mirrored on the local console. Nobody typing for two minutes ends
+// the door; so does a hang-up.
+#pragma once
+
+namespace bh {
+
+struct Context;
+
+inline constexpr int callerLogonWaitMs = 120000;
+
+void askCallerName(Context& ctx);
+
+}  // namespace bh

@@ -1,0 +1,21 @@
+// Who a link's own handshake says the caller is. Only rlogin names anybody:
+// on every other link the handshake is "none".
+#pragma once
+
+#include <string>
+
+namespace bh {
+
+struct LinkCaller {
+  enum class Handshake { none, pending, done, failed };
+  Handshake handshake = Handshake::none;
+  std::string clientUser;  // the user on the calling side
+  std::string serverUser;  // the user asked for here: "[TAG]name" from a BBS
+  std::string terminal;    // the terminal type, without its "/speed"
+  int speed = 0;           // the speed after the "/", 0 when none was given
+  // The caller's window, once a window-size message came (0 before).
+  int rows = 0;
+  int columns = 0;
+};
+
+}  // namespace bh

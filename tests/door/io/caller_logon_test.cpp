@@ -1,0 +1,78 @@
+// A served caller with no name from his link types it on his own screen.
+#include "door/io/caller_logon.h"
+
+#include <gtest/gtest.h>
+
+#include "context.h"
+#include "door/env/program_exit.h"
+#include "support/test_door.h"
+
+namespace bh {
+namespace {
+
+const std::string box =
+    "\r\n\xDA" + std::string(31, '\xC4') + "\xBF\r\n\xB3          Local Logon          \xB3\r\n\xC0" +
+    std::string(31, '\xC4') + "\xD9\r\n\r\n";
+
+struct LogonDoor : TestDoor {
+  LogonDoor() {
+    remote(*this);
+    ctx.door.graphicsMode = 3;
+    idle.advanceClock(&clock);
+  }
+};
+
+TEST(AskCallerName, AsksInTheLocalLogonsBoxAndWords) {
+  struct Case {
+    const char* keys;
+    const char* first;
+    const char* last;
+    bool lastAsked;
+  };
+  const Case cases[] = {
+      {"Carol Jones\r", "CAROL", "JONES", false},
+      {"Carx\bol\x1b[A  Jones \r", "CAROL", "JONES", false},  // edits and a cursor key
+      {"\r  \rcarol\rjones\r", "CAROL", "JONES", true},       // no name is no answer
+      {"Carol\r\r", "CAROL", "", true},                       // a one-word name will do
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    LogonDoor d;
+    d.serial.type(c.keys);
+    askCallerName(d.ctx);
+    EXPECT_EQ(d.ctx.door.userFirstName.str(), c.first);
+    EXPECT_EQ(d.ctx.door.userLastName.str(), c.last);
+    EXPECT_EQ(d.serial.sent.rfind(box + "Please enter your name below:\r\n>", 0), 0u) << d.serial.sent;
+    EXPECT_EQ(d.serial.sent.find("Please enter your last name:\r\n>") != std::string::npos, c.lastAsked);
+    EXPECT_NE(d.console.rowText(3).find("Local Logon"), std::string::npos) << "mirrored on the local console";
+  }
+}
+
+TEST(AskCallerName, NobodyTypingEndsTheDoorAfterTheWait) {
+  LogonDoor d;
+  try {
+    askCallerName(d.ctx);
+    FAIL() << "the wait is bounded";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  EXPECT_GE(d.clock.delayed, callerLogonWaitMs);
+  EXPECT_LE(d.clock.delayed, callerLogonWaitMs + 200);
+  EXPECT_NE(d.serial.sent.find("No name was entered."), std::string::npos);
+}
+
+TEST(AskCallerName, AHangUpEndsTheDoor) {
+  LogonDoor d;
+  d.serial.type("Car");
+  d.serial.dropCarrierAfterSends = 100;
+  try {
+    askCallerName(d.ctx);
+    FAIL() << "a hang-up ends the door";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  EXPECT_TRUE(d.ctx.door.userFirstName.empty());
+}
+
+}  // namespace
+}  // namespace bh

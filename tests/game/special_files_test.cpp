@@ -1,0 +1,99 @@
+// The picture and the drop file as something other than a plain file: a FIFO
+// nobody writes to, a link to a device that never ends, a file far longer
+// than the door reads. The door neither blocks nor reads without bound.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "door/env/drop_files.h"
+#include "game/title_screen.h"
+#include "platform/host_files.h"
+#include "support/bounded_child.h"
+#include "support/test_door.h"
+
+namespace bh {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Kind { fifo, endlessDevice };
+
+struct Case {
+  const char* what;
+  const char* name;
+  Kind kind;
+  std::function<void(Context&)> read;
+  int exitCode;
+  const char* shown;  // on the local console
+};
+
+std::string screen(TestDoor& d) {
+  std::string all;
+  for (int row = 1; row <= 25; ++row) all += d.console.rowText(row) + "\n";
+  return all;
+}
+
+TEST(SpecialFiles, AreRefusedWithoutBlockingOrEndlessReading) {
+  const Case cases[] = {
+      {"picture as a FIFO", "BHOLT.Ans", Kind::fifo, [](Context& ctx) { loadScreenFile(ctx, "BHOLT"); }, 11,
+       "Error: Opening data file... Please notify Sysop."},
+      {"picture linked to /dev/zero", "BHOLT.Ans", Kind::endlessDevice,
+       [](Context& ctx) { loadScreenFile(ctx, "BHOLT"); }, 11, "Error: Opening data file... Please notify Sysop."},
+      {"DOOR.SYS as a FIFO", "DOOR.SYS", Kind::fifo, readDropFile, 0, "Cannot load DOOR.SYS"},
+      {"DOOR.SYS linked to /dev/zero", "DOOR.SYS", Kind::endlessDevice, readDropFile, 0, "Cannot load DOOR.SYS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    char tmpl[] = "/tmp/bh-special-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string root = tmpl;
+    const std::string path = root + "/" + c.name;
+    if (c.kind == Kind::fifo) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    } else {
+      fs::create_symlink("/dev/zero", path);
+    }
+    const ChildResult r = runBounded([&](std::string& said) {
+      TestDoor d;
+      HostFileSystem host(root);
+      d.ctx.platform.files = &host;
+      d.ctx.door.bbsType = BbsType::doorSys;
+      const int code = runWithExitSteps(d.ctx, c.read);
+      said = screen(d);
+      return code;
+    }, 20000, 1024);
+    fs::remove_all(root);
+    ASSERT_TRUE(r.exitCode.has_value()) << "the door blocked or read on and on";
+    EXPECT_EQ(*r.exitCode, c.exitCode);
+    EXPECT_NE(r.said.find(c.shown), std::string::npos) << r.said;
+  }
+}
+
+TEST(SpecialFiles, APictureOfLongLinesIsReadAsFarAsItIsShown) {
+  char tmpl[] = "/tmp/bh-special-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl;
+  {
+    std::ofstream out(root + "/BHOLT.Ans", std::ios::binary);
+    for (int i = 0; i < 30; ++i) out << std::string(1000, static_cast<char>('A' + i % 26)) << "\r\n";
+    out << std::string(2 * 1024 * 1024, 'z');  // far past anything shown, with no line end
+  }
+  TestDoor d;
+  HostFileSystem host(root);
+  d.ctx.platform.files = &host;
+  std::vector<std::string> lines;
+  EXPECT_EQ(runWithExitSteps(d.ctx, [&](Context& ctx) { lines = loadScreenFile(ctx, "BHOLT"); }), 0);
+  fs::remove_all(root);
+  ASSERT_EQ(lines.size(), maxScreenLines);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i], std::string(255, static_cast<char>('A' + i % 26))) << i;
+  }
+}
+
+}  // namespace
+}  // namespace bh

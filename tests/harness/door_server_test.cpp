@@ -1,0 +1,303 @@
+// A door server from the calling BBS's side: doors started per connection in
+// one folder with --node=auto, callers sent over rlogin (or telnet with no
+// name), one score file for all of them.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "door/env/node_pool.h"
+#include "harness/served_door.h"
+
+namespace bh::harness {
+namespace {
+
+constexpr const char* titlePrompt = "Press <ENTER> To Continue";
+constexpr const char* boardLegend = "Hall Of Kings";
+constexpr std::size_t recordSize = 42;
+
+const std::map<std::string, std::string> serverFiles{{"doorio.ctl", "BBSTYPE SERVER\r\nSTATUS ON\r\n"}};
+const std::vector<std::string> rloginArgs{"--node=auto", "--link=stdio,rlogin"};
+
+std::string handshake(const std::string& client, const std::string& server, const std::string& terminal) {
+  return std::string(1, '\0') + client + '\0' + server + '\0' + terminal + '\0';
+}
+
+// The players' names in a score file, in file order.
+std::vector<std::string> players(const std::optional<std::string>& file) {
+  std::vector<std::string> names;
+  if (!file) return names;
+  for (std::size_t at = 0; at + recordSize <= file->size(); at += recordSize)
+    names.push_back(file->substr(at + 1, static_cast<unsigned char>((*file)[at])));
+  return names;
+}
+
+// From the handshake to the board; the caller then hangs up.
+void playToTheBoard(ServedDoor& door, const std::string& hello, bool byteByByte = false) {
+  ASSERT_TRUE(door.started());
+  if (byteByByte)
+    for (char c : hello) door.send(std::string(1, c));
+  else
+    door.send(hello);
+  ASSERT_TRUE(door.waitFor(titlePrompt)) << door.bytes();
+  ASSERT_EQ(door.bytes().substr(0, 1), std::string(1, '\0')) << "the handshake is answered first";
+  const std::size_t before = door.bytes().size();
+  door.send("\r");
+  ASSERT_TRUE(door.waitFor(boardLegend, 15000, before)) << door.bytes();
+}
+
+struct NamedCase {
+  const char* what;
+  std::string hello;
+  bool byteByByte;
+  std::string player;  // the record's name
+};
+
+class RloginCaller : public ::testing::TestWithParam<NamedCase> {};
+
+TEST_P(RloginCaller, PlaysUnderTheNameHisHandshakeGives) {
+  const NamedCase& c = GetParam();
+  ServerFolder folder(serverFiles);
+  ServedDoor door(folder, rloginArgs);
+  playToTheBoard(door, c.hello, c.byteByByte);
+  door.hangUp();
+  EXPECT_EQ(door.waitExit(), 0) << c.what;
+  EXPECT_EQ(players(folder.readFile("BHScores.dat")), std::vector<std::string>{c.player}) << c.what;
+  EXPECT_FALSE(folder.readFile("BHOLT.ERR").has_value()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handshakes, RloginCaller,
+    ::testing::Values(
+        NamedCase{"a BBS tag", handshake("bob", "[DP]Bob Smith", "ansi-bbs/38400"), false, "[DP]BOB SMITH"},
+        NamedCase{"sent byte by byte", handshake("bob", "[DP]Bob Smith", "ansi"), true, "[DP]BOB SMITH"},
+        NamedCase{"no tag: the server's own", handshake("bob", "bob", "xterm"), false, "[GUEST]BOB"},
+        NamedCase{"no server user: the client user", handshake("alice", "", "ansi"), false, "[GUEST]ALICE"},
+        NamedCase{"control characters are dropped", handshake("x", "[D\x1bP]Bo\x07" "b \x1b[2Jx", "ansi"), false,
+                  "[DP]BOB [2JX"}));
+
+TEST(DoorServer, ALongNameIsCutTheSameWayOnEveryVisit) {
+  ServerFolder folder(serverFiles);
+  const std::string hello = handshake("x", "[ABCDEFGHIJKLMNOPQRST]" + std::string(30, 'n') + " Smith", "ansi");
+  for (int visit = 0; visit < 2; ++visit) {
+    ServedDoor door(folder, rloginArgs);
+    playToTheBoard(door, hello);
+    door.hangUp();
+    EXPECT_EQ(door.waitExit(), 0);
+  }
+  const auto names = players(folder.readFile("BHScores.dat"));
+  ASSERT_EQ(names.size(), 1u) << "the second visit found the first one's record";
+  EXPECT_EQ(names[0], "[ABCDEFGHIJKLMNOP]" + std::string(17, 'N'));
+}
+
+struct BadHandshakeCase {
+  const char* what;
+  std::string bytes;
+  bool hangUp;  // the caller drops the line after sending
+};
+
+class BadHandshake : public ::testing::TestWithParam<BadHandshakeCase> {};
+
+TEST_P(BadHandshake, EndsTheDoorAsALostCarrierWithNothingLeftBehind) {
+  const BadHandshakeCase& c = GetParam();
+  ServerFolder folder(serverFiles);
+  ServedDoor door(folder, rloginArgs);
+  ASSERT_TRUE(door.started());
+  door.send(c.bytes);
+  if (c.hangUp) door.hangUp();
+  EXPECT_EQ(door.waitExit(30000), 0) << c.what;
+  EXPECT_EQ(door.bytes(), "") << c.what << ": nothing is sent to a caller who never completed the handshake";
+  EXPECT_FALSE(folder.readFile("BHScores.dat").has_value()) << c.what;
+  EXPECT_FALSE(folder.readFile("BHOLT.ERR").has_value()) << c.what;
+  EXPECT_FALSE(folder.locked(nodeFileName(1))) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadHandshake,
+    ::testing::Values(BadHandshakeCase{"no NULs", "hello\r\n", false},
+                      BadHandshakeCase{"a field past its bound", std::string(1, '\0') + std::string(100, 'a'), false},
+                      BadHandshakeCase{"dropped half-way", std::string("\0bob\0[DP]", 9), true},
+                      BadHandshakeCase{"empty, then dropped", "", true},
+                      BadHandshakeCase{"never completed", std::string("\0bob\0", 5), false}));
+
+TEST(DoorServer, TwoBbsesCallersOfOneNameAreTwoPlayersOnOneTop15) {
+  ServerFolder folder(serverFiles);
+  {
+    ServedDoor first(folder, rloginArgs);
+    playToTheBoard(first, handshake("bob", "[DP]Bob Smith", "ansi"));
+    first.hangUp();
+    EXPECT_EQ(first.waitExit(), 0);
+  }
+  ServedDoor second(folder, rloginArgs);
+  playToTheBoard(second, handshake("bob", "[XB]Bob Smith", "ansi"));
+  const std::size_t before = second.bytes().size();
+  second.send("s");
+  ASSERT_TRUE(second.waitFor("Brambleholt Top 15", 15000, before)) << second.bytes();
+  ASSERT_TRUE(second.waitFor("[XB]BOB SMITH", 15000, before)) << second.bytes().substr(before);
+  EXPECT_TRUE(second.waitFor("[DP]BOB SMITH", 15000, before)) << second.bytes().substr(before);
+  second.hangUp();
+  EXPECT_EQ(second.waitExit(), 0);
+  EXPECT_EQ(players(folder.readFile("BHScores.dat")), (std::vector<std::string>{"[DP]BOB SMITH", "[XB]BOB SMITH"}));
+}
+
+// The doors of fifty connections, started as systemd starts them for
+// brambleholt-rlogin.socket: one per accepted connection, on its standard
+// input and output.
+TEST(DoorServer, FiftyConnectionsAtOnceGetFiftyNodesAndAllPlay) {
+  constexpr int callers = 50;
+  ServerFolder folder(serverFiles);
+  const int port = freeLoopbackPort();
+  ASSERT_GT(port, 0);
+  FolderProcess activator(folder, {"/usr/bin/systemd-socket-activate", "--listen=127.0.0.1:" + std::to_string(port),
+                                   "--accept", "--inetd", BH_DOOR_BINARY, "--node=auto", "--link=stdio,rlogin"});
+  ASSERT_TRUE(activator.started());
+  std::vector<std::unique_ptr<Caller>> calls;
+  for (int i = 1; i <= callers; ++i) {
+    calls.push_back(Caller::connectTo(port));
+    ASSERT_NE(calls.back(), nullptr) << "connection " << i;
+    calls.back()->send(handshake("p", "[T]Player" + std::to_string(i), "ansi"));
+  }
+  for (auto& c : calls) ASSERT_TRUE(c->waitFor(titlePrompt, 60000)) << c->bytes();
+  for (int node = 1; node <= callers; ++node) EXPECT_TRUE(folder.locked(nodeFileName(node))) << node;
+  EXPECT_FALSE(folder.locked(nodeFileName(callers + 1)));
+  std::vector<std::size_t> marks;
+  for (auto& c : calls) {
+    marks.push_back(c->bytes().size());
+    c->send("\r");
+  }
+  for (std::size_t i = 0; i < calls.size(); ++i) ASSERT_TRUE(calls[i]->waitFor(boardLegend, 60000, marks[i]));
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    calls[i]->poll();
+    marks[i] = calls[i]->bytes().size();
+    calls[i]->send("6");  // the cursor bar one slot to the right
+  }
+  // The bar is drawn again in its new place.
+  for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_TRUE(calls[i]->waitFor("\x1b[", 30000, marks[i])) << i;
+  for (auto& c : calls) c->hangUp();
+  // Each door ends and lets its node go.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto anyHeld = [&] {
+    for (int node = 1; node <= callers; ++node)
+      if (folder.locked(nodeFileName(node))) return true;
+    return false;
+  };
+  while (anyHeld() && std::chrono::steady_clock::now() < until) ::poll(nullptr, 0, 50);
+  EXPECT_FALSE(anyHeld());
+  EXPECT_EQ(players(folder.readFile("BHScores.dat")).size(), static_cast<std::size_t>(callers));
+}
+
+TEST(DoorServer, AFullPoolTellsTheCallerInOneLine) {
+  ServerFolder folder(serverFiles);
+  std::vector<int> held;
+  for (int node = firstPoolNode; node <= lastPoolNode; ++node) {
+    const int fd = open((folder.path() + "/" + nodeFileName(node)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    held.push_back(fd);
+  }
+  ServedDoor door(folder, rloginArgs);
+  door.send(handshake("bob", "[DP]Bob", "ansi"));
+  EXPECT_EQ(door.waitExit(), 0);
+  door.waitFor("\n", 1000);
+  EXPECT_EQ(door.bytes(), std::string(1, '\0') + std::string(serverFullLine) + "\r\n");
+  EXPECT_FALSE(folder.readFile("BHScores.dat").has_value());
+  for (const int fd : held) close(fd);
+}
+
+struct AskedCase {
+  const char* what;
+  std::string control;  // the control file
+  std::string player;
+};
+
+class NamelessCaller : public ::testing::TestWithParam<AskedCase> {};
+
+TEST_P(NamelessCaller, GivesHisNameOnHisOwnScreenAndCarriesTheServersTag) {
+  const AskedCase& c = GetParam();
+  ServerFolder folder({{"doorio.ctl", c.control}});
+  ServedDoor door(folder, {"--node=auto", "--link=stdio,raw"});
+  ASSERT_TRUE(door.waitFor("Please enter your name below:")) << door.bytes();
+  EXPECT_NE(door.bytes().find("\xB3          Local Logon          \xB3"), std::string::npos) << door.bytes();
+  door.send("Carol Jones\r");
+  ASSERT_TRUE(door.waitFor(titlePrompt)) << door.bytes();
+  door.hangUp();
+  EXPECT_EQ(door.waitExit(), 0);
+  EXPECT_EQ(players(folder.readFile("BHScores.dat")), std::vector<std::string>{c.player}) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, NamelessCaller,
+    ::testing::Values(AskedCase{"the default tag", "BBSTYPE SERVER\r\n", "[GUEST]CAROL JONES"},
+                      AskedCase{"the server's tag", "BBSTYPE SERVER\r\nSERVERTAG Bramble\r\n", "[BRAMBLE]CAROL JONES"}));
+
+// Debian's rlogin client, in a terminal, reaching a door the test starts on
+// the connection it accepts.
+TEST(DoorServer, ARealRloginClientReachesTheTitle) {
+  const char* client = "/usr/bin/rsh-redone-rlogin";
+  if (access(client, X_OK) != 0) GTEST_SKIP() << "rsh-redone-client is not installed";
+  ServerFolder folder(serverFiles);
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t size = sizeof a;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
+  const std::string port = std::to_string(ntohs(a.sin_port));
+
+  int master = -1;
+  winsize ws{};
+  ws.ws_row = 24;
+  ws.ws_col = 80;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    char* argv[] = {const_cast<char*>(client), const_cast<char*>("-4"), const_cast<char*>("-l"),
+                    const_cast<char*>("[RR]Alice"), const_cast<char*>("-p"), const_cast<char*>(port.c_str()),
+                    const_cast<char*>("127.0.0.1"), nullptr};
+    char* envp[] = {const_cast<char*>("TERM=ansi"), const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+    execve(client, argv, envp);
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  pollfd p{listener, POLLIN, 0};
+  ASSERT_GT(::poll(&p, 1, 15000), 0) << "the client never connected";
+  const int accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  close(listener);
+  ASSERT_GE(accepted, 0);
+  {
+    ServedDoor door(folder, {"--node=auto", "--link=fd:3,rlogin"}, accepted);
+    close(accepted);
+    std::string screen;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (screen.find(titlePrompt) == std::string::npos && std::chrono::steady_clock::now() < until) {
+      pollfd m{master, POLLIN, 0};
+      if (::poll(&m, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const long n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      screen.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_NE(screen.find(titlePrompt), std::string::npos) << screen;
+    kill(pid, SIGKILL);  // the caller hangs up
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(door.waitExit(), 0);
+  }
+  close(master);
+  EXPECT_EQ(players(folder.readFile("BHScores.dat")), std::vector<std::string>{"[RR]ALICE"});
+}
+
+}  // namespace
+}  // namespace bh::harness
