@@ -62,9 +62,11 @@ class BenchCaller {
   int fd_;
 };
 
-// Runs the door until it ends, with `caller` driving it from another thread.
-// Returns the door's exit code, or -1 when the scene could not be set up.
-inline int runBenchDoor(const std::function<void(BenchCaller&, HostPlatform&)>& caller) {
+// Runs the door until it ends, with `caller` driving it from another thread;
+// `configure` may set the run's options first. Returns the door's exit code,
+// or -1 when the scene could not be set up.
+inline int runBenchDoor(const std::function<void(BenchCaller&, HostPlatform&)>& caller,
+                        const std::function<void(Context&)>& configure = {}) {
   const fs::path folder = fs::temp_directory_path() / ("bh-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
   for (const auto& entry : fs::directory_iterator(BH_BENCH_DATA_DIR))
@@ -85,6 +87,7 @@ inline int runBenchDoor(const std::function<void(BenchCaller&, HostPlatform&)>& 
   ctx.args = {"1"};
   ctx.link.linkGiven = true;
   ctx.link.link = "tcp:127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  if (configure) configure(ctx);
   HostPlatform host(ctx);
   std::thread callerThread([&] {
     const int fd = accept(listener, nullptr, nullptr);

@@ -8,6 +8,7 @@
 #include "door/env/serial_stack.h"
 #include "door/io/idle_wait.h"
 #include "platform/cp437.h"
+#include "platform/links/hangup_signals.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_view.h"
@@ -115,6 +116,8 @@ HostPlatform::HostPlatform(Context& ctx)
   p.monitor = &monitor_;
   p.log = &log_;
   p.serial = &serial_->dispatcher;
+  installHangUpSignals();
+  p.stopRequested = hangUpSignalled;
   poll_.watchConnection(&connection_);
   idle_.serve(serial_.get());
   p.beforeWait.push_back([this] { local_.present(console_); });

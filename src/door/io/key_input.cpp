@@ -117,6 +117,8 @@ std::uint8_t waitKey(Context& ctx) {
       if (!port.commCarrier()) carrierLost(ctx);
       key = callerKey(ctx, port);
       if (key != 0) keys.keyFromRemote = true;
+    } else {
+      endIfStopRequested(ctx);
     }
     // A local key read in the same poll replaces the caller's byte.
     if (ctx.keyboard().keyPressed()) key = localKey(ctx);
