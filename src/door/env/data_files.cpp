@@ -142,6 +142,7 @@ bool lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
   if (mustExist && !fileExists(ctx, name)) {
     unlockDataFile(ctx, name);
     localLine(ctx, std::string(name) + " does not exist!");
+    logFailure(ctx, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
     ctx.files().append(logName, std::string(name) + " Did Not Exist!\r\n");
     endProgram(0);
   }
