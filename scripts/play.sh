@@ -7,6 +7,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBH_TESTS=OFF -DBH_BENCH=
 cmake --build build -j "$(nproc)" --target brambleholt
 mkdir -p game
 for f in data/*; do
+  [ -f "$f" ] || continue  # folders (the server's units) are not the game's
   [ -e "game/$(basename "$f")" ] || cp "$f" game/
 done
 cd game
