@@ -27,6 +27,15 @@ for sample in "$(dirname "$0")"/../../data/samples/*; do
     fail "sample $(basename "$sample") not installed as it ships"
 done
 
+# The door server's units start the door installed with them.
+for kind in rlogin telnet; do
+  unit="$root/lib/systemd/system/brambleholt-$kind@.service"
+  grep -qx "ExecStart=/usr/bin/brambleholt --node=auto --link=stdio,$kind" "$unit" 2>/dev/null ||
+    fail "brambleholt-$kind@.service does not start /usr/bin/brambleholt: $(grep ExecStart "$unit" 2>&1)"
+  [ -f "$root/lib/systemd/system/brambleholt-$kind.socket" ] || fail "not installed: brambleholt-$kind.socket"
+done
+[ -f "$root/lib/sysusers.d/brambleholt.conf" ] || fail "not installed: lib/sysusers.d/brambleholt.conf"
+
 page=$(MANWIDTH=80 man -M "$root/share/man" 6 brambleholt 2>&1)
 [[ $page == *"brambleholt - card-solitaire door"* ]] || fail "man 6 brambleholt: $page"
 

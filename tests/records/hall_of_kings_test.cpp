@@ -84,6 +84,17 @@ TEST(EnterHall, AverageComesFromTheRecordAsLastSaved) {
   }
 }
 
+// A door server's King enters under his BBS's tag, beside a plain-named King
+// of the door's own BBS who has the same name.
+TEST(EnterHall, AServedKingKeepsHisTag) {
+  RecordsDoor d;
+  d.ctx.door.callerTag = "DP";
+  d.files.put("BHScores.dat", scoreBytes("JOHN SMITH", 5, 1) + scoreBytes("[DP]JOHN SMITH", 9800, 40));
+  d.files.put("HofK.dat", hallBytes("JOHN SMITH", "300"));
+  d.run(enterHall);
+  EXPECT_EQ(d.hall(), hallBytes("JOHN SMITH", "300") + hallBytes("[DP]JOHN SMITH", "245"));
+}
+
 TEST(LoadHallTable, FillsUpToFifteenEntriesUpperCased) {
   RecordsDoor d;
   d.files.put("HofK.dat", hallBytes("old king", "300") + kings(2, 17));
