@@ -11,10 +11,11 @@ seconds=${2:-20}
 # clang 16: std::source_location needs a clang newer than Debian's default 14.
 CC=clang-16 CXX=clang++-16 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBH_FUZZ=ON -DBH_TESTS=OFF -DBH_BENCH=OFF -DBH_WERROR=ON >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target control_file_fuzz drop_file_fuzz
+targets=(control_file_fuzz drop_file_fuzz score_file_fuzz hall_file_fuzz picture_file_fuzz)
+cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-for target in control_file_fuzz drop_file_fuzz; do
+for target in "${targets[@]}"; do
   corpus="$dir/corpus/$target"
   mkdir -p "$corpus"
   echo "== $target for ${seconds}s =="

@@ -18,6 +18,9 @@ need=(
   libclang-rt-14-dev
   clang-16
   libclang-rt-16-dev
+  man-db
+  dpkg-dev
+  socat
 )
 missing=()
 for p in "${need[@]}"; do

@@ -8,6 +8,7 @@
 #include "door/env/serial_stack.h"
 #include "door/io/idle_wait.h"
 #include "platform/cp437.h"
+#include "platform/links/hangup_signals.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_view.h"
@@ -38,14 +39,16 @@ LocalTerminal::LocalTerminal(Context& ctx, PollIdle& idle) : ctx_(ctx), idle_(id
 
 LocalTerminal::~LocalTerminal() = default;
 
+bool LocalTerminal::callersTerminal() const {
+  return ctx_.link.link == "stdio" && (isControllingTerminal(STDIN_FILENO) || isControllingTerminal(STDOUT_FILENO));
+}
+
 void LocalTerminal::decide() {
   if (decided_) return;
   decided_ = true;
   const int fd = open(controllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
-  const bool callersTerminal =
-      ctx_.link.link == "stdio" && (isControllingTerminal(STDIN_FILENO) || isControllingTerminal(STDOUT_FILENO));
-  if (!callersTerminal) terminal_ = NcursesTerminal::openFd(fd);
+  if (!callersTerminal()) terminal_ = NcursesTerminal::openFd(fd);
   close(fd);
   if (terminal_ == nullptr) return;
   view_ = std::make_unique<TerminalView>(*terminal_);
@@ -87,6 +90,14 @@ bool LocalTerminal::hasScreen() {
   return terminal_ != nullptr;
 }
 
+bool LocalTerminal::screenExpected() const {
+  if (decided_) return terminal_ != nullptr;
+  const int fd = open(controllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return !callersTerminal();
+}
+
 bool LocalTerminal::keyPressed() {
   decide();
   return keys_ != nullptr && keys_->keyPressed();
@@ -101,7 +112,7 @@ HostPlatform::HostPlatform(Context& ctx)
     : files_(currentFolder()),
       local_(ctx, poll_),
       connection_(ctx),
-      log_(ctx, [this] { return local_.hasScreen(); }),
+      log_(ctx, [this] { return local_.screenExpected(); }),
       serial_(makeSerialStack(connection_)) {
   Platform& p = ctx.platform;
   p.console = &console_;
@@ -115,6 +126,8 @@ HostPlatform::HostPlatform(Context& ctx)
   p.monitor = &monitor_;
   p.log = &log_;
   p.serial = &serial_->dispatcher;
+  installHangUpSignals();
+  p.stopRequested = hangUpSignalled;
   poll_.watchConnection(&connection_);
   idle_.serve(serial_.get());
   p.beforeWait.push_back([this] { local_.present(console_); });

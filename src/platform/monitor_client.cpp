@@ -183,7 +183,8 @@ int listNodes() {
     }
     monitor::FrameReader reader(fromDoor);
     std::vector<Frame> frames;
-    const auto answer = sendFrame(fd, FrameType::ask, monitor::magic) ? firstAnswer(fd, reader, frames) : std::nullopt;
+    sendFrame(fd, FrameType::ask, monitor::magic);  // a refusal may be waiting even if this fails
+    const auto answer = firstAnswer(fd, reader, frames);
     close(fd);
     if (running == 0) std::printf("%4s  %-30s  %9s  %-24s  %s\n", "Node", "Player", "Time left", "Link", "Idle");
     ++running;

@@ -271,7 +271,11 @@ std::uint8_t MonitorServer::takeKey() {
 
 void MonitorServer::queue(Link& link, FrameType type, std::string_view payload) {
   if (link.dead) return;
-  if (link.unsent() + monitor::headerSize + payload.size() > limits_.queuedBytes) {
+  // Only the screens count against the bound: the few other frames (hello,
+  // role, refusal, end) always go, so a monitor behind is never left
+  // thinking it watches when it has the keyboard.
+  const bool screen = type == FrameType::screen || type == FrameType::changes;
+  if (screen && link.unsent() + monitor::headerSize + payload.size() > limits_.queuedBytes) {
     // Behind: what it lacks is sent whole once it has caught up.
     link.behind = true;
     link.screen.forget();

@@ -50,25 +50,37 @@ HallRecord decodeHallRecord(const std::uint8_t* bytes) {
 
 void clearHallTable(Context& ctx) { ctx.records.hallTable.fill(HallEntry{}); }
 
-void loadHallTable(Context& ctx) {
+namespace {
+
+void fillHallTable(Context& ctx, OpenFile& file) {
   clearHallTable(ctx);
-  sharedFileAccess(ctx, hallFile(hallMissing), OpenMode::readOnly, [&](OpenFile& file) {
-    forEachRecord(file, hallRecordSize, [&](std::int64_t index, const std::uint8_t* bytes) {
-      if (index >= hallSize) return false;  // a longer file, written by other means: the rest is not listed
-      HallRecord r = decodeHallRecord(bytes);
-      auto& entry = ctx.records.hallTable[static_cast<std::size_t>(index) + 1];
-      entry.name = upperCase(r.playerName);
-      entry.average = r.hallAverage;
-      return true;
-    });
+  forEachRecord(file, hallRecordSize, [&](std::int64_t index, const std::uint8_t* bytes) {
+    if (index >= hallSize) return false;  // a longer file, written by other means: the rest is not listed
+    HallRecord r = decodeHallRecord(bytes);
+    auto& entry = ctx.records.hallTable[static_cast<std::size_t>(index) + 1];
+    entry.name = upperCase(r.playerName);
+    entry.average = r.hallAverage;
+    return true;
   });
 }
 
+}  // namespace
+
+void loadHallTable(Context& ctx) {
+  clearHallTable(ctx);
+  sharedFileAccess(ctx, hallFile(hallMissing), OpenMode::readOnly,
+                   [&](OpenFile& file) { fillHallTable(ctx, file); });
+}
+
 void enterHall(Context& ctx) {
-  loadHallTable(ctx);
-  HallRecord newcomer{playerKey(ctx), hallAverageText(ctx)};
-  auto newBytes = encodeHallRecord(newcomer);
+  // The table is read, rotated and written under one hold of the lock: two
+  // Kings crowned at the same moment on two nodes must not both rotate the
+  // same old table, the later write dropping the earlier King. The score
+  // file is read inside it (locks are only ever nested Hall, then scores).
   sharedFileAccess(ctx, hallFile(hallMissing), OpenMode::readWrite, [&](OpenFile& file) {
+    fillHallTable(ctx, file);
+    HallRecord newcomer{playerKey(ctx), hallAverageText(ctx)};
+    auto newBytes = encodeHallRecord(newcomer);
     std::int64_t count = 0;
     std::int64_t emptySlot = -1;
     forEachRecord(file, hallRecordSize, [&](std::int64_t index, const std::uint8_t* bytes) {

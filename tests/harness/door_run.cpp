@@ -52,6 +52,11 @@ int acceptWithin(int listener, int timeoutMs) {
   return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
 }
 
+void replaceAll(std::string& text, std::string_view what, const std::string& with) {
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+}
+
 // Both ends of a loopback TCP connection.
 bool tcpPair(int& a, int& b) {
   int port = 0;
@@ -86,8 +91,10 @@ DoorRun::DoorRun(DoorRunOptions options)
 
   int doorEnd = -1;
   int listener = -1;
-  std::vector<std::string> args{BH_DOOR_BINARY};
+  std::vector<std::string> args = options.launcher;
+  if (args.empty()) args.push_back(BH_DOOR_BINARY);
   args.insert(args.end(), options.args.begin(), options.args.end());
+  telnet_ = options.callerTelnet;
   switch (options.link) {
     case CallerLink::socketPair:
     case CallerLink::stdio: {
@@ -157,9 +164,11 @@ DoorRun::DoorRun(DoorRunOptions options)
       listener = listenLoopback(port);
       if (listener < 0) return;
       if (options.addLinkOption) args.push_back("--link=tcp:127.0.0.1:" + std::to_string(port));
+      for (auto& a : args) replaceAll(a, "{port}", std::to_string(port));
       break;
     }
   }
+  for (auto& a : args) replaceAll(a, "{folder}", dir_);
 
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -168,6 +177,7 @@ DoorRun::DoorRun(DoorRunOptions options)
                                "HOME=" + dir_, "PATH=/usr/bin:/bin"};
   if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
   if (const char* ubsan = std::getenv("UBSAN_OPTIONS")) env.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
+  if (!options.launcher.empty()) env.push_back(std::string("BRAMBLEHOLT=") + BH_DOOR_BINARY);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

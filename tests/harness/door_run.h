@@ -39,6 +39,12 @@ struct DoorRunOptions {
   bool headless = false;                        // no controlling terminal, so no local console
   std::function<void(const std::string&)> prepare{};  // given the folder before the door starts
   std::string parent{};                         // where the door's folder is made (default: the temp folder)
+  // Started in place of the door, the door's args after its own: a sysop's
+  // wrapper script, or socat. BRAMBLEHOLT names the door program for it.
+  std::vector<std::string> launcher{};
+  bool callerTelnet = false;  // the caller decodes telnet (a wrapper turned it on)
+  // In launcher and args, "{folder}" stands for the door's folder and, with
+  // CallerLink::tcp, "{port}" for the test's listening port.
 };
 
 class DoorRun {

@@ -20,6 +20,7 @@
 
 #include "door/env/node_pool.h"
 #include "harness/served_door.h"
+#include "support/case_names.h"
 
 namespace bh::harness {
 namespace {
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         NamedCase{"no tag: the server's own", handshake("bob", "bob", "xterm"), false, "[GUEST]BOB"},
         NamedCase{"no server user: the client user", handshake("alice", "", "ansi"), false, "[GUEST]ALICE"},
         NamedCase{"control characters are dropped", handshake("x", "[D\x1bP]Bo\x07" "b \x1b[2Jx", "ansi"), false,
-                  "[DP]BOB [2JX"}));
+                  "[DP]BOB [2JX"}),
+    bh::testing::ByWhat());
 
 TEST(DoorServer, ALongNameIsCutTheSameWayOnEveryVisit) {
   ServerFolder folder(serverFiles);
@@ -122,6 +124,9 @@ TEST_P(BadHandshake, EndsTheDoorAsALostCarrierWithNothingLeftBehind) {
   EXPECT_FALSE(folder.readFile("BHScores.dat").has_value()) << c.what;
   EXPECT_FALSE(folder.readFile("BHOLT.ERR").has_value()) << c.what;
   EXPECT_FALSE(folder.locked(nodeFileName(1))) << c.what;
+  const auto log = folder.readFile("BHOLT.LOG");
+  ASSERT_TRUE(log.has_value()) << c.what;
+  EXPECT_NE(log->find("rlogin handshake"), std::string::npos) << c.what << "\n" << *log;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadHandshakeCase{"a field past its bound", std::string(1, '\0') + std::string(100, 'a'), false},
                       BadHandshakeCase{"dropped half-way", std::string("\0bob\0[DP]", 9), true},
                       BadHandshakeCase{"empty, then dropped", "", true},
-                      BadHandshakeCase{"never completed", std::string("\0bob\0", 5), false}));
+                      BadHandshakeCase{"never completed", std::string("\0bob\0", 5), false}),
+    bh::testing::ByWhat());
 
 TEST(DoorServer, TwoBbsesCallersOfOneNameAreTwoPlayersOnOneTop15) {
   ServerFolder folder(serverFiles);
@@ -213,6 +219,8 @@ TEST(DoorServer, AFullPoolTellsTheCallerInOneLine) {
   door.waitFor("\n", 1000);
   EXPECT_EQ(door.bytes(), std::string(1, '\0') + std::string(serverFullLine) + "\r\n");
   EXPECT_FALSE(folder.readFile("BHScores.dat").has_value());
+  EXPECT_NE(folder.readFile("BHOLT.LOG").value_or("").find("refused a caller: all nodes 1-255 are taken"),
+            std::string::npos);
   for (const int fd : held) close(fd);
 }
 
@@ -240,7 +248,8 @@ TEST_P(NamelessCaller, GivesHisNameOnHisOwnScreenAndCarriesTheServersTag) {
 INSTANTIATE_TEST_SUITE_P(
     Tags, NamelessCaller,
     ::testing::Values(AskedCase{"the default tag", "BBSTYPE SERVER\r\n", "[GUEST]CAROL JONES"},
-                      AskedCase{"the server's tag", "BBSTYPE SERVER\r\nSERVERTAG Bramble\r\n", "[BRAMBLE]CAROL JONES"}));
+                      AskedCase{"the server's tag", "BBSTYPE SERVER\r\nSERVERTAG Bramble\r\n", "[BRAMBLE]CAROL JONES"}),
+    bh::testing::ByWhat());
 
 // Debian's rlogin client, in a terminal, reaching a door the test starts on
 // the connection it accepts.

@@ -85,8 +85,11 @@ bool MonitorRun::waitFor(const std::function<bool()>& cond, DoorRun* door, int t
     if (std::chrono::steady_clock::now() >= until) return false;
     if (door != nullptr) door->pump(0);
     if (master_ < 0) {
-      if (door == nullptr) return cond();
-      door->pump(10);
+      // Its terminal is closed: only its end is left to wait for.
+      if (door != nullptr)
+        door->pump(10);
+      else
+        poll(nullptr, 0, 10);
     } else {
       pump(10);
     }

@@ -1,6 +1,7 @@
 // The sysop's monitor against the real door: a door with a caller on its
 // link, `brambleholt --monitor` in a pseudo-terminal of its own, both read
 // back through a terminal emulator.
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -22,6 +23,7 @@ constexpr const char* chatHeader = "The King wants to chat with you.";
 constexpr const char* detachNote = "Ctrl-] detaches";
 constexpr const char* socketName = "BHMON.1";
 // What xterm sends for the function keys the monitor's terminal has.
+constexpr const char* keyF1 = "\x1bOP";
 constexpr const char* keyF2 = "\x1bOQ";
 constexpr const char* keyF7 = "\x1b[18~";
 constexpr const char* keyF10 = "\x1b[21~";
@@ -87,7 +89,21 @@ TEST(Monitor, ShowsTheSame25RowsAsTheDoorsOwnConsole) {
   EXPECT_FALSE(door.local().contains(detachNote));
 }
 
-TEST(Monitor, F7FromTheMonitorAddsFiveMinutesToTheTimeField) {
+TEST(Monitor, OfAHeadlessDoorShowsTheCallersScreenAndTheStatusLine) {
+  DoorRun door(headlessDoor());
+  waitForSocket(door);
+  MonitorRun mon(attachTo(door));
+  for (const char* prompt : {titlePrompt, boardLegend}) {
+    ASSERT_TRUE(door.waitForCaller(prompt)) << dump(door, mon);
+    EXPECT_TRUE(mon.waitFor([&] { return sameRows(mon.screen(), door.caller(), 24); }, &door))
+        << "at \"" << prompt << "\"\n" << dump(door, mon);
+    EXPECT_TRUE(mon.screen().rowText(25).starts_with("JOHN SMITH                Brambleholt v1.13 - Node 1"))
+        << dump(door, mon);
+    door.type("\r");
+  }
+}
+
+TEST(Monitor, F7FromTheMonitorAddsFiveMinutesToTheTimeFieldAndF1ShowsTheHelpLine) {
   DoorRun door(headlessDoor());
   waitForSocket(door);
   MonitorRun mon(attachTo(door));
@@ -98,6 +114,12 @@ TEST(Monitor, F7FromTheMonitorAddsFiveMinutesToTheTimeField) {
   // Five minutes on, less the seconds that pass meanwhile.
   EXPECT_TRUE(mon.waitFor([&] { return timeField(mon) >= before + 300 - 5 && timeField(mon) <= before + 300; }, &door))
       << "before " << before << "\n" << dump(door, mon);
+  // F1 puts the help line in the status row, the time field still counting.
+  mon.type(keyF1);
+  EXPECT_TRUE(mon.waitFor([&] { return mon.screen().rowText(25).starts_with(" F1=Help Toggle \u2502 F2=Chat"); }, &door))
+      << dump(door, mon);
+  EXPECT_TRUE(mon.waitFor([&] { return timeField(mon) > before; }, &door)) << dump(door, mon);
+  EXPECT_TRUE(mon.screen().rowText(25).starts_with(" F1=Help Toggle")) << dump(door, mon);
 }
 
 TEST(Monitor, F2ChatsWithTheCallerAndEscGivesTheBoardBack) {
@@ -245,6 +267,38 @@ TEST(Monitor, ListsTheRunningNodesFromWhatTheDoorsAnswer) {
   EXPECT_EQ(out.find("   2  "), std::string::npos) << out;
 }
 
+// A monitor that attaches and then never reads what it is sent.
+int hungMonitor(const std::string& folder) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int small = 1024;
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const std::string path = folder + "/" + socketName;
+  path.copy(a.sun_path, sizeof a.sun_path - 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
+  const std::string attach = std::string("A\x04\x00", 3) + "BHM1";
+  if (write(fd, attach.data(), attach.size()) != static_cast<ssize_t>(attach.size())) return -1;
+  return fd;
+}
+
+TEST(Monitor, AMonitorThatNeverReadsHoldsNothingUpAndSigtermStillTakesTheSocket) {
+  DoorRun door(headlessDoor());
+  waitForSocket(door);
+  const int hung = hungMonitor(door.folder());
+  ASSERT_GE(hung, 0);
+  ASSERT_TRUE(door.waitForCaller(titlePrompt));
+  door.type("\r");
+  ASSERT_TRUE(door.waitForCaller(boardLegend)) << door.caller().dump(1, 24);
+  for (int i = 0; i < 200; ++i) door.type(i % 2 == 0 ? "6" : "4");
+  door.type("q");
+  EXPECT_TRUE(door.waitForCaller("Are you sure? (Y/n)")) << door.caller().dump(1, 24);
+  door.signal(SIGTERM);
+  EXPECT_EQ(door.waitExit(), 0);
+  EXPECT_FALSE(socketThere(door));
+  close(hung);
+}
+
 TEST(Monitor, AFileInTheSocketsWayLeavesTheDoorPlayingWithoutAndLogged) {
   DoorRunOptions options = headlessDoor();
   options.files[socketName] = "the sysop's notes";
@@ -257,6 +311,31 @@ TEST(Monitor, AFileInTheSocketsWayLeavesTheDoorPlayingWithoutAndLogged) {
   ASSERT_TRUE(log.has_value());
   EXPECT_NE(log->find("node 1 no monitor socket: \"BHMON.1\" is in the way and is not a socket"), std::string::npos)
       << *log;
+}
+
+struct MonitorCommandCase {
+  std::vector<std::string> args;
+  int exitCode;
+  const char* says;
+};
+
+TEST(Monitor, CommandLinesWithoutADoorSayWhy) {
+  std::string folder = "/tmp/bh-monitor-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::vector<MonitorCommandCase> cases = {
+      {{"--monitor"}, 0, "No door is running in this folder."},
+      {{"--monitor", "7"}, 1, "brambleholt: no door is running node 7 in this folder"},
+      {{"--monitor=7"}, 1, "brambleholt: no door is running node 7 in this folder"},
+      {{"--monitor", "256"}, 2, "\"256\" is not a node (0 to 255) or --dir=FOLDER"},
+      {{"--monitor", "1", "2"}, 2, "\"2\" is not a node"},
+      {{"--monitor", "1", "--dir=" + folder + "/gone"}, 1, "brambleholt: cannot enter "},
+  };
+  for (const auto& c : cases) {
+    MonitorRun mon({.args = c.args, .folder = folder});
+    EXPECT_EQ(mon.waitExit(), c.exitCode) << c.args.back();
+    EXPECT_NE(mon.output().find(c.says), std::string::npos) << c.args.back() << "\n" << mon.output();
+  }
+  rmdir(folder.c_str());
 }
 
 }  // namespace

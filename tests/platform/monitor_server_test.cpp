@@ -257,18 +257,22 @@ TEST_F(MonitorServerTest, AMonitorThatFellBehindGetsAWholeScreenWhenItReadsAgain
   MonitorLimits limits;
   limits.queuedBytes = 6000;
   start(limits);
-  Peer slow(4096);
+  Peer keys, slow(4096);
+  keys.attach();
+  ASSERT_TRUE(until([&] { return keys.has(FrameType::role, "\x01"); }, {&keys}));
   slow.attach();
   ASSERT_TRUE(until([&] { return slow.frames().size() >= 3; }, {&slow}));
-  // Screens the monitor does not read; none of it may hold the door.
+  // Screens the monitor does not read; none of it may hold the door. The
+  // keyboard passes to it meanwhile.
   for (int round = 0; round < 200; ++round) {
     console_.setTextAttr(static_cast<std::uint8_t>(round));
     console_.gotoXY(1, 1);
     console_.write(std::string(80 * 20, static_cast<char>('A' + round % 26)));
+    if (round == 100) keys.hangUp();
+    keys.read();
     server_->present();
     idle_.waitForInput(1);
   }
-  TextConsole mirror;
   ASSERT_TRUE(until(
       [&] {
         TextConsole m;
@@ -276,8 +280,14 @@ TEST_F(MonitorServerTest, AMonitorThatFellBehindGetsAWholeScreenWhenItReadsAgain
       },
       {&slow}));
   std::size_t screens = 0;
-  for (const Frame& f : slow.frames()) screens += f.type == FrameType::screen ? 1 : 0;
+  const Frame* lastRole = nullptr;
+  for (const Frame& f : slow.frames()) {
+    screens += f.type == FrameType::screen ? 1 : 0;
+    if (f.type == FrameType::role) lastRole = &f;
+  }
   EXPECT_GE(screens, 2u);  // the first, and the fresh one after falling behind
+  ASSERT_NE(lastRole, nullptr);
+  EXPECT_EQ(lastRole->payload, "\x01");
 }
 
 TEST_F(MonitorServerTest, AMonitorThatNeverReadsIsDropped) {

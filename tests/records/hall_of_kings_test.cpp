@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "records/records_fixture.h"
 #include "records/score_file.h"
 
@@ -81,6 +84,17 @@ TEST(EnterHall, AverageComesFromTheRecordAsLastSaved) {
   }
 }
 
+// A door server's King enters under his BBS's tag, beside a plain-named King
+// of the door's own BBS who has the same name.
+TEST(EnterHall, AServedKingKeepsHisTag) {
+  RecordsDoor d;
+  d.ctx.door.callerTag = "DP";
+  d.files.put("BHScores.dat", scoreBytes("JOHN SMITH", 5, 1) + scoreBytes("[DP]JOHN SMITH", 9800, 40));
+  d.files.put("HofK.dat", hallBytes("JOHN SMITH", "300"));
+  d.run(enterHall);
+  EXPECT_EQ(d.hall(), hallBytes("JOHN SMITH", "300") + hallBytes("[DP]JOHN SMITH", "245"));
+}
+
 TEST(LoadHallTable, FillsUpToFifteenEntriesUpperCased) {
   RecordsDoor d;
   d.files.put("HofK.dat", hallBytes("old king", "300") + kings(2, 17));
@@ -104,6 +118,50 @@ TEST(LoadHallTable, MissingOrUnopenableFile) {
   locked.files.failing.insert(MemoryFileSystem::key("HofK.dat"));
   EXPECT_EQ(locked.run(loadHallTable), 1);
   EXPECT_EQ(locked.row(1), "Error Opening HofK.Dat - Exiting at Errorlevel 1");
+}
+
+}  // namespace
+}  // namespace bh
+
+namespace bh {
+namespace {
+
+// The shared folder of two nodes, with a hook that runs just before a node
+// takes HofK.dat's lock for the n-th time: there the other node gets its turn.
+struct TwoNodeFiles : MemoryFileSystem {
+  int hallLocks = 0;
+  int hookAtLock = 0;
+  std::function<void()> hook;
+  LockAttempt tryLockExclusive(std::string_view name) override {
+    if (key(name) == "hofk.dax" && ++hallLocks == hookAtLock && hook) std::exchange(hook, nullptr)();
+    return MemoryFileSystem::tryLockExclusive(name);
+  }
+};
+
+TEST(EnterHall, TwoKingsCrownedAtOnceOnTwoNodesBothKeepTheirPlaces) {
+  std::string full;
+  for (int i = 1; i <= 15; ++i) full += hallBytes("KING " + std::to_string(i), std::to_string(i));
+  // Before each lock the first node takes of the Hall, the other node's whole
+  // entry in turn: were the first node to read and write apart, the second
+  // node's write would land in between.
+  for (int at = 1; at <= 2; ++at) {
+    SCOPED_TRACE(at);
+    TwoNodeFiles shared;
+    shared.put("BHScores.dat", scoreBytes("ADA KING", 10000, 20) + scoreBytes("BEA QUEEN", 10000, 25));
+    shared.put("HofK.dat", full);
+    RecordsDoor ada("ADA", "KING"), bea("BEA", "QUEEN");
+    ada.ctx.platform.files = &shared;
+    bea.ctx.platform.files = &shared;
+    shared.hookAtLock = at;
+    shared.hook = [&] { EXPECT_EQ(bea.run(enterHall), 0); };
+    EXPECT_EQ(ada.run(enterHall), 0);
+    if (shared.hook) shared.hook();  // Ada took no such lock: Bea comes after her
+    const std::string hall = shared.get("HofK.dat");
+    EXPECT_EQ(hall.size(), 15 * hallRecordSize);
+    EXPECT_NE(hall.find(hallBytes("ADA KING", "500")), std::string::npos) << "Ada's entry is lost";
+    EXPECT_NE(hall.find(hallBytes("BEA QUEEN", "400")), std::string::npos) << "Bea's entry is lost";
+    EXPECT_EQ(hall.find(hallBytes("KING 2", "2")), std::string::npos) << "the two oldest leave";
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "door/env/serial_layer.h"
 #include "door/env/session_log.h"
 #include "door/io/colour_output.h"
+#include "door/io/idle_wait.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text_console.h"
@@ -63,6 +64,7 @@ void lockWaitStep(Context& ctx) {
   if (!ctx.door.localMode && ctx.platform.serial != nullptr && !ctx.exit.running && !ctx.serial().commCarrier()) {
     carrierLost(ctx);
   }
+  endIfStopRequested(ctx);
   ctx.clock().delay(lockWaitMs);
 }
 
@@ -140,6 +142,7 @@ bool lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
   if (mustExist && !fileExists(ctx, name)) {
     unlockDataFile(ctx, name);
     localLine(ctx, std::string(name) + " does not exist!");
+    logFailure(ctx, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
     ctx.files().append(logName, std::string(name) + " Did Not Exist!\r\n");
     endProgram(0);
   }

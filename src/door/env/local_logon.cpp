@@ -40,6 +40,7 @@ std::string readLocalLine(Context& ctx) {
   std::string line;
   int idleWaits = 0;
   for (;;) {
+    endIfStopRequested(ctx);
     if (!keyboard.keyPressed()) {
       if (++idleWaits > maxIdleWaits) {
         console.newLine();

@@ -89,12 +89,24 @@ void logEvent(Context& ctx, std::string_view text) {
   ctx.platform.log->tellSysop("cannot write the session log " + log.path + "; the door goes on without it");
 }
 
-void logStartupFailure(Context& ctx, std::string_view message, std::string_view searched) {
-  std::string text = "start-up failure: " + std::string(message);
+namespace {
+
+void logAndTell(Context& ctx, std::string_view kind, std::string_view message, std::string_view searched) {
+  std::string text = std::string(kind) + ": " + std::string(message);
   if (!searched.empty()) text += " (" + std::string(searched) + ")";
-  noteEndReason(ctx, EndReason::startupFailure);
   logEvent(ctx, text);
   if (ctx.platform.log != nullptr) ctx.platform.log->tellSysop(printable(text));
+}
+
+}  // namespace
+
+void logStartupFailure(Context& ctx, std::string_view message, std::string_view searched) {
+  noteEndReason(ctx, EndReason::startupFailure);
+  logAndTell(ctx, "start-up failure", message, searched);
+}
+
+void logFailure(Context& ctx, std::string_view message, std::string_view searched) {
+  logAndTell(ctx, "failure", message, searched);
 }
 
 void logSessionStart(Context& ctx) {

@@ -40,6 +40,10 @@ std::string sessionLogLine(Context& ctx, std::string_view text);
 // the door has no local screen and standard error is not the caller's.
 void logStartupFailure(Context& ctx, std::string_view message, std::string_view searched = {});
 
+// "failure: MESSAGE (SEARCHED)" for a failure that ends the run once it has
+// started (a data file missing); told on standard error like a start-up failure.
+void logFailure(Context& ctx, std::string_view message, std::string_view searched = {});
+
 // "start: ..." with the link, the BBS type, the drop file, the player and his minutes.
 void logSessionStart(Context& ctx);
 

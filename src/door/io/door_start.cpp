@@ -77,6 +77,9 @@ void setUpDriver(Context& ctx) {
 
 [[noreturn]] void driverNotReady(Context& ctx) {
   ctx.console().newLine();
+  logStartupFailure(ctx, ctx.door.useFossil      ? "Fossil was not initialized properly!"
+                         : ctx.door.useDigiBoard ? "DigiDriver was not initialized properly!"
+                                                 : "The serial port is not ready");
   if (ctx.door.useFossil) {
     localLine(ctx, "Fossil was not initialized properly! You should change to INTERNAL");
     localLine(ctx, "communications routines.");

@@ -6,7 +6,9 @@
 #include <array>
 
 #include "context.h"
+#include "door/env/program_exit.h"
 #include "platform/clock.h"
+#include "platform/text_console.h"
 #include "platform/console_view.h"
 #include "platform/idle.h"
 #include "platform/interrupts.h"
@@ -133,8 +135,17 @@ bool sleepUntilNews(Context& ctx) {
 }
 
 void doorDelay(Context& ctx, int ms) {
+  endIfStopRequested(ctx);
   flushBeforeWait(ctx);
   ctx.clock().delay(ms);
+}
+
+void endIfStopRequested(Context& ctx) {
+  if (ctx.exit.running || !ctx.platform.stopRequested || !ctx.platform.stopRequested()) return;
+  ctx.console().newLine();
+  ctx.console().write("Stopped by a signal, returning to BBS.");
+  ctx.console().newLine();
+  endProgram(0);
 }
 
 void readingPause(Context& ctx, int ms) {

@@ -22,6 +22,11 @@ void releaseSlice(Context& ctx);
 bool sleepUntilNews(Context& ctx);
 // Waits ms milliseconds with both screens up to date first.
 void doorDelay(Context& ctx, int ms);
+// A stop the platform was asked for (a signal) ends the door through its
+// normal way out, exit code 0: the record is saved, the terminal given back.
+// Waits that no caller's carrier watches (a local game, the local logon, a
+// lock wait) look here.
+void endIfStopRequested(Context& ctx);
 // A pause that only lets a message on the local screen be read: made when
 // the sysop has a screen, skipped (with both sides up to date all the same)
 // when the door runs without one.

@@ -117,6 +117,8 @@ std::uint8_t waitKey(Context& ctx) {
       if (!port.commCarrier()) carrierLost(ctx);
       key = callerKey(ctx, port);
       if (key != 0) keys.keyFromRemote = true;
+    } else {
+      endIfStopRequested(ctx);
     }
     // A local key read in the same poll replaces the caller's byte.
     if (ctx.keyboard().keyPressed()) key = localKey(ctx);
@@ -190,7 +192,10 @@ std::uint8_t hotKey(Context& ctx, const KeySet& allowed) {
 }
 
 bool keyWaiting(Context& ctx) {
-  if (!ctx.door.localMode && (ctx.keys.callerKeys.keyReady() || ctx.serial().commCharsWaiting())) return true;
+  // Keys the caller's decoder has ready or is completing count as waiting.
+  const CursorKeyDecoder& decoder = ctx.keys.callerKeys;
+  if (!ctx.door.localMode && (decoder.keyReady() || decoder.holding() || ctx.serial().commCharsWaiting()))
+    return true;
   return ctx.keyboard().keyPressed();
 }
 

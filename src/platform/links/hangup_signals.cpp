@@ -24,6 +24,7 @@ void installHangUpSignals() {
   sigemptyset(&remember.sa_mask);
   sigaction(SIGHUP, &remember, nullptr);
   sigaction(SIGTERM, &remember, nullptr);
+  sigaction(SIGINT, &remember, nullptr);
 }
 
 bool hangUpSignalled() { return hangUp != 0; }

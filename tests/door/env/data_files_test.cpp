@@ -62,6 +62,8 @@ TEST(DataFiles, AMissingFileThatMustExistEndsWithCodeZeroAndALogLine) {
   EXPECT_EQ(d.run([](Context& ctx) { (void)lockDataFile(ctx, "BH.5", true); }), 0);
   EXPECT_EQ(d.row(1), "BH.5 does not exist!");
   EXPECT_EQ(d.files.get("bholt.err"), "earlier\r\nBH.5 Did Not Exist!\r\n");
+  EXPECT_EQ(d.log.files["BHOLT.LOG"], "2026-12-22 10:00:00 node ? failure: BH.5 does not exist! (looked for BH.5)\n");
+  EXPECT_EQ(d.log.told, std::vector<std::string>{"failure: BH.5 does not exist! (looked for BH.5)"});
   EXPECT_FALSE(d.files.exists("BH.X"));
 }
 

@@ -130,12 +130,14 @@ TEST(DoorStart, DriverNotReadyShowsWhyAndEndsAfterThreeSeconds) {
   struct Case {
     const char* control;
     std::vector<std::string> lines;
+    const char* logged;  // the session log's reason
   };
   const Case cases[] = {
       {"BBSTYPE DOORSYS\r\nFOSSIL\r\n",
-       {"Fossil was not initialized properly! You should change to INTERNAL", "communications routines."}},
-      {"BBSTYPE DOORSYS\r\nDIGI\r\n", {"DigiDriver was not initialized properly!"}},
-      {"BBSTYPE DOORSYS\r\n", {}},
+       {"Fossil was not initialized properly! You should change to INTERNAL", "communications routines."},
+       "Fossil was not initialized properly!"},
+      {"BBSTYPE DOORSYS\r\nDIGI\r\n", {"DigiDriver was not initialized properly!"}, "DigiDriver was not initialized properly!"},
+      {"BBSTYPE DOORSYS\r\n", {}, "The serial port is not ready"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
@@ -149,6 +151,8 @@ TEST(DoorStart, DriverNotReadyShowsWhyAndEndsAfterThreeSeconds) {
     EXPECT_EQ(d.clock.delayed, 3000);
     for (const std::string& line : c.lines) EXPECT_NE(findRow(d, line), 0) << line;
     EXPECT_NE(order[0].find("commClose 2"), std::string::npos);
+    EXPECT_NE(d.log.files["BHOLT.LOG"].find(std::string("start-up failure: ") + c.logged + "\n"), std::string::npos)
+        << d.log.files["BHOLT.LOG"];
   }
 }
 

@@ -194,6 +194,16 @@ TEST(KeyWaiting, LooksAtBothSidesAndConsumesNothing) {
   EXPECT_TRUE(keyWaiting(r.ctx));
   EXPECT_EQ(r.serial.input.size(), 1u);
 
+  KeyDoor split;  // a key the decoder still has, after the port is empty
+  split.caller();
+  split.serial.type("\x1b[1\x1b");
+  std::string got;
+  for (int i = 0; i < 3; ++i) got.push_back(static_cast<char>(getKey(split.ctx)));
+  EXPECT_EQ(got, "\x1b[1");
+  EXPECT_TRUE(keyWaiting(split.ctx));  // the last ESC, held for the rest of a sequence
+  EXPECT_EQ(getKey(split.ctx), 0x1B);
+  EXPECT_FALSE(keyWaiting(split.ctx));
+
   KeyDoor local;  // in local mode the port is never asked
   local.serial.input = {'b'};
   EXPECT_FALSE(keyWaiting(local.ctx));

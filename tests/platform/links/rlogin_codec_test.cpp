@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/links/rlogin_codec.h"
+#include "support/case_names.h"
 
 namespace bh {
 namespace {
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {std::string("\0a\0b\0", 5) + std::string(RloginCodec::maxTerminalLength + 1, 't')},
                       Handshake::failed, "", ""},
         HandshakeCase{"keys after a failed one are not taken",
-                      {"x", handshake + "6"}, Handshake::failed, "", ""}));
+                      {"x", handshake + "6"}, Handshake::failed, "", ""}),
+    bh::testing::ByWhat());
 
 TEST(RloginHandshakeFields, AreTheCallersWithTheSpeedApart) {
   RloginCodec codec;
@@ -116,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"split anywhere", {"a" + window.substr(0, 3), window.substr(3, 6), window.substr(9) + "b"},
                    "ab", 24, 80},
         WindowCase{"FF FF not followed by ss is data", {s({0xFF, 0xFF, 'x', 'y'})}, s({0xFF, 0xFF, 'x', 'y'}), 0, 0},
-        WindowCase{"a third FF may still start one", {s({0xFF}) + window + "z"}, s({0xFF}) + "z", 24, 80}));
+        WindowCase{"a third FF may still start one", {s({0xFF}) + window + "z"}, s({0xFF}) + "z", 24, 80}),
+    bh::testing::ByWhat());
 
 }  // namespace
 }  // namespace bh
