@@ -39,14 +39,16 @@ LocalTerminal::LocalTerminal(Context& ctx, PollIdle& idle) : ctx_(ctx), idle_(id
 
 LocalTerminal::~LocalTerminal() = default;
 
+bool LocalTerminal::callersTerminal() const {
+  return ctx_.link.link == "stdio" && (isControllingTerminal(STDIN_FILENO) || isControllingTerminal(STDOUT_FILENO));
+}
+
 void LocalTerminal::decide() {
   if (decided_) return;
   decided_ = true;
   const int fd = open(controllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
-  const bool callersTerminal =
-      ctx_.link.link == "stdio" && (isControllingTerminal(STDIN_FILENO) || isControllingTerminal(STDOUT_FILENO));
-  if (!callersTerminal) terminal_ = NcursesTerminal::openFd(fd);
+  if (!callersTerminal()) terminal_ = NcursesTerminal::openFd(fd);
   close(fd);
   if (terminal_ == nullptr) return;
   view_ = std::make_unique<TerminalView>(*terminal_);
@@ -88,6 +90,14 @@ bool LocalTerminal::hasScreen() {
   return terminal_ != nullptr;
 }
 
+bool LocalTerminal::screenExpected() const {
+  if (decided_) return terminal_ != nullptr;
+  const int fd = open(controllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return !callersTerminal();
+}
+
 bool LocalTerminal::keyPressed() {
   decide();
   return keys_ != nullptr && keys_->keyPressed();
@@ -102,7 +112,7 @@ HostPlatform::HostPlatform(Context& ctx)
     : files_(currentFolder()),
       local_(ctx, poll_),
       connection_(ctx),
-      log_(ctx, [this] { return local_.hasScreen(); }),
+      log_(ctx, [this] { return local_.screenExpected(); }),
       serial_(makeSerialStack(connection_)) {
   Platform& p = ctx.platform;
   p.console = &console_;

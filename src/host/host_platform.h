@@ -45,6 +45,9 @@ class LocalTerminal : public ConsoleView, public Keyboard {
   std::uint8_t readKey() override;
   // The sysop has a screen here (decided on first use, as for the view).
   bool hasScreen() override;
+  // The same without deciding: before the first use (the caller's link may
+  // not be known yet) what the decision would be, without starting curses.
+  bool screenExpected() const;
   // The door has ended: the terminal is given back, and the console's last
   // screen is written on it as plain text, so the sysop still reads what
   // the door said last (its closing picture, why it ended), as a DOS screen
@@ -53,6 +56,8 @@ class LocalTerminal : public ConsoleView, public Keyboard {
 
  private:
   void decide();
+  // The caller is on standard I/O and that is this terminal.
+  bool callersTerminal() const;
 
   Context& ctx_;
   PollIdle& idle_;

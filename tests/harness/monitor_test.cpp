@@ -89,6 +89,20 @@ TEST(Monitor, ShowsTheSame25RowsAsTheDoorsOwnConsole) {
   EXPECT_FALSE(door.local().contains(detachNote));
 }
 
+TEST(Monitor, OfAHeadlessDoorShowsTheCallersScreenAndTheStatusLine) {
+  DoorRun door(headlessDoor());
+  waitForSocket(door);
+  MonitorRun mon(attachTo(door));
+  for (const char* prompt : {titlePrompt, boardLegend}) {
+    ASSERT_TRUE(door.waitForCaller(prompt)) << dump(door, mon);
+    EXPECT_TRUE(mon.waitFor([&] { return sameRows(mon.screen(), door.caller(), 24); }, &door))
+        << "at \"" << prompt << "\"\n" << dump(door, mon);
+    EXPECT_TRUE(mon.screen().rowText(25).starts_with("JOHN SMITH                Brambleholt v1.13 - Node 1"))
+        << dump(door, mon);
+    door.type("\r");
+  }
+}
+
 TEST(Monitor, F7FromTheMonitorAddsFiveMinutesToTheTimeFieldAndF1ShowsTheHelpLine) {
   DoorRun door(headlessDoor());
   waitForSocket(door);

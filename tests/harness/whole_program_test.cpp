@@ -42,8 +42,8 @@ bool inStep(DoorRun& run) {
 }
 
 // At a prompt: the caller sees the marker and both screens agree.
-void expectPromptInStep(DoorRun& run, const char* marker) {
-  ASSERT_TRUE(run.waitForCaller(marker)) << "no \"" << marker << "\"\n" << screens(run);
+void expectPromptInStep(DoorRun& run, const char* marker, int timeoutMs = 10000) {
+  ASSERT_TRUE(run.waitForCaller(marker, timeoutMs)) << "no \"" << marker << "\"\n" << screens(run);
   EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 5000)) << "at \"" << marker << "\"\n" << screens(run);
 }
 
@@ -280,7 +280,9 @@ TEST_P(CharsetAuto, PicksTheCallersCharacterSet) {
   const CharsetCase& c = GetParam();
   DoorRun run({.args = {"1", "--charset=auto"}, .link = CallerLink::telnetFd, .files = door32Node("2", "0"),
                .callerUtf8 = c.utf8, .callerAnswers = c.answers});
-  expectPromptInStep(run, titlePrompt);
+  // The RIP check's 1.5 s and up to a second of this probe come first; a
+  // loaded machine stretches both.
+  expectPromptInStep(run, titlePrompt, 30000);
   run.type("\r");
   expectPromptInStep(run, boardLegend);
   run.type("\x1b[C");

@@ -26,6 +26,13 @@ constexpr FinalKey cursorFinals[] = {
     {'E', dropped},  // the keypad's centre key without Num Lock
 };
 
+// The numeric keypad in application mode (a terminal a BBS left after
+// ESC =): ESC O p..y are its digits, ESC O M its ENTER.
+constexpr FinalKey keypadFinals[] = {
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'},
+    {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'}, {'M', '\r'},
+};
+
 // ESC [ n ~ for n = 1..8: Home, Ins, Del, End, PgUp, PgDn, and Home and End
 // again as some terminals send them.
 constexpr int editingKeyFirst = 1, editingKeyLast = 8;
@@ -77,6 +84,9 @@ void CursorKeyDecoder::finish(std::uint8_t final) {
   if (plainParameters) {
     for (const FinalKey& f : cursorFinals)
       if (f.final == final) key = f.key;
+    if (state_ == State::ss3 && first == last)
+      for (const FinalKey& f : keypadFinals)
+        if (f.final == final) key = f.key;
     if (state_ == State::csi && final == '~') {
       const int n = numberAt(first);
       if (n >= editingKeyFirst && n <= editingKeyLast && first != last && *first != ';') key = dropped;

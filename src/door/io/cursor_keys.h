@@ -1,6 +1,8 @@
 // The caller's cursor keys as the board's keypad digits. Terminals send the
 // arrows as ESC [ A..D (ESC O A..D in application mode, ESC [ 1 ; m A..D
 // with a modifier); these become 8 (up), 2 (down), 6 (right) and 4 (left).
+// The keypad's digits and ENTER in application mode (ESC O p..y, ESC O M)
+// become the digits and CR they stand for.
 // The other keys of the cursor pad (Home, End, PgUp, PgDn, Ins, Del, the
 // keypad's centre) and a terminal's cursor-position report are dropped (the
 // report is kept for the start-up probe that asked for it).

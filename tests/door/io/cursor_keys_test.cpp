@@ -40,6 +40,8 @@ TEST(CursorKeyDecoder, TurnsArrowsIntoDigitsAndPassesEverythingElseAsItCame) {
       {"Home End PgUp PgDn Ins Del", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~q", "q"},
       {"rxvt Home and End, a modified Home", "\x1b[7~\x1b[8~\x1b[1;5H", ""},
       {"keypad centre", "\x1b[E\x1bOE", ""},
+      {"keypad digits and ENTER in application mode", "\x1bOp\x1bOq\x1bOu\x1bOy\x1bOM", "0159\r"},
+      {"not the keypad after CSI", "\x1b[q", "\x1b[q"},
       {"a cursor-position report", "\x1b[12;40R5", "5"},
       {"a lone ESC", "\x1b", "\x1b"},
       {"ESC and a letter", "\x1bx", "\x1bx"},
