@@ -2,7 +2,9 @@
 // binary named on the command line, side by side in the same run (so one of
 // them can be an older build: bench/door_fleet.sh builds one and runs both):
 //
-//   bench_door_fleet [--seconds N] [--doors N] today=OLD/brambleholt new=build/brambleholt
+//   bench_door_fleet [--seconds N] [--doors N] [--only SCENARIO] today=OLD/brambleholt new=build/brambleholt
+//
+// (SCENARIO: idle, fleet, typists, start or flood.)
 //
 // - one door idle at the board for N seconds (default 30): CPU % of a core
 //   and wake-ups a second, with a TCP caller and as a local game on a PTY;
@@ -321,6 +323,7 @@ struct Options {
   int seconds = 30;
   int fleet = 200;
   int typists = 50;
+  std::string only;
 };
 
 Figures idleOne(const std::string& exe, const Options& o) {
@@ -511,24 +514,28 @@ int main(int argc, char** argv) {
     } else if (a == "--doors" && i + 1 < argc) {
       o.fleet = std::clamp(std::atoi(argv[++i]), 1, 255);
       o.typists = std::min(o.typists, o.fleet);
+    } else if (a == "--only" && i + 1 < argc) {
+      o.only = argv[++i];
     } else if (const auto eq = a.find('='); eq != std::string::npos && eq > 0) {
       builds.emplace_back(a.substr(0, eq), fs::absolute(a.substr(eq + 1)).string());
     } else {
-      std::fprintf(stderr, "usage: bench_door_fleet [--seconds N] [--doors N] LABEL=DOOR_BINARY...\n");
+      std::fprintf(stderr, "usage: bench_door_fleet [--seconds N] [--doors N] [--only SCENARIO] LABEL=DOOR_BINARY...\n");
       return 2;
     }
   }
   if (builds.empty()) {
-    std::fprintf(stderr, "usage: bench_door_fleet [--seconds N] [--doors N] LABEL=DOOR_BINARY...\n");
+    std::fprintf(stderr, "usage: bench_door_fleet [--seconds N] [--doors N] [--only SCENARIO] LABEL=DOOR_BINARY...\n");
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
 
   using Scenario = Figures (*)(const std::string&, const Options&);
-  const Scenario scenarios[] = {idleOne, idleFleet, typists, startUps, flood};
+  const std::pair<const char*, Scenario> scenarios[] = {
+      {"idle", idleOne}, {"fleet", idleFleet}, {"typists", typists}, {"start", startUps}, {"flood", flood}};
   std::vector<std::string> order;
   std::map<std::string, std::vector<double>> table;
-  for (Scenario scenario : scenarios) {
+  for (const auto& [scenarioName, scenario] : scenarios) {
+    if (!o.only.empty() && o.only != scenarioName) continue;
     for (std::size_t b = 0; b < builds.size(); ++b) {
       std::fprintf(stderr, "... %s\n", builds[b].first.c_str());
       for (const auto& [name, value] : scenario(builds[b].second, o)) {

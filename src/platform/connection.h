@@ -25,6 +25,13 @@ class Connection {
   virtual void flush() = 0;
   // A descriptor the idle wait can watch for input; -1 when there is none.
   virtual int inputDescriptor() const = 0;
+  // Something may have come since the line was last found empty: bytes
+  // gathered and not yet read, input the idle wait saw on the descriptor,
+  // time passed since the last empty read, or a hang-up. Costs no system
+  // call; the serial stack takes the line in only then. True when unsure.
+  virtual bool news() { return true; }
+  // The idle wait saw the descriptor ready (input, or a hang-up).
+  virtual void inputReady() {}
   // Line speed for a real serial line; ignored elsewhere.
   virtual void setSpeed(std::int32_t /*bitsPerSecond*/) {}
   // Who the link's handshake names, and how far it has come; takes in what

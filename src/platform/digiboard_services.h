@@ -36,6 +36,7 @@ class DigiBoardServices : public LineDevice {
   void setPort(std::uint16_t port) { port_ = port; }
   void handle(Registers& regs);
   bool tick() override { return received_.tick(); }
+  bool news() override { return received_.news(); }
 
  private:
   std::uint16_t status();

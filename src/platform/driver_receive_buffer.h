@@ -27,6 +27,8 @@ class DriverReceiveBuffer {
     bytes_.push_back(static_cast<unsigned char>(byte));
     return true;
   }
+  // tick() may take something.
+  bool news() { return active_ && bytes_.size() < capacity_ && line_.news(); }
   bool empty() const { return bytes_.empty(); }
   std::size_t size() const { return bytes_.size(); }
   // The oldest byte, or -1 when none waits.

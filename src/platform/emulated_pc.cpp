@@ -95,6 +95,12 @@ void EmulatedPc::intr(std::uint8_t number, Registers& regs) {
 }
 
 void EmulatedPc::service(int maxArrivals) {
+  // A line with no news leaves its device as it is; when no line has any,
+  // nothing on the machine can have changed since it was last sampled.
+  bool news = false;
+  for (Slot& slot : slots_) news = news || slot.device->news();
+  for (LineDevice* board : boards_) news = news || board->news();
+  if (!news) return;
   for (int tick = 0; tick < maxArrivals; ++tick) {
     bool arrived = false;
     for (Slot& slot : slots_) arrived = slot.device->tick() || arrived;
@@ -111,13 +117,14 @@ void EmulatedPc::flushLines() {
 }
 
 void EmulatedPc::sampleLines() {
-  std::array<bool, 16> high{};
+  std::uint16_t high = 0;
   for (const Slot& slot : slots_) {
-    if (slot.irq != kNoIrq && slot.device->interruptLine()) high[slot.irq] = true;
+    if (slot.irq != kNoIrq && slot.device->interruptLine()) high |= static_cast<std::uint16_t>(1u << slot.irq);
   }
-  for (int irq = 0; irq < 16; ++irq) {
-    if (high[irq] && !lineHigh_[irq]) controllers_.request(irq);
-  }
+  // Rising edges, lowest IRQ first.
+  for (auto rising = static_cast<std::uint16_t>(high & ~lineHigh_); rising != 0;
+       rising = static_cast<std::uint16_t>(rising & (rising - 1)))
+    controllers_.request(std::countr_zero(rising));
   lineHigh_ = high;
 }
 

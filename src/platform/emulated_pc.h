@@ -4,14 +4,15 @@
 // for the buffers drivers hand over by segment:offset.
 //
 // Single-threaded and deterministic. A device's interrupt line is sampled
-// after every access to it and on service(); a rising edge is latched by the
-// controllers. A pending, unmasked interrupt is delivered to its vector only
+// after every access to it and on service() when a line has news; a rising
+// edge is latched by the controllers. A pending, unmasked interrupt is delivered to its vector only
 // at safe points, and only while interrupts are enabled: when they are
 // enabled again, after a port access, at the end of a software interrupt and
 // in service(). Handlers run with interrupts disabled.
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,6 +39,9 @@ class LineDevice {
   // Time passes outside the program: the device takes in what its line
   // delivered. True when something arrived.
   virtual bool tick() { return false; }
+  // Its line may have something for it (see Connection::news): only then
+  // does time passing have anything to deliver.
+  virtual bool news() { return true; }
   // Sends on whatever the device has handed to its line so far.
   virtual void flushLine() {}
 };
@@ -114,7 +118,7 @@ class EmulatedPc : public InterruptServices {
 
   std::vector<Slot> slots_;
   std::vector<LineDevice*> boards_;
-  std::array<bool, 16> lineHigh_{};
+  std::uint16_t lineHigh_ = 0;  // one bit per IRQ line
   InterruptControllers controllers_;
   std::array<InterruptVector, 256> vectors_{};
   bool interruptsEnabled_ = true;

@@ -38,6 +38,7 @@ class FossilServices : public LineDevice {
   void setPort(std::uint16_t port) { port_ = port; }
   void handle(Registers& regs);
   bool tick() override { return received_.tick(); }
+  bool news() override { return received_.news(); }
 
  private:
   std::uint16_t lineStatus();

@@ -78,6 +78,8 @@ std::optional<int> InterruptControllers::pending(const Chip& chip, std::uint8_t 
 }
 
 std::optional<std::uint8_t> InterruptControllers::acknowledge() {
+  // Nearly always nothing is requested: answered without a look at the levels.
+  if ((master_.irr & ~master_.imr) == 0 && (slave_.irr & ~slave_.imr) == 0) return std::nullopt;
   const bool slaveAsks = pending(slave_, 0).has_value();
   const std::uint8_t cascade = slaveAsks ? bit(kCascadeIrq) : 0;
   const auto level = pending(master_, cascade);

@@ -32,6 +32,8 @@ void PollIdle::waitForInput(int maxMs) {
   // looks at what the signal meant at once.
   if (::poll(set.data(), set.size(), maxMs) <= 0) return;
   sources_.dispatch(set, firstSource);
+  for (std::size_t i = 0; i < firstSource; ++i)
+    if (set[i].fd == connectionFd && set[i].revents != 0) connection_->inputReady();
   // A closed or hung-up descriptor would wake every wait at once: no more
   // input can come from it, so it is no longer watched.
   for (std::size_t i = 0; i < firstSource; ++i) {

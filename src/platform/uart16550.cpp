@@ -137,6 +137,8 @@ bool Uart16550::tick() {
   return true;
 }
 
+bool Uart16550::news() { return (mcr_ & kDtr) && line_.news(); }
+
 void Uart16550::flushLine() { line_.flush(); }
 
 }  // namespace bh

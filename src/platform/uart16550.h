@@ -37,6 +37,7 @@ class Uart16550 : public IoDevice {
   void writeRegister(std::uint16_t offset, std::uint8_t value) override;
   bool interruptLine() const override;
   bool tick() override;
+  bool news() override;
   void flushLine() override;
 
   std::uint16_t divisor() const { return divisor_; }

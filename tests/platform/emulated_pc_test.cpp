@@ -15,7 +15,14 @@ class LineDevice : public IoDevice {
   std::uint8_t readRegister(std::uint16_t offset) override { return static_cast<std::uint8_t>(0x40 + offset); }
   void writeRegister(std::uint16_t, std::uint8_t value) override { line = value != 0; }
   bool interruptLine() const override { return line; }
+  bool tick() override {
+    ++ticks;
+    return false;
+  }
+  bool news() override { return hasNews; }
   bool line = false;
+  bool hasNews = true;
+  int ticks = 0;
 };
 
 // Records which vectors ran; sends an end-of-interrupt unless told not to.
@@ -149,6 +156,18 @@ TEST_F(EmulatedPcTest, AnUnclaimedIrqIsAcknowledgedByTheDefaultVector) {
   hook<0x0C>();
   raise(0x3F8);
   EXPECT_EQ(recorder.taken.size(), 1u);
+}
+
+TEST_F(EmulatedPcTest, TimePassingTakesInOnlyLinesThatHaveNews) {
+  pc.attach(com1, 0x3F8, 8, 4);
+  pc.attach(com2, 0x2F8, 8, 3);
+  com1.hasNews = com2.hasNews = false;
+  pc.service();
+  EXPECT_EQ(com1.ticks + com2.ticks, 0);
+  com2.hasNews = true;  // one line has news: every device has its look
+  pc.service();
+  EXPECT_EQ(com1.ticks, 1);
+  EXPECT_EQ(com2.ticks, 1);
 }
 
 TEST_F(EmulatedPcTest, SoftwareInterruptsReachTheirVectorOrChangeNothing) {

@@ -37,7 +37,9 @@ class PipeConnection : public Connection {
   void writeByte(std::uint8_t) override {}
   void flush() override {}
   int inputDescriptor() const override { return fd_; }
+  void inputReady() override { ++ready; }
   int fd_;
+  int ready = 0;
 };
 
 template <typename F>
@@ -65,6 +67,7 @@ TEST(PollIdle, TheConnectionIsAskedForItsDescriptorAtEveryWait) {
   caller.fd_ = line.fds[0];
   line.put();
   EXPECT_LT(timed([&] { idle.waitForInput(longWaitMs); }), wokeWithin);
+  EXPECT_EQ(caller.ready, 1) << "the connection is told its descriptor had input";
 }
 
 TEST(PollIdle, AClosedKeyboardNoLongerWakesEveryWait) {

@@ -58,6 +58,13 @@ void CallerLink::flush() {
   if (link_ != nullptr) link_->flush();
 }
 
+// Before the link is opened the answer is yes: asking opens it.
+bool CallerLink::news() { return link_ == nullptr || hangUpSignalled() || link_->news(); }
+
+void CallerLink::inputReady() {
+  if (link_ != nullptr) link_->inputReady();
+}
+
 int CallerLink::inputDescriptor() const { return link_ != nullptr ? link_->inputDescriptor() : -1; }
 
 void CallerLink::setSpeed(std::int32_t bitsPerSecond) {

@@ -28,6 +28,8 @@ class CallerLink : public Connection {
   void writeByte(std::uint8_t byte) override;
   void flush() override;
   int inputDescriptor() const override;
+  bool news() override;
+  void inputReady() override;
   void setSpeed(std::int32_t bitsPerSecond) override;
   LinkCaller linkCaller() override;
   void useUtf8(bool on) override;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,9 +21,20 @@ constexpr std::size_t readChunk = 4096;
 // Reads per poll when every byte read was telnet and nothing reached the door.
 constexpr int readsPerPoll = 4;
 // How often the carrier test looks at the descriptors for a hang-up.
-constexpr auto hangUpCheckInterval = std::chrono::milliseconds(10);
+constexpr long long hangUpCheckIntervalMs = 10;
+// After the line was found empty, input that no idle wait has reported is
+// looked for again this long after.
+constexpr long long newsAfterUs = 1000;
 // Longest wait for a stalled caller before a hang-up signal is looked at again.
 constexpr long signalCheckMs = 200;
+
+// Milliseconds on the kernel's coarse clock: a few nanoseconds to read,
+// fine enough for the intervals here.
+long long coarseMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 bool isSocket(int fd) {
   struct stat st {};
@@ -105,9 +117,9 @@ bool FdLink::connected() {
     lost_ = true;
     return false;
   }
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastHangUpCheck_ >= hangUpCheckInterval) {
-    lastHangUpCheck_ = now;
+  const long long now = coarseMs();
+  if (lastHangUpCheckMs_ < 0 || now - lastHangUpCheckMs_ >= hangUpCheckIntervalMs) {
+    lastHangUpCheckMs_ = now;
     checkHangUp();
   }
   return !lost_;
@@ -119,6 +131,7 @@ void FdLink::checkHangUp() {
   pollfd fds[2] = {{in_.fd, POLLIN | POLLRDHUP, 0}, {out_.fd, 0, 0}};
   const nfds_t n = out_.fd == in_.fd ? 1 : 2;
   if (poll(fds, n, 0) <= 0) return;
+  if (fds[0].revents & POLLIN) mayRead_ = true;
   const bool outputGone = n == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   if (outputGone) lost_ = true;
   if ((fds[0].revents & (POLLHUP | POLLERR | POLLRDHUP | POLLNVAL)) == 0) return;
@@ -148,8 +161,13 @@ void FdLink::readSome() {
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno != EAGAIN && errno != EWOULDBLOCK) lost_ = true;
+      mayRead_ = false;
+      timespec t{};
+      clock_gettime(CLOCK_MONOTONIC, &t);
+      emptyReadUs_ = static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
       break;
     }
+    mayRead_ = true;
     received_.clear();
     receivedPos_ = 0;
     std::string data(buffer, static_cast<std::size_t>(n));
@@ -173,6 +191,16 @@ LinkCaller FdLink::linkCaller() {
     }
   }
   return {};
+}
+
+// Waits that do not go through the idle wait (a pause of a few
+// milliseconds) still see input once a millisecond has passed.
+bool FdLink::news() {
+  if (receivedPos_ < received_.size() || lost_ || mayRead_) return true;
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  const long long nowUs = static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+  return nowUs - emptyReadUs_ >= newsAfterUs;
 }
 
 bool FdLink::byteWaiting() {

@@ -2,7 +2,8 @@
 // pipe pair. Output is gathered and written when the door flushes (before it
 // waits for input), when the buffer fills, and when the link closes. Input is
 // read without blocking, one buffer at a time, so a flood stays in the kernel
-// until the door asks for it. The carrier drops for good at end of file, a
+// until the door asks for it. news() tells, without a system call, whether
+// a read may find anything (see Connection::news). The carrier drops for good at end of file, a
 // reset, a broken pipe or a hang-up, and when the caller accepts nothing for
 // the stall limit while output waits. A terminal (a BBS's pseudo-terminal on
 // standard I/O) is made raw for the run, so keys arrive one by one, unechoed
@@ -49,6 +50,8 @@ class FdLink : public Connection {
   void writeByte(std::uint8_t byte) override;
   void flush() override;
   int inputDescriptor() const override { return ends_.readFd; }
+  bool news() override;
+  void inputReady() override { mayRead_ = true; }
   LinkCaller linkCaller() override;
   // What was written before goes out first, in the character set it was written for.
   void useUtf8(bool on) override;
@@ -92,7 +95,11 @@ class FdLink : public Connection {
   std::string wire_;      // encoded bytes not yet written
   std::string received_;  // decoded bytes for the door
   std::size_t receivedPos_ = 0;
-  std::chrono::steady_clock::time_point lastHangUpCheck_{};
+  long long lastHangUpCheckMs_ = -1;
+  // Reading may find something: the last read brought bytes, or the idle
+  // wait saw input since the descriptor was last found empty.
+  bool mayRead_ = true;
+  long long emptyReadUs_ = 0;  // when it was last found empty, on the monotonic clock
   std::atomic<std::uint64_t> writeCalls_{0};
   std::atomic<std::uint64_t> bytesWritten_{0};
 };

@@ -126,6 +126,27 @@ TEST(FdLink, KeysArriveInOrderAndAMegabyteFloodKeepsItWorking) {
   EXPECT_TRUE(link->connected());
 }
 
+TEST(FdLink, AfterAnEmptyReadThereIsNewsOnceTheIdleWaitSawInputOrTimeHasPassed) {
+  SocketPair pair;
+  auto link = linkOn(pair.door);
+  EXPECT_TRUE(link->news()) << "nothing has been read yet";
+  EXPECT_FALSE(link->byteWaiting());
+  send(pair.caller, "a");
+  link->inputReady();  // what the idle wait reports
+  EXPECT_TRUE(link->news());
+  EXPECT_EQ(link->readByte(), 'a');
+  EXPECT_FALSE(link->byteWaiting());
+  // A pause that does not go through the idle wait: news within a bound.
+  send(pair.caller, "b");
+  bool news = false;
+  for (int i = 0; i < 2000 && !news; ++i) {
+    news = link->news();
+    if (!news) usleep(500);
+  }
+  EXPECT_TRUE(news);
+  EXPECT_EQ(link->readByte(), 'b');
+}
+
 TEST(FdLink, EndOfFileIsALostCarrierButKeysTypedBeforeItAreRead) {
   SocketPair pair;
   auto link = linkOn(pair.door);
