@@ -36,6 +36,7 @@ class LockFileOnly : public HostFileSystem {
   std::unique_ptr<FileLock> lockExclusive(std::string_view name) override {
     return FileSystem::lockExclusive(name);
   }
+  LockAttempt tryLockExclusive(std::string_view name) override { return FileSystem::tryLockExclusive(name); }
 };
 
 struct Node {

@@ -50,4 +50,7 @@ if(BH_TESTS)
            COMMAND ${BH_PACKAGING_TESTS}/install_test.sh ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION})
   add_test(NAME Packaging.DebianPackage
            COMMAND ${BH_PACKAGING_TESTS}/package_test.sh ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION})
+  # Both run the install rules, which write the server's units into the build
+  # folder on their way: one at a time.
+  set_tests_properties(Packaging.InstallIntoDestdir Packaging.DebianPackage PROPERTIES RESOURCE_LOCK bh_install)
 endif()

@@ -44,5 +44,12 @@ done
 
 [ "$("$program" --version)" = "Brambleholt v$version" ] || fail "the packaged program's --version"
 
+# A service the package holds starts a program the package holds.
+for unit in "$out"/root/usr/lib/systemd/system/*.service; do
+  [ -e "$unit" ] || continue
+  start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$unit")
+  grep -qxF -- ".$start" <<<"$listing" || fail "$(basename "$unit") starts $start, which the package does not hold"
+done
+
 [ "$failures" = 0 ] && echo "package as expected: $(basename "$deb"), Depends: $depends"
 exit $((failures > 0))

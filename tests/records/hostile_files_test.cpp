@@ -4,6 +4,7 @@
 // without end.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,38 @@ TEST_F(HostileFolder, ALockHeldWithoutEndIsWaitedForBoundedWatchingTheCarrier) {
   }
   ::close(holder);
   EXPECT_EQ(read(fs::path(root) / "BHScores.dat"), scoreBytes("JOHN SMITH", 5, 1));
+}
+
+}  // namespace
+}  // namespace bh
+
+namespace bh {
+namespace {
+
+// A folder the door may read but not write in, as user nobody: the lock file
+// cannot be made, and the door says so instead of going on without a lock.
+TEST(HostileFolderAsNobody, ALockFileThatCannotBeMadeEndsTheRunWithAMessage) {
+  if (::geteuid() != 0) GTEST_SKIP() << "becoming user nobody needs root";
+  char tmpl[] = "/tmp/bh-readonly-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl;
+  std::ofstream(root + "/BHScores.dat", std::ios::binary) << scoreBytes("JOHN SMITH", 5, 1);
+  ASSERT_EQ(::chmod(root.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod((root + "/BHScores.dat").c_str(), 0644), 0);
+  const ChildResult r = runBounded([&](std::string& said) {
+    const uid_t nobody = 65534;
+    if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) return 99;
+    RecordsDoor d;
+    HostFileSystem host(root);
+    d.ctx.platform.files = &host;
+    const int code = d.run(loadPlayerRecord);
+    said = d.row(1) + "|" + d.row(2) + "|" + std::to_string(d.ctx.records.playerTotal);
+    return code;
+  });
+  fs::remove_all(root);
+  ASSERT_TRUE(r.exitCode.has_value());
+  EXPECT_EQ(*r.exitCode, 1);
+  EXPECT_EQ(r.said, "Cannot use the lock file BHScores.daX: Permission denied.|Exiting at Errorlevel 1|0");
 }
 
 }  // namespace

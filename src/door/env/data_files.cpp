@@ -38,11 +38,13 @@ constexpr int staleAfterWaits = 9;
 constexpr int maxLockFileWaits = 600;
 // Lock files that vanish and reappear between passes; bounded for the same reason.
 constexpr int maxLockPasses = 50;
-// The kernel lock another process holds is waited for in lockWaitMs steps for
+// The kernel lock another process holds is tried again every busyWaitMs for
 // as long as the five opens a second apart of a data file take (5 s). No node
-// holds it for more than a few milliseconds; one that holds it longer is
-// stopped or is another program, and waiting on would stall this caller.
-constexpr int maxBusyWaits = 100;
+// holds it for more than a few milliseconds, so the steps are short; one that
+// holds it longer is stopped or is another program, and waiting on would
+// stall this caller.
+constexpr int busyWaitMs = 10;
+constexpr int maxBusyWaits = 500;
 constexpr int lockFileErrorCode = 1;
 
 constexpr std::string_view logName = "BHOLT.ERR";
@@ -60,12 +62,12 @@ void localLine(Context& ctx, std::string_view text) {
 
 // One step of a lock wait. A caller who hangs up meanwhile ends the door the
 // usual way; at the end of the run (the last save) there is no caller to watch.
-void lockWaitStep(Context& ctx) {
+void lockWaitStep(Context& ctx, int ms = lockWaitMs) {
   if (!ctx.door.localMode && ctx.platform.serial != nullptr && !ctx.exit.running && !ctx.serial().commCarrier()) {
     carrierLost(ctx);
   }
   endIfStopRequested(ctx);
-  ctx.clock().delay(lockWaitMs);
+  ctx.clock().delay(ms);
 }
 
 [[noreturn]] void lockFileUnusable(Context& ctx, const std::string& lockName, int error) {
@@ -104,7 +106,7 @@ bool takeLock(Context& ctx, const std::string& lockName) {
     const int error = errno;
     if (attempt.busy) {
       if (++busyWaits > maxBusyWaits) return false;
-      lockWaitStep(ctx);
+      lockWaitStep(ctx, busyWaitMs);
       continue;
     }
     if (!attempt.lock) lockFileUnusable(ctx, lockName, error);
