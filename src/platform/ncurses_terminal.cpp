@@ -58,10 +58,22 @@ const KeySequence commonKeys[] = {
     {"\x1b[20~", KEY_F(9)},  {"\x1b[21~", KEY_F(10)},
 };
 
+// The numeric keypad in application mode, which keypad mode itself turns on
+// in xterm-like terminals (and tmux): its digits and ENTER. They replace what
+// the terminfo entry makes of them (its A1 ... C3), as they are the digits
+// the player pressed.
+const KeySequence keypadKeys[] = {
+    {"\x1bOp", keypadDigitCode + 0}, {"\x1bOq", keypadDigitCode + 1}, {"\x1bOr", keypadDigitCode + 2},
+    {"\x1bOs", keypadDigitCode + 3}, {"\x1bOt", keypadDigitCode + 4}, {"\x1bOu", keypadDigitCode + 5},
+    {"\x1bOv", keypadDigitCode + 6}, {"\x1bOw", keypadDigitCode + 7}, {"\x1bOx", keypadDigitCode + 8},
+    {"\x1bOy", keypadDigitCode + 9}, {"\x1bOM", KEY_ENTER},
+};
+
 void defineCommonKeys() {
   for (const auto& k : commonKeys) {
     if (key_defined(k.bytes) == 0) define_key(k.bytes, k.key);
   }
+  for (const auto& k : keypadKeys) define_key(k.bytes, k.key);
 }
 
 void definePairs(ColourDepth depth) {

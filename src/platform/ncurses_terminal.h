@@ -23,6 +23,10 @@ struct screen;
 
 namespace bh {
 
+// The key codes, beyond curses' own, that a terminal's numeric keypad gives
+// in application mode (ESC O p .. ESC O y): keypadDigitCode + n is digit n.
+inline constexpr int keypadDigitCode = 0x1000;
+
 // How many colours a terminal can show in cells.
 enum class ColourDepth { none, eight, sixteen };
 

@@ -49,6 +49,9 @@ PcKey one(std::uint8_t b) { return PcKey{1, {b, 0}}; }
 
 PcKey decodeKey(bool functionKey, std::uint32_t key) {
   if (functionKey) {
+    // The keypad's digits in application mode (see ncurses_terminal.h).
+    const std::uint32_t keypadDigit = key - static_cast<std::uint32_t>(keypadDigitCode);
+    if (keypadDigit <= 9) return one(static_cast<std::uint8_t>('0' + keypadDigit));
     for (const auto& k : extendedKeys) {
       if (static_cast<std::uint32_t>(k.curses) == key) return PcKey{2, {0, k.scan}};
     }

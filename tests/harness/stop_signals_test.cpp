@@ -27,6 +27,10 @@ TEST(StopSignals, EndALocalGameTheNormalWay) {
     const auto scores = run.readFile("BHScores.dat");
     ASSERT_TRUE(scores.has_value());
     EXPECT_NE(scores->find("ADA LOVELACE"), std::string::npos);
+    // The sysop's log says why the game ended, not "error".
+    const auto log = run.readFile("BHOLT.LOG");
+    ASSERT_TRUE(log.has_value());
+    EXPECT_NE(log->find("end: stopped by a signal, exit code 0"), std::string::npos) << *log;
     EXPECT_TRUE(run.waitFor([&] { return run.local().contains("Stopped by a signal, returning to BBS."); }, 5000))
         << run.local().dump(1, 25);
   }

@@ -88,6 +88,7 @@ TEST(WholeProgram, TheArrowKeysMoveTheCardCursorOnBothKeyboards) {
   const Step steps[] = {
       {"caller's Right", false, "\x1b[C", 10, 0}, {"caller's Down", false, "\x1bOB", 10, 5},
       {"local Left", true, "\x1b[D", 0, 5},       {"local Up", true, "\x1bOA", 0, 0},
+      {"local keypad 6", true, "\x1bOv", 10, 0},  {"local keypad 4", true, "\x1bOt", 0, 0},
       {"caller's Down", false, "\x1b[B", 0, 5},   {"caller's Up", false, "\x1b[A", 0, 0},
   };
   for (const Step& s : steps) {

@@ -33,6 +33,7 @@ TEST(TerminalKeyboard, DecodesKeysAsThePcBiosDoes) {
       {true, KEY_DOWN, "\0\x50"s}, {true, KEY_NPAGE, "\0\x51"s}, {true, KEY_IC, "\0\x52"s},
       {true, KEY_DC, "\0\x53"s},   {true, KEY_A1, "\0\x47"s},    {true, KEY_C3, "\0\x51"s},
       {true, KEY_F(11), ""},       {true, KEY_MOUSE, ""},
+      {true, keypadDigitCode, "0"}, {true, keypadDigitCode + 9, "9"}, {true, keypadDigitCode + 10, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(bytesOf(decodeKey(c.functionKey, c.key)), c.bytes) << c.functionKey << " " << c.key;
@@ -47,8 +48,10 @@ TEST(TerminalKeyboard, ReadsTypedKeysFromATerminalWithoutBlocking) {
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
   int report[2];
   ASSERT_EQ(pipe(report), 0);
-  const std::string typed = "a\x1b[A\x1bOP\x7f\r\x1b[6~";
-  const std::string expected = std::string("a\0\x48\0\x3b\b\r\0\x51", 9);
+  // Last the keypad in application mode, as keypad mode leaves xterm and
+  // tmux: 4, 5 (the terminfo entry's B2) and ENTER.
+  const std::string typed = "a\x1b[A\x1bOP\x7f\r\x1b[6~\x1bOt\x1bOu\x1bOM";
+  const std::string expected = std::string("a\0\x48\0\x3b\b\r\0\x51" "45\r", 12);
 
   pid_t child = fork();
   ASSERT_GE(child, 0);

@@ -15,8 +15,8 @@ namespace {
 // Longest text of one event; the rest is cut, so a line stays one write.
 constexpr std::size_t maxEventText = 1000;
 
-constexpr std::array<std::string_view, 7> endReasonTexts{
-    "error", "quit", "hang-up", "time limit", "inactivity", "eject", "start-up failure",
+constexpr std::array<std::string_view, 8> endReasonTexts{
+    "error", "quit", "hang-up", "time limit", "inactivity", "eject", "start-up failure", "stopped by a signal",
 };
 
 struct BbsTypeName {

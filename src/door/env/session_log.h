@@ -16,7 +16,7 @@ struct Context;
 inline constexpr const char* defaultSessionLog = "BHOLT.LOG";
 
 // How a run ended, as the log names it.
-enum class EndReason : std::uint8_t { none, quit, hangUp, timeLimit, inactivity, eject, startupFailure };
+enum class EndReason : std::uint8_t { none, quit, hangUp, timeLimit, inactivity, eject, startupFailure, stopSignal };
 
 struct SessionLog {
   bool off = false;                      // --log=off

@@ -7,6 +7,7 @@
 
 #include "context.h"
 #include "door/env/program_exit.h"
+#include "door/env/session_log.h"
 #include "platform/clock.h"
 #include "platform/text_console.h"
 #include "platform/console_view.h"
@@ -142,6 +143,7 @@ void doorDelay(Context& ctx, int ms) {
 
 void endIfStopRequested(Context& ctx) {
   if (ctx.exit.running || !ctx.platform.stopRequested || !ctx.platform.stopRequested()) return;
+  noteEndReason(ctx, EndReason::stopSignal);
   ctx.console().newLine();
   ctx.console().write("Stopped by a signal, returning to BBS.");
   ctx.console().newLine();

@@ -77,6 +77,7 @@ TEST(SessionLogEnd, NamesHowTheRunEndedItsCodeAndPoints) {
       {EndReason::inactivity, 0, 0, "end: inactivity, exit code 0, 120 points"},
       {EndReason::eject, 0, 0, "end: eject, exit code 0, 120 points"},
       {EndReason::startupFailure, 0, 0, "end: start-up failure, exit code 0, 120 points"},
+      {EndReason::stopSignal, 0, 0, "end: stopped by a signal, exit code 0, 120 points"},
       {EndReason::none, 1, 0, "end: error, exit code 1, 120 points"},
       {EndReason::hangUp, 11, 0, "end: error, exit code 11, 120 points"},
       {EndReason::quit, 0, 201, "end: error, exit code 201 (FATAL ERROR    :Range check), 120 points"},
