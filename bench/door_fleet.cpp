@@ -76,10 +76,10 @@ long long statusField(const std::string& text, const std::string& name) {
   return at == std::string::npos ? 0 : std::atoll(text.c_str() + at + name.size() + 1);
 }
 
-// Times the door was put to sleep or taken off the processor: its wake-ups.
+// Times the door went to sleep of its own accord, and so was woken again:
+// its wake-ups. (Being taken off the processor by a busy machine is not one.)
 long long switches(pid_t pid) {
-  const std::string s = readFile("/proc/" + std::to_string(pid) + "/status");
-  return statusField(s, "voluntary_ctxt_switches") + statusField(s, "nonvoluntary_ctxt_switches");
+  return statusField(readFile("/proc/" + std::to_string(pid) + "/status"), "voluntary_ctxt_switches");
 }
 
 struct Memory {

@@ -1,6 +1,7 @@
 #include "host/host_platform.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -128,6 +129,14 @@ HostPlatform::HostPlatform(Context& ctx)
   p.serial = &serial_->dispatcher;
   installHangUpSignals();
   p.stopRequested = hangUpSignalled;
+  // A signal that asks the door to stop ends the wait it came before or in.
+  if (const int fd = hangUpWakeDescriptor(); fd >= 0) {
+    poll_.addWakeSource(fd, POLLIN, [fd](short) {
+      char drained[64];
+      while (read(fd, drained, sizeof drained) > 0) {
+      }
+    });
+  }
   poll_.watchConnection(&connection_);
   idle_.serve(serial_.get());
   p.beforeWait.push_back([this] { local_.present(console_); });

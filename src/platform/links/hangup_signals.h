@@ -5,7 +5,9 @@
 // ends through its normal exit path and the player's record is saved. The
 // handler only sets a flag. Installed before the local console's curses
 // starts, which then leaves these signals alone instead of ending the
-// program from its own handlers.
+// program from its own handlers. The handler also writes a byte to a pipe,
+// so a wait that watches hangUpWakeDescriptor() ends at once, even when the
+// signal came just before the wait began.
 #pragma once
 
 namespace bh {
@@ -13,5 +15,8 @@ namespace bh {
 void installHangUpSignals();
 // A SIGHUP, SIGTERM or SIGINT has arrived since the handlers were installed.
 bool hangUpSignalled();
+// Readable once such a signal has come (-1 before the handlers are
+// installed); what is read from it means nothing.
+int hangUpWakeDescriptor();
 
 }  // namespace bh
