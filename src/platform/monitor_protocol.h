@@ -79,7 +79,7 @@ class FrameReader {
 
 struct NodeHello {
   std::string node;    // the node number as text
-  std::string player;  // first and last name, as the status line has them
+  std::string player;  // first and last name, "[TAG]" first for a door server's caller
   std::string link;    // how the caller is connected, "local" for none
   std::int32_t secondsLeft = 0;
   std::uint16_t idleMinutes = 0;

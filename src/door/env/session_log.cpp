@@ -49,14 +49,6 @@ std::string bbsTypeName(BbsType type) {
   return std::to_string(static_cast<int>(type));
 }
 
-std::string linkName(const Context& ctx) {
-  if (ctx.door.localMode) return "local";
-  std::string link = ctx.link.link.empty() ? "COM" + std::to_string(ctx.door.comPort) : ctx.link.link;
-  if (ctx.link.telnet) link += ",telnet";
-  if (ctx.link.rlogin) link += ",rlogin";
-  return link;
-}
-
 void logEnd(Context& ctx) {
   const ExitState& e = ctx.exit;
   const bool failed = e.exitCode != 0 || e.runTimeFailed;
@@ -70,6 +62,21 @@ void logEnd(Context& ctx) {
 }
 
 }  // namespace
+
+std::string linkName(const Context& ctx) {
+  if (ctx.door.localMode) return "local";
+  std::string link = ctx.link.link.empty() ? "COM" + std::to_string(ctx.door.comPort) : ctx.link.link;
+  if (ctx.link.telnet) link += ",telnet";
+  if (ctx.link.rlogin) link += ",rlogin";
+  return link;
+}
+
+std::string playerName(const DoorInfo& door) {
+  std::string player = door.userFirstName.str();
+  if (!door.userLastName.empty()) player += " " + door.userLastName.str();
+  if (!door.callerTag.empty()) player = "[" + door.callerTag.str() + "]" + player;
+  return player;
+}
 
 std::string sessionLogLine(Context& ctx, std::string_view text) {
   const CalendarDate d = ctx.clock().date();
@@ -111,9 +118,7 @@ void logFailure(Context& ctx, std::string_view message, std::string_view searche
 
 void logSessionStart(Context& ctx) {
   const DoorInfo& door = ctx.door;
-  std::string player = door.userFirstName.str();
-  if (!door.userLastName.empty()) player += " " + door.userLastName.str();
-  if (!door.callerTag.empty()) player = "[" + door.callerTag.str() + "]" + player;
+  const std::string player = playerName(door);
   std::string text = "start: link " + linkName(ctx) + ", BBS type " + bbsTypeName(door.bbsType);
   text += ", drop file " + (ctx.sessionLog.dropFile.empty() ? std::string("none") : ctx.sessionLog.dropFile);
   text += ", player " + (player.empty() ? std::string("unknown") : player);

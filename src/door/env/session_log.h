@@ -12,6 +12,7 @@
 namespace bh {
 
 struct Context;
+struct DoorInfo;
 
 inline constexpr const char* defaultSessionLog = "BHOLT.LOG";
 
@@ -32,6 +33,13 @@ struct SessionLog {
 // in text (a caller's name may hold any) become spaces, so one event is
 // always one line.
 void logEvent(Context& ctx, std::string_view text);
+
+// The caller's link as the log and the monitor list name it: "local", the
+// link option ("fd:3,telnet", "stdio,rlogin") or the COM port.
+std::string linkName(const Context& ctx);
+// The player as the log and the monitor list name him: first and last name,
+// with "[TAG]" before them for a door server's caller from another BBS.
+std::string playerName(const DoorInfo& door);
 
 // The line logEvent writes, without its line end.
 std::string sessionLogLine(Context& ctx, std::string_view text);

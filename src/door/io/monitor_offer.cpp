@@ -23,19 +23,15 @@ void closeMonitors(Context& ctx) {
   server->close();
 }
 
-std::string linkText(const Context& ctx) {
-  if (ctx.door.localMode) return "local";
-  if (!ctx.link.link.empty()) return ctx.link.link;
-  return "COM" + std::to_string(ctx.door.comPort);
-}
-
 }  // namespace
 
 monitor::NodeHello nodeHello(Context& ctx) {
   monitor::NodeHello hello;
   hello.node = std::to_string(ctx.door.nodeNumber);
-  hello.player = ctx.door.userFirstName.str() + " " + ctx.door.userLastName.str();
-  hello.link = linkText(ctx);
+  // Named as the session log names them, so two BBSes' JOHN SMITH on a door
+  // server are told apart by their tags.
+  hello.player = playerName(ctx.door);
+  hello.link = linkName(ctx);
   const TimeOfDay now = ctx.clock().timeOfDay();
   const KeyState& k = ctx.keys;
   const ElapsedTime e = elapsedTime(now.hour, now.minute, now.second, k.startHour, k.startMinute, k.startSecond);
