@@ -14,6 +14,7 @@
 #include "game/title_screen.h"
 #include "platform/host_files.h"
 #include "support/bounded_child.h"
+#include "support/scratch_folder.h"
 #include "support/test_door.h"
 
 namespace bh {
@@ -49,9 +50,8 @@ TEST(SpecialFiles, AreRefusedWithoutBlockingOrEndlessReading) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    char tmpl[] = "/tmp/bh-special-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const std::string root = tmpl;
+    const ScratchFolder scratch("special");
+    const std::string root = scratch.string();
     const std::string path = root + "/" + c.name;
     if (c.kind == Kind::fifo) {
       ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
@@ -67,7 +67,6 @@ TEST(SpecialFiles, AreRefusedWithoutBlockingOrEndlessReading) {
       said = screen(d);
       return code;
     }, 20000, 1024);
-    fs::remove_all(root);
     ASSERT_TRUE(r.exitCode.has_value()) << "the door blocked or read on and on";
     EXPECT_EQ(*r.exitCode, c.exitCode);
     EXPECT_NE(r.said.find(c.shown), std::string::npos) << r.said;
@@ -75,9 +74,8 @@ TEST(SpecialFiles, AreRefusedWithoutBlockingOrEndlessReading) {
 }
 
 TEST(SpecialFiles, APictureOfLongLinesIsReadAsFarAsItIsShown) {
-  char tmpl[] = "/tmp/bh-special-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  const std::string root = tmpl;
+  const ScratchFolder scratch("special");
+  const std::string root = scratch.string();
   {
     std::ofstream out(root + "/BHOLT.Ans", std::ios::binary);
     for (int i = 0; i < 30; ++i) out << std::string(1000, static_cast<char>('A' + i % 26)) << "\r\n";
@@ -88,7 +86,6 @@ TEST(SpecialFiles, APictureOfLongLinesIsReadAsFarAsItIsShown) {
   d.ctx.platform.files = &host;
   std::vector<std::string> lines;
   EXPECT_EQ(runWithExitSteps(d.ctx, [&](Context& ctx) { lines = loadScreenFile(ctx, "BHOLT"); }), 0);
-  fs::remove_all(root);
   ASSERT_EQ(lines.size(), maxScreenLines);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i], std::string(255, static_cast<char>('A' + i % 26))) << i;

@@ -74,6 +74,15 @@ bool sameRows(TerminalScreen& a, TerminalScreen& b, int rows) {
   return true;
 }
 
+// Takes the caller past the title to the first board and waits until the
+// monitor shows the board too.
+void playToTheBoard(DoorRun& door, MonitorRun& mon) {
+  ASSERT_TRUE(door.waitForCaller(titlePrompt));
+  door.type("\r");
+  ASSERT_TRUE(door.waitForCaller(boardLegend)) << dump(door, mon);
+  ASSERT_TRUE(mon.waitFor([&] { return mon.screen().contains(boardLegend); }, &door)) << dump(door, mon);
+}
+
 TEST(Monitor, ShowsTheSame25RowsAsTheDoorsOwnConsole) {
   DoorRun door({.args = {"1"}, .files = node1()});  // a door with its local view on a terminal
   waitForSocket(door);
@@ -126,10 +135,7 @@ TEST(Monitor, F2ChatsWithTheCallerAndEscGivesTheBoardBack) {
   DoorRun door(headlessDoor());
   waitForSocket(door);
   MonitorRun mon(attachTo(door));
-  ASSERT_TRUE(door.waitForCaller(titlePrompt));
-  door.type("\r");
-  ASSERT_TRUE(door.waitForCaller(boardLegend)) << dump(door, mon);
-  ASSERT_TRUE(mon.waitFor([&] { return mon.screen().contains(boardLegend); }, &door)) << dump(door, mon);
+  ASSERT_NO_FATAL_FAILURE(playToTheBoard(door, mon));
   mon.type(keyF2);
   ASSERT_TRUE(door.waitForCaller(chatHeader)) << dump(door, mon);
   mon.type("hello John\r");
@@ -149,10 +155,7 @@ TEST(Monitor, F10EjectsTheCallerAndTheMonitorSeesTheEnd) {
   DoorRun door(headlessDoor());
   waitForSocket(door);
   MonitorRun mon(attachTo(door));
-  ASSERT_TRUE(door.waitForCaller(titlePrompt));
-  door.type("\r");
-  ASSERT_TRUE(door.waitForCaller(boardLegend)) << dump(door, mon);
-  ASSERT_TRUE(mon.waitFor([&] { return mon.screen().contains(boardLegend); }, &door));
+  ASSERT_NO_FATAL_FAILURE(playToTheBoard(door, mon));
   mon.type(keyF10);
   EXPECT_TRUE(door.waitForCaller("returning you to the BBS!")) << dump(door, mon);
   EXPECT_EQ(door.waitExit(), 0);

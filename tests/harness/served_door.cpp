@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace bh::harness {
 
@@ -26,6 +29,31 @@ using steady = std::chrono::steady_clock;
 long msLeft(steady::time_point until) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(until - steady::now()).count();
 }
+
+// What execve takes for a program started in a server folder: its arguments,
+// and a small environment with the folder as HOME and the sanitizers' options
+// passed on. The pointers stay valid while this lives.
+class ExecLists {
+ public:
+  ExecLists(std::vector<std::string> args, const std::string& home)
+      : args_(std::move(args)), env_{"LANG=C.UTF-8", "PATH=/usr/bin:/bin", "HOME=" + home} {
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) env_.push_back(std::string("ASAN_OPTIONS=") + asan);
+    if (const char* ubsan = std::getenv("UBSAN_OPTIONS")) env_.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
+    for (auto& a : args_) argv_.push_back(a.data());
+    argv_.push_back(nullptr);
+    for (auto& e : env_) envp_.push_back(e.data());
+    envp_.push_back(nullptr);
+  }
+  ExecLists(const ExecLists&) = delete;
+  ExecLists& operator=(const ExecLists&) = delete;
+  const char* program() const { return argv_[0]; }
+  char* const* argv() const { return argv_.data(); }
+  char* const* envp() const { return envp_.data(); }
+
+ private:
+  std::vector<std::string> args_, env_;
+  std::vector<char*> argv_, envp_;
+};
 
 }  // namespace
 
@@ -71,15 +99,7 @@ ServedDoor::ServedDoor(const ServerFolder& folder, std::vector<std::string> args
     doorEnd = fds[1];
   }
   args.insert(args.begin(), BH_DOOR_BINARY);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env{"LANG=C.UTF-8", "PATH=/usr/bin:/bin", "HOME=" + folder.path()};
-  if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
-  if (const char* ubsan = std::getenv("UBSAN_OPTIONS")) env.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  const ExecLists exec(std::move(args), folder.path());
   const char* dir = folder.path().c_str();
   const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
 
@@ -96,7 +116,7 @@ ServedDoor::ServedDoor(const ServerFolder& folder, std::vector<std::string> args
       dup2(doorEnd, STDOUT_FILENO);
     }
     dup2(devNull, STDERR_FILENO);
-    execve(argv[0], argv.data(), envp.data());
+    execve(exec.program(), exec.argv(), exec.envp());
     _exit(127);
   }
   close(devNull);
@@ -136,15 +156,7 @@ bool Caller::waitClosed(int timeoutMs) {
 }
 
 FolderProcess::FolderProcess(const ServerFolder& folder, std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env{"LANG=C.UTF-8", "PATH=/usr/bin:/bin", "HOME=" + folder.path()};
-  if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
-  if (const char* ubsan = std::getenv("UBSAN_OPTIONS")) env.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  const ExecLists exec(std::move(args), folder.path());
   const char* dir = folder.path().c_str();
   const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
   pid_ = fork();
@@ -152,7 +164,7 @@ FolderProcess::FolderProcess(const ServerFolder& folder, std::vector<std::string
     setsid();
     if (chdir(dir) != 0) _exit(126);
     for (int fd = 0; fd <= 2; ++fd) dup2(devNull, fd);
-    execve(argv[0], argv.data(), envp.data());
+    execve(exec.program(), exec.argv(), exec.envp());
     _exit(127);
   }
   close(devNull);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "harness/door_run.h"
+#include "support/scratch_folder.h"
 
 namespace bh::harness {
 namespace {
@@ -84,13 +85,8 @@ Finished runDoor(const fs::path& folder, const std::vector<std::string>& args) {
 
 class SysopCommandLine : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/bh-sysop-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  fs::path folder_;
+  ScratchFolder scratch_{"sysop"};
+  const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(SysopCommandLine, HelpPrintsTheUsageOnStandardOutput) {

@@ -8,15 +8,14 @@ build=$1
 version=$2
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source-path=SCRIPTDIR source=checks.sh
+. "$(dirname "$0")/checks.sh"
 
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$stage/install.log" 2>&1 ||
   { cat "$stage/install.log"; echo "FAIL: cmake --install"; exit 1; }
 
 root="$stage/usr"
-for file in bin/brambleholt share/brambleholt/BHOLT.ANS share/brambleholt/doorio.ctl \
-            share/brambleholt/samples/DOOR32.SYS share/man/man6/brambleholt.6.gz; do
+for file in "${shipped_files[@]}"; do
   [ -f "$root/$file" ] || fail "not installed: $file"
 done
 for program in bin/brambleholt share/brambleholt/samples/telnet-door.sh; do
@@ -62,5 +61,4 @@ for row in "${cases[@]}"; do
   grep -qF -- "$said" "$folder/BHOLT.LOG" 2>/dev/null || fail "'$args': BHOLT.LOG lacks '$said'"
 done
 
-[ "$failures" = 0 ] && echo "installed files and program as expected"
-exit $((failures > 0))
+finish "installed files and program as expected"

@@ -5,8 +5,8 @@
 set -uo pipefail
 page=$1
 program=$2
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source-path=SCRIPTDIR source=checks.sh
+. "$(dirname "$0")/checks.sh"
 
 warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 status=$?
@@ -19,5 +19,4 @@ for word in $(grep -oE -- '(^|[ ,])(--[a-z0-9-]+|-h|/[A-Z])' <<<"$usage" | tr -d
   grep -qF -- "$word" <<<"$text" || fail "the usage text lists $word; the manual page (data/man/brambleholt.6.in) does not"
 done
 
-[ "$failures" = 0 ] && echo "manual page clean and complete"
-exit $((failures > 0))
+finish "manual page clean and complete"

@@ -8,8 +8,8 @@ build=$1
 version=$2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source-path=SCRIPTDIR source=checks.sh
+. "$(dirname "$0")/checks.sh"
 
 (cd "$build" && cpack -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; echo "FAIL: cpack"; exit 1; }
 debs=("$out"/brambleholt_"$version"_*.deb)
@@ -17,8 +17,7 @@ deb=${debs[0]}
 [ -f "$deb" ] || { ls "$out"; echo "FAIL: no brambleholt_${version}_*.deb"; exit 1; }
 
 listing=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for file in ./usr/bin/brambleholt ./usr/share/brambleholt/BHOLT.ANS ./usr/share/brambleholt/doorio.ctl \
-            ./usr/share/brambleholt/samples/DOOR32.SYS ./usr/share/man/man6/brambleholt.6.gz; do
+for file in "${shipped_files[@]/#/./usr/}"; do
   grep -qxF -- "$file" <<<"$listing" || fail "dpkg-deb -c lists no $file"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = brambleholt ] || fail "package name"
@@ -51,5 +50,4 @@ for unit in "$out"/root/usr/lib/systemd/system/*.service; do
   grep -qxF -- ".$start" <<<"$listing" || fail "$(basename "$unit") starts $start, which the package does not hold"
 done
 
-[ "$failures" = 0 ] && echo "package as expected: $(basename "$deb"), Depends: $depends"
-exit $((failures > 0))
+finish "package as expected: $(basename "$deb"), Depends: $depends"

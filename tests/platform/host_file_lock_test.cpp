@@ -10,19 +10,15 @@
 
 #include "door/env/data_files.h"
 #include "support/host_node.h"
+#include "support/scratch_folder.h"
 
 namespace bh {
 namespace {
 
 class HostLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/bh-lock-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(root); }
-  std::string root;
+  ScratchFolder scratch{"lock"};
+  const std::string root = scratch.string();
 };
 
 // True when something arrives on fd within ms milliseconds.

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/scratch_folder.h"
+
 namespace bh {
 namespace {
 
@@ -15,17 +17,12 @@ namespace fs = std::filesystem;
 
 class HostFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/bh-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root = tmpl;
-  }
-  void TearDown() override { fs::remove_all(root); }
   void make(const std::string& rel, const std::string& data = "x") {
     fs::create_directories(fs::path(root + "/" + rel).parent_path());
     std::ofstream(root + "/" + rel, std::ios::binary) << data;
   }
-  std::string root;
+  ScratchFolder scratch{"files"};
+  const std::string root = scratch.string();
 };
 
 TEST_F(HostFilesTest, LookupsAreCaseBlindPerComponent) {

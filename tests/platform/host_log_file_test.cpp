@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/scratch_folder.h"
+
 namespace bh {
 namespace {
 
@@ -21,14 +23,8 @@ namespace fs = std::filesystem;
 
 class HostLogFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/bh-log-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root = tmpl;
-  }
   void TearDown() override {
     if (mounted) ::umount(mountPoint().c_str());
-    fs::remove_all(root);
   }
   std::string mountPoint() const { return root + "/small"; }
   std::string read(const std::string& path) {
@@ -45,7 +41,8 @@ class HostLogFileTest : public ::testing::Test {
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string root;
+  ScratchFolder scratch{"log"};
+  const std::string root = scratch.string();
   bool mounted = false;
 };
 

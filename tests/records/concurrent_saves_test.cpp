@@ -15,6 +15,7 @@
 #include "records/records_state.h"
 #include "records/score_file.h"
 #include "support/host_node.h"
+#include "support/scratch_folder.h"
 
 namespace bh {
 namespace {
@@ -34,9 +35,8 @@ bool playRound(HostNode& n) {
 }
 
 TEST(ConcurrentSaves, NodesStartingTogetherLoseNoUpdate) {
-  char tmpl[] = "/tmp/bh-nodes-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
+  const ScratchFolder scratch("nodes");
+  const std::string dir = scratch.string();
   int start[2];
   ASSERT_EQ(::pipe(start), 0);
 
@@ -80,7 +80,6 @@ TEST(ConcurrentSaves, NodesStartingTogetherLoseNoUpdate) {
   EXPECT_EQ(records["SHARED PLAYER"], sharedWant);
   EXPECT_EQ(files.readAll("HofK.dat").value_or("?"), std::string(hallRecordSize, '\0'));
   EXPECT_FALSE(files.exists("BHScores.daX"));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

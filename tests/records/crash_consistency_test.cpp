@@ -22,6 +22,7 @@
 #include "records/records_fixture.h"
 #include "records/score_file.h"
 #include "support/host_node.h"
+#include "support/scratch_folder.h"
 
 namespace bh {
 namespace {
@@ -73,9 +74,8 @@ std::string readFile(const std::string& path) {
 }
 
 TEST(CrashConsistency, KilledNodesLeaveTheScoreFileWholeAndNoTotalLower) {
-  char tmpl[] = "/tmp/bh-crash-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
+  const ScratchFolder scratch("crash");
+  const std::string dir = scratch.string();
   const std::string scores = dir + "/BHScores.dat";
   {
     std::string file;
@@ -157,7 +157,6 @@ TEST(CrashConsistency, KilledNodesLeaveTheScoreFileWholeAndNoTotalLower) {
   const std::map<std::string, std::int32_t> last = totalsIn(readFile(scores), whole, unique);
   EXPECT_TRUE(whole && unique);
   EXPECT_EQ(last.count("PLAYER NEXT") ? last.at("PLAYER NEXT") : -1, points);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

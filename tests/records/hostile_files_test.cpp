@@ -18,6 +18,7 @@
 #include "records/records_fixture.h"
 #include "records/score_file.h"
 #include "support/bounded_child.h"
+#include "support/scratch_folder.h"
 
 namespace bh {
 namespace {
@@ -150,9 +151,8 @@ namespace {
 // cannot be made, and the door says so instead of going on without a lock.
 TEST(HostileFolderAsNobody, ALockFileThatCannotBeMadeEndsTheRunWithAMessage) {
   if (::geteuid() != 0) GTEST_SKIP() << "becoming user nobody needs root";
-  char tmpl[] = "/tmp/bh-readonly-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  const std::string root = tmpl;
+  const ScratchFolder scratch("readonly");
+  const std::string root = scratch.string();
   std::ofstream(root + "/BHScores.dat", std::ios::binary) << scoreBytes("JOHN SMITH", 5, 1);
   ASSERT_EQ(::chmod(root.c_str(), 0555), 0);
   ASSERT_EQ(::chmod((root + "/BHScores.dat").c_str(), 0644), 0);
@@ -166,7 +166,6 @@ TEST(HostileFolderAsNobody, ALockFileThatCannotBeMadeEndsTheRunWithAMessage) {
     said = d.row(1) + "|" + d.row(2) + "|" + std::to_string(d.ctx.records.playerTotal);
     return code;
   });
-  fs::remove_all(root);
   ASSERT_TRUE(r.exitCode.has_value());
   EXPECT_EQ(*r.exitCode, 1);
   EXPECT_EQ(r.said, "Cannot use the lock file BHScores.daX: Permission denied.|Exiting at Errorlevel 1|0");

@@ -11,6 +11,7 @@
 #include "door/env/drop_file_fixtures.h"
 #include "door/env/drop_files.h"
 #include "platform/host_files.h"
+#include "support/scratch_folder.h"
 #include "support/test_door.h"
 
 namespace bh {
@@ -18,17 +19,12 @@ namespace {
 
 class DropFilesOnDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/bh-drop-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    std::filesystem::create_directories(root_ / "bbs" / "node1");
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void SetUp() override { std::filesystem::create_directories(root_ / "bbs" / "node1"); }
   void write(const std::string& name, const std::string& content) {
     std::ofstream(root_ / name, std::ios::binary) << content;
   }
-  std::filesystem::path root_;
+  ScratchFolder scratch_{"drop"};
+  const std::filesystem::path root_ = scratch_.path();
 };
 
 TEST_F(DropFilesOnDisk, LowerCaseFilesInTheNamedFolderOrByTheirOwnName) {

@@ -14,6 +14,7 @@
 #include "door/env/drop_file_fixtures.h"
 #include "door/env/drop_files.h"
 #include "platform/host_files.h"
+#include "support/scratch_folder.h"
 #include "support/test_door.h"
 
 namespace bh {
@@ -154,13 +155,8 @@ TEST(NamedDropFile, FilesItCannotUseEndTheRunWithTheReasonLogged) {
 // file far too large to be a drop file.
 class NamedDropFileOnDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/bh-named-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-  std::filesystem::path root_;
+  ScratchFolder scratch_{"named"};
+  const std::filesystem::path root_ = scratch_.path();
 };
 
 TEST_F(NamedDropFileOnDisk, DevicesFifosAndHugeFilesAreRefusedUnread) {

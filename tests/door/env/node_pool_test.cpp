@@ -9,14 +9,14 @@
 #include <filesystem>
 
 #include "support/host_node.h"
+#include "support/scratch_folder.h"
 
 namespace bh {
 namespace {
 
 TEST(NodePool, TakesTheLowestNodeNobodyHolds) {
-  char tmpl[] = "/tmp/bh-pool-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
+  const ScratchFolder scratch("pool");
+  const std::string dir = scratch.string();
   {
     // Each node of the test takes its lock on its own open file, as another
     // process would.
@@ -28,7 +28,6 @@ TEST(NodePool, TakesTheLowestNodeNobodyHolds) {
     EXPECT_EQ(takePoolNode(again.ctx), 2);
     EXPECT_TRUE(std::filesystem::exists(dir + "/BHNODE.2")) << "node files stay for the next door";
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(NodePool, NamingANodeAsWellIsRefused) {
