@@ -8,6 +8,7 @@
 #include "door/env/drop_files.h"
 #include "door/env/node_argument.h"
 #include "door/env/range_warning.h"
+#include "door/env/session_log.h"
 #include "door/io/idle_wait.h"
 #include "platform/bounded_text.h"
 #include "platform/idle.h"
@@ -27,6 +28,8 @@ constexpr std::uint16_t localSecurity = 255;
 constexpr std::uint8_t enterKey = 13, backspaceKey = 8;
 
 [[noreturn]] void noOneThere(Context& ctx, std::string_view why) {
+  // Nobody answered: the session log says so, not "error".
+  noteEndReason(ctx, EndReason::inactivity);
   localLine(ctx, why);
   endProgram(0);
 }

@@ -24,6 +24,7 @@ constexpr std::size_t maxAnswerLength = 60;  // a first and a last name of 30 ea
 constexpr std::uint8_t enterKey = 13, backspaceKey = 8, deleteKey = 127, escapeKey = 27;
 
 [[noreturn]] void noNameGiven(Context& ctx) {
+  noteEndReason(ctx, EndReason::inactivity);  // the session log's reason
   doorWriteLine(ctx, "");
   doorWriteLine(ctx, "No name was entered.");
   endProgram(0);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "door/env/drop_files.h"
+#include "door/env/session_log.h"
 #include "support/test_door.h"
 
 namespace bh {
@@ -90,6 +91,7 @@ TEST(LocalLogon, NobodyAtTheKeyboardEndsTheRunInsteadOfWaitingForever) {
   }
   EXPECT_EQ(d.clock.delayed, 5 * 60 * 1000) << "five minutes";
   EXPECT_EQ(row(d, 8), "No name was entered.");
+  EXPECT_EQ(d.ctx.sessionLog.endReason, EndReason::inactivity) << "logged as inactivity, not as an error";
 }
 
 }  // namespace

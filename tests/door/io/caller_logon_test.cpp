@@ -5,6 +5,7 @@
 
 #include "context.h"
 #include "door/env/program_exit.h"
+#include "door/env/session_log.h"
 #include "support/test_door.h"
 
 namespace bh {
@@ -62,6 +63,7 @@ TEST(AskCallerName, NobodyTypingEndsTheDoorAfterTheWait) {
   EXPECT_GE(d.clock.delayed, callerLogonWaitMs);
   EXPECT_LE(d.clock.delayed, callerLogonWaitMs + 200);
   EXPECT_NE(d.serial.sent.find("No name was entered."), std::string::npos);
+  EXPECT_EQ(d.ctx.sessionLog.endReason, EndReason::inactivity) << "logged as inactivity, not as an error";
 }
 
 TEST(AskCallerName, AHangUpEndsTheDoor) {
