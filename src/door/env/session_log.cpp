@@ -118,13 +118,17 @@ void logFailure(Context& ctx, std::string_view message, std::string_view searche
 
 void logSessionStart(Context& ctx) {
   const DoorInfo& door = ctx.door;
-  const std::string player = playerName(door);
+  // A served caller whom his link does not name is asked after this line;
+  // logCallerNamed gives his name then.
+  const std::string player = door.askCallerName ? std::string("(asked at logon)") : playerName(door);
   std::string text = "start: link " + linkName(ctx) + ", BBS type " + bbsTypeName(door.bbsType);
   text += ", drop file " + (ctx.sessionLog.dropFile.empty() ? std::string("none") : ctx.sessionLog.dropFile);
   text += ", player " + (player.empty() ? std::string("unknown") : player);
   text += ", " + std::to_string(door.minutesLeft) + " minutes";
   logEvent(ctx, text);
 }
+
+void logCallerNamed(Context& ctx) { logEvent(ctx, "player: " + playerName(ctx.door)); }
 
 void noteEndReason(Context& ctx, EndReason reason) {
   if (ctx.sessionLog.endReason == EndReason::none) ctx.sessionLog.endReason = reason;

@@ -54,6 +54,8 @@ void logFailure(Context& ctx, std::string_view message, std::string_view searche
 
 // "start: ..." with the link, the BBS type, the drop file, the player and his minutes.
 void logSessionStart(Context& ctx);
+// "player: NAME", once a caller who was asked his name at logon has given it.
+void logCallerNamed(Context& ctx);
 
 // How the run is ending; the first reason noted counts.
 void noteEndReason(Context& ctx, EndReason reason);

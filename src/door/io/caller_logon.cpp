@@ -9,6 +9,7 @@
 #include "door/env/program_exit.h"
 #include "door/env/serial_layer.h"
 #include "door/env/server_caller.h"
+#include "door/env/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/idle_wait.h"
 #include "platform/clock.h"
@@ -92,6 +93,7 @@ void askCallerName(Context& ctx) {
   setCallerName(ctx, answer);
   if (door.userLastName.empty()) door.userLastName = upperText(ask(ctx, "Please enter your last name:"));
   door.askCallerName = false;
+  logCallerNamed(ctx);
 }
 
 }  // namespace bh

@@ -115,10 +115,15 @@ TEST(SessionLogStart, NamesLinkTypeDropFilePlayerAndMinutes) {
   d.ctx.sessionLog.dropFile.clear();
   d.ctx.door.userLastName.clear();
   logSessionStart(d.ctx);
+  d.ctx.door.askCallerName = true;  // a served caller who types his name after the start
+  d.ctx.door.callerTag = "GUEST";
+  logSessionStart(d.ctx);
   EXPECT_EQ(d.log.files["BHOLT.LOG"],
             "2026-12-22 10:00:00 node 2 start: link fd:3,telnet, BBS type DOOR32, drop file /bbs/n2/door32.sys, "
             "player ADA LOVELACE, 45 minutes\n"
-            "2026-12-22 10:00:00 node 2 start: link local, BBS type LOCAL, drop file none, player ADA, 45 minutes\n");
+            "2026-12-22 10:00:00 node 2 start: link local, BBS type LOCAL, drop file none, player ADA, 45 minutes\n"
+            "2026-12-22 10:00:00 node 2 start: link local, BBS type LOCAL, drop file none, player (asked at logon), "
+            "45 minutes\n");
 }
 
 // The design's message stays on the local screen as it was; the log adds

@@ -28,18 +28,21 @@ TEST(AskCallerName, AsksInTheLocalLogonsBoxAndWords) {
     const char* first;
     const char* last;
     bool lastAsked;
+    const char* logged;  // the session log's line for the name given
   };
   const Case cases[] = {
-      {"Carol Jones\r", "CAROL", "JONES", false},
-      {"Carx\bol\x1b[A  Jones \r", "CAROL", "JONES", false},  // edits and a cursor key
-      {"\r  \rcarol\rjones\r", "CAROL", "JONES", true},       // no name is no answer
-      {"Carol\r\r", "CAROL", "", true},                       // a one-word name will do
+      {"Carol Jones\r", "CAROL", "JONES", false, "player: [GUEST]CAROL JONES"},
+      {"Carx\bol\x1b[A  Jones \r", "CAROL", "JONES", false, "player: [GUEST]CAROL JONES"},  // edits and a cursor key
+      {"\r  \rcarol\rjones\r", "CAROL", "JONES", true, "player: [GUEST]CAROL JONES"},       // no name is no answer
+      {"Carol\r\r", "CAROL", "", true, "player: [GUEST]CAROL\n"},                            // a one-word name will do
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     LogonDoor d;
+    d.ctx.door.callerTag = "GUEST";
     d.serial.type(c.keys);
     askCallerName(d.ctx);
+    EXPECT_NE(d.log.files["BHOLT.LOG"].find(c.logged), std::string::npos) << d.log.files["BHOLT.LOG"];
     EXPECT_EQ(d.ctx.door.userFirstName.str(), c.first);
     EXPECT_EQ(d.ctx.door.userLastName.str(), c.last);
     EXPECT_EQ(d.serial.sent.rfind(box + "Please enter your name below:\r\n>", 0), 0u) << d.serial.sent;
