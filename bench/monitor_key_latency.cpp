@@ -8,7 +8,6 @@
 
 int main() {
   using namespace bh;
-  constexpr int samples = 1000;
   std::vector<double> ms;
   const int code = bench::runBenchDoor([&](bench::BenchCaller& caller, HostPlatform&) {
     if (!bench::reachFirstBoard(caller)) return;
@@ -16,7 +15,7 @@ int main() {
     if (!monitor.ok()) return;
     while (monitor.frames.size() < 3)
       if (!monitor.readSome(2000)) return;
-    for (int i = 0; i < samples; ++i) {
+    for (int i = 0; i < bench::roundTripSamples; ++i) {
       if (!bench::timeFirstByte(caller, [&] { monitor.keys(i % 2 == 0 ? "6" : "4"); }, ms)) return;
       // The monitor keeps reading too, as a sysop's terminal does.
       for (std::size_t had = monitor.bytes + 1; had != monitor.bytes;) {

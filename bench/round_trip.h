@@ -1,6 +1,7 @@
 // The parts the round-trip benchmarks share: bringing the TCP caller to the
 // first board, timing a key to the first byte of the door's answer, leaving
-// the game, and the percentile report against a goal.
+// the game, the percentile report against a goal, and the whole benchmark for
+// keys the caller types.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 #include "bench/bench_door.h"
 
 namespace bh::bench {
+
+// Keys timed in each round-trip benchmark.
+constexpr int roundTripSamples = 1000;
 
 // Past the title to the first board, with its drawing read: false when the
 // door did not get there.
@@ -59,6 +63,19 @@ inline int reportRoundTrips(std::vector<double> ms, int code, const char* what, 
   const bool ok = at(0.99) < goalMs;
   std::printf("%s: p99 below %g ms\n", ok ? "PASS" : "FAIL", goalMs);
   return ok ? 0 : 1;
+}
+
+// The whole benchmark for the caller's own keys: on the first board the
+// caller types first and second in turn, each timed to the door's answer.
+inline int callerKeyRoundTrips(const char* first, const char* second, double goalMs) {
+  std::vector<double> ms;
+  const int code = runBenchDoor([&](BenchCaller& caller, HostPlatform&) {
+    if (!reachFirstBoard(caller)) return;
+    for (int i = 0; i < roundTripSamples; ++i)
+      if (!timeFirstByte(caller, [&] { caller.type(i % 2 == 0 ? first : second); }, ms)) return;
+    leaveGame(caller);
+  });
+  return reportRoundTrips(ms, code, "keys", goalMs);
 }
 
 }  // namespace bh::bench

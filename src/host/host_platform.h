@@ -81,6 +81,7 @@ class ServicedIdle : public Idle {
     return wait_.addWakeSource(fd, events, std::move(handler));
   }
   void removeWakeSource(int id) override { wait_.removeWakeSource(id); }
+  bool pauseServingSources(int ms) override { return wait_.pauseServingSources(ms); }
 
  private:
   PollIdle& wait_;

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/connection.h"
 
@@ -16,6 +17,19 @@ void PollIdle::unwatch(int fd) { std::erase(fds_, fd); }
 
 int PollIdle::addWakeSource(int fd, short events, WakeHandler handler) {
   return sources_.add(fd, events, std::move(handler));
+}
+
+bool PollIdle::pauseServingSources(int ms) {
+  if (sources_.empty()) return false;
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) return true;
+    std::vector<pollfd> set;
+    sources_.appendTo(set);  // a handler may have removed the last one: poll() then just sleeps
+    if (::poll(set.data(), set.size(), static_cast<int>(left)) > 0) sources_.dispatch(set, 0);
+  }
 }
 
 void PollIdle::waitForInput(int maxMs) {

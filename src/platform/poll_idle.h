@@ -24,6 +24,7 @@ class PollIdle : public Idle {
   void waitForInput(int maxMs) override;
   int addWakeSource(int fd, short events, WakeHandler handler) override;
   void removeWakeSource(int id) override { sources_.remove(id); }
+  bool pauseServingSources(int ms) override;
 
  private:
   std::vector<int> fds_;

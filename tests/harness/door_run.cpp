@@ -14,7 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "support/file_bytes.h"
 
 namespace bh::harness {
 
@@ -399,11 +400,7 @@ std::optional<int> DoorRun::waitExit(int timeoutMs) {
 }
 
 std::optional<std::string> DoorRun::readFile(const std::string& name) const {
-  std::ifstream in(fs::path(dir_) / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return readFileBytes(fs::path(dir_) / name);
 }
 
 }  // namespace bh::harness

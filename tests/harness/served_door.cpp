@@ -14,10 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/file_bytes.h"
 
 namespace bh::harness {
 
@@ -73,11 +74,7 @@ ServerFolder::~ServerFolder() {
 }
 
 std::optional<std::string> ServerFolder::readFile(const std::string& name) const {
-  std::ifstream in(fs::path(dir_) / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return readFileBytes(fs::path(dir_) / name);
 }
 
 bool ServerFolder::locked(const std::string& name) const {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "harness/door_run.h"
+#include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 
 namespace bh::harness {
@@ -35,13 +36,6 @@ std::string readAllFrom(int fd) {
     out.append(buffer, static_cast<std::size_t>(n));
   }
   return out;
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 struct Finished {
@@ -108,7 +102,7 @@ TEST_F(SysopCommandLine, AnUnknownOptionIsOneLineOnStandardErrorAndInTheLog) {
   EXPECT_EQ(f.code, 2);
   EXPECT_EQ(f.out, "");
   EXPECT_EQ(f.err, "brambleholt: Unknown option --frobnicate (brambleholt --help lists the options)\n");
-  const std::string log = fileText(folder_ / "BHOLT.LOG");
+  const std::string log = fileBytes(folder_ / "BHOLT.LOG");
   EXPECT_NE(log.find(" node 4 start-up failure: Unknown option --frobnicate, exit code 2\n"), std::string::npos)
       << log;
 }
@@ -136,7 +130,7 @@ TEST_F(SysopCommandLine, WithoutALocalScreenStartUpFailuresGoToStandardError) {
     SCOPED_TRACE(c.said);
     EXPECT_EQ(f.code, c.code);
     EXPECT_NE(f.err.find("brambleholt: " + c.said + "\n"), std::string::npos) << f.err;
-    const std::string log = fileText(folder_ / "BHOLT.LOG");
+    const std::string log = fileBytes(folder_ / "BHOLT.LOG");
     EXPECT_NE(log.find(" node 1 " + c.said + "\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" node 1 end: "), std::string::npos) << log;
   }
@@ -162,7 +156,7 @@ TEST_F(SysopCommandLine, StartUpFailuresStayOffTheCallersConnection) {
   ::waitpid(pid, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 104);
   EXPECT_EQ(caller.find("start-up failure"), std::string::npos) << caller;
-  EXPECT_NE(fileText(folder_ / "BHOLT.LOG").find("start-up failure: Configuration file, BH.1, is missing!"),
+  EXPECT_NE(fileBytes(folder_ / "BHOLT.LOG").find("start-up failure: Configuration file, BH.1, is missing!"),
             std::string::npos);
 }
 

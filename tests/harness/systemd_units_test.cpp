@@ -12,18 +12,12 @@
 #include <string>
 
 #include "door/env/node_pool.h"
+#include "support/file_bytes.h"
 
 namespace bh::harness {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -56,9 +50,9 @@ TEST_P(ServerUnits, PassSystemdsCheckAndStartOneDoorPerConnection) {
   char tmpl[] = "/tmp/bh-units-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const fs::path dir = tmpl;
-  const std::string socket = readText(shipped / socketName);
+  const std::string socket = fileBytes(shipped / socketName);
   // The service as installed, with this build's door in the place of the installed one.
-  const std::string service = replaced(replaced(readText(shipped / (serviceName + ".in")), "@BH_DOOR@", BH_DOOR_BINARY),
+  const std::string service = replaced(replaced(fileBytes(shipped / (serviceName + ".in")), "@BH_DOOR@", BH_DOOR_BINARY),
                                        "@BH_SERVER_DIR@", "/var/lib/brambleholt");
   std::ofstream(dir / socketName) << socket;
   std::ofstream(dir / serviceName) << service;

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 
 namespace bh {
@@ -27,12 +28,7 @@ class HostLogFileTest : public ::testing::Test {
     if (mounted) ::umount(mountPoint().c_str());
   }
   std::string mountPoint() const { return root + "/small"; }
-  std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string read(const std::string& path) { return fileBytes(path); }
   // Runs body in a child process and returns its exit status.
   static int inChild(const std::function<int()>& body) {
     const pid_t pid = ::fork();

@@ -117,6 +117,25 @@ TEST(PollIdle, AHandlerMayRemoveSourcesAndARemovedSourceIsNoLongerPolled) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST(PollIdle, APauseServesTheWakeSourcesForItsWholeLengthButNotInput) {
+  Pipe monitor, keyboard;
+  PollIdle idle;
+  idle.watch(keyboard.fds[0]);
+  EXPECT_FALSE(idle.pauseServingSources(longWaitMs)) << "nothing to serve: the caller sleeps itself";
+  int served = 0;
+  idle.addWakeSource(monitor.fds[0], POLLIN, [&](short) {
+    char c = 0;
+    EXPECT_EQ(::read(monitor.fds[0], &c, 1), 1);
+    ++served;
+  });
+  keyboard.put();  // a key waiting does not cut the pause short
+  monitor.put();
+  const auto slept = timed([&] { EXPECT_TRUE(idle.pauseServingSources(50)); });
+  EXPECT_GE(slept, std::chrono::milliseconds(50));
+  EXPECT_LT(slept, wokeWithin);
+  EXPECT_EQ(served, 1);
+}
+
 TEST(PollIdle, ASignalEndsTheWait) {
   struct sigaction quietly {};
   quietly.sa_handler = [](int) {};

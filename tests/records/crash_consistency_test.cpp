@@ -14,13 +14,13 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "records/hall_of_kings.h"
 #include "records/records_fixture.h"
 #include "records/score_file.h"
+#include "support/file_bytes.h"
 #include "support/host_node.h"
 #include "support/scratch_folder.h"
 
@@ -66,13 +66,6 @@ std::map<std::string, std::int32_t> totalsIn(const std::string& file, bool& whol
   return totals;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(CrashConsistency, KilledNodesLeaveTheScoreFileWholeAndNoTotalLower) {
   const ScratchFolder scratch("crash");
   const std::string dir = scratch.string();
@@ -84,7 +77,7 @@ TEST(CrashConsistency, KilledNodesLeaveTheScoreFileWholeAndNoTotalLower) {
     std::ofstream(dir + "/HofK.dat", std::ios::binary) << std::string(hallRecordSize, '\0');
   }
   bool whole = false, unique = false;
-  std::map<std::string, std::int32_t> lowest = totalsIn(readFile(scores), whole, unique);
+  std::map<std::string, std::int32_t> lowest = totalsIn(fileBytes(scores), whole, unique);
 
   struct Node {
     pid_t pid;
@@ -138,7 +131,7 @@ TEST(CrashConsistency, KilledNodesLeaveTheScoreFileWholeAndNoTotalLower) {
   EXPECT_TRUE(running.empty()) << "nodes still running at the bound";
   EXPECT_EQ(killed, kills);
 
-  const std::map<std::string, std::int32_t> after = totalsIn(readFile(scores), whole, unique);
+  const std::map<std::string, std::int32_t> after = totalsIn(fileBytes(scores), whole, unique);
   EXPECT_TRUE(whole) << "the file is not whole records";
   EXPECT_TRUE(unique) << "a player is listed twice";
   for (const auto& [name, total] : lowest) {
@@ -154,7 +147,7 @@ TEST(CrashConsistency, KilledNodesLeaveTheScoreFileWholeAndNoTotalLower) {
     ctx.records.playerTotal += points;
     savePlayerRecord(ctx);
   }), 0);
-  const std::map<std::string, std::int32_t> last = totalsIn(readFile(scores), whole, unique);
+  const std::map<std::string, std::int32_t> last = totalsIn(fileBytes(scores), whole, unique);
   EXPECT_TRUE(whole && unique);
   EXPECT_EQ(last.count("PLAYER NEXT") ? last.at("PLAYER NEXT") : -1, points);
 }

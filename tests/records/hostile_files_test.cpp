@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "platform/host_files.h"
 #include "records/records_fixture.h"
 #include "records/score_file.h"
 #include "support/bounded_child.h"
+#include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 
 namespace bh {
@@ -42,12 +42,7 @@ class HostileFolder : public ::testing::Test {
     fs::remove_all(outside);
   }
   void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-  std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string read(const fs::path& path) { return fileBytes(path); }
   // A door of John Smith's on the folder's real files.
   struct Door : RecordsDoor {
     HostFileSystem host;

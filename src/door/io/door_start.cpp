@@ -182,7 +182,7 @@ bool detectRip(Context& ctx) {
     } else if (++emptyPolls % ripSliceEvery == 0) {
       releaseSlice(ctx);
     }
-    ctx.clock().delay(ripPollMs);
+    pauseFor(ctx, ripPollMs);
   }
   bool rip = answer.rfind("RIP", 0) == 0;
   if (rip) {

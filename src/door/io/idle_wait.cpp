@@ -135,10 +135,14 @@ bool sleepUntilNews(Context& ctx) {
   return after.second != before.second || after.minute != before.minute || after.hour != before.hour;
 }
 
+void pauseFor(Context& ctx, int ms) {
+  if (ctx.platform.idle == nullptr || !ctx.platform.idle->pauseServingSources(ms)) ctx.clock().delay(ms);
+}
+
 void doorDelay(Context& ctx, int ms) {
   endIfStopRequested(ctx);
   flushBeforeWait(ctx);
-  ctx.clock().delay(ms);
+  pauseFor(ctx, ms);
 }
 
 void endIfStopRequested(Context& ctx) {

@@ -20,6 +20,8 @@ void releaseSlice(Context& ctx);
 // arrived or the clock reaches its next second, when the status line's time
 // field changes and the timers are due. True when that second has come.
 bool sleepUntilNews(Context& ctx);
+// Waits ms milliseconds; the wake sources (a monitor) are served meanwhile.
+void pauseFor(Context& ctx, int ms);
 // Waits ms milliseconds with both screens up to date first.
 void doorDelay(Context& ctx, int ms);
 // A stop the platform was asked for (a signal) ends the door through its
