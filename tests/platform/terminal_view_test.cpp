@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -126,16 +127,47 @@ class PtyScreen {
 
 const std::string frameEnd = "\x1b]2;frame\x07";
 
-TEST(TerminalView, DrawsGlyphsColoursAndCursorOnARealTerminal) {
+// What a child process wrote on a pseudo-terminal, and how it ended.
+struct PtyRun {
+  std::string out;
+  int status = -1;  // as waitpid gives it; -1 when no terminal or child could be made
+};
+
+// Runs body(slave) in a child process (curses is process-wide) on a fresh
+// 80x25 pseudo-terminal, its return value the child's exit code, and reads
+// what it writes until it has gone or nothing arrives for idleMs.
+PtyRun runOnPty(const std::function<int(int)>& body, int idleMs) {
+  PtyRun run;
   winsize size{25, 80, 0, 0};
   int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return run;
+  const pid_t child = fork();
   if (child == 0) {
     close(master);
+    _exit(body(slave));
+  }
+  close(slave);
+  if (child < 0) {
+    close(master);
+    return run;
+  }
+  char buf[4096];
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, idleMs) <= 0) break;
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;  // the child has gone
+    run.out.append(buf, static_cast<std::size_t>(n));
+  }
+  waitpid(child, &run.status, 0);
+  close(master);
+  return run;
+}
+
+TEST(TerminalView, DrawsGlyphsColoursAndCursorOnARealTerminal) {
+  const PtyRun run = runOnPty([](int slave) {
     auto term = NcursesTerminal::openFd(slave, "xterm-256color");
-    if (!term || term->colourDepth() != ColourDepth::sixteen || !term->unicode()) _exit(2);
+    if (!term || term->colourDepth() != ColourDepth::sixteen || !term->unicode()) return 2;
     TextConsole con;
     TerminalView view(*term);
     con.setTextAttr(0x1E);
@@ -144,31 +176,16 @@ TEST(TerminalView, DrawsGlyphsColoursAndCursorOnARealTerminal) {
     con.write("Blink");
     con.gotoXY(10, 5);
     view.present(con);
-    if (write(slave, frameEnd.data(), frameEnd.size()) < 0) _exit(3);
+    if (write(slave, frameEnd.data(), frameEnd.size()) < 0) return 3;
     con.putCell(1, 25, Cell{0xDF, 0x02});
     con.setCursorVisible(false);
     view.present(con);
-    if (view.lastDrawn() != 1) _exit(4);
-    if (write(slave, frameEnd.data(), frameEnd.size()) < 0) _exit(3);
-    _exit(0);
-  }
-  close(slave);
-  std::string out;
-  char buf[4096];
-  for (int waits = 0; waits < 100;) {
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, 100) == 0) {
-      ++waits;
-      continue;
-    }
-    ssize_t n = read(master, buf, sizeof buf);
-    if (n <= 0) break;  // the child has gone
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(master);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (view.lastDrawn() != 1) return 4;
+    if (write(slave, frameEnd.data(), frameEnd.size()) < 0) return 3;
+    return 0;
+  }, 10000);
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+  const std::string& out = run.out;
   auto firstEnd = out.find(frameEnd);
   ASSERT_NE(firstEnd, std::string::npos);
   auto secondEnd = out.find(frameEnd, firstEnd + frameEnd.size());
@@ -217,15 +234,10 @@ long writeCalls() {
 }
 
 TEST(TerminalView, AWholeScreenOfChangesReachesTheTerminalInAFewWrites) {
-  winsize size{25, 80, 0, 0};
-  int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(master);
+  // Everything the child writes is read until it has gone, so its writes never block.
+  const PtyRun run = runOnPty([](int slave) {
     auto term = NcursesTerminal::openFd(slave, "xterm-256color");
-    if (!term) _exit(2);
+    if (!term) return 2;
     TextConsole con;
     TerminalView view(*term);
     view.present(con);
@@ -238,19 +250,10 @@ TEST(TerminalView, AWholeScreenOfChangesReachesTheTerminalInAFewWrites) {
     const long before = writeCalls();
     view.present(con);
     const long writes = writeCalls() - before;
-    _exit(before < 0 ? 3 : writes <= 8 ? 0 : 10 + static_cast<int>(std::min(writes, 200L)));
-  }
-  close(slave);
-  char buf[4096];
-  for (;;) {  // read until the child has gone, so its writes never block
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, 5000) <= 0 || read(master, buf, sizeof buf) <= 0) break;
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(master);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "exit 3: no write count; otherwise 10 + the writes made";
+    return before < 0 ? 3 : writes <= 8 ? 0 : 10 + static_cast<int>(std::min(writes, 200L));
+  }, 5000);
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 0) << "exit 3: no write count; otherwise 10 + the writes made";
 }
 
 }  // namespace
@@ -270,20 +273,11 @@ TEST(NcursesTerminal, NoTerminalGivesNothingToDrawOn) {
 
   // An unknown terminal type: refused, and the process goes on. Curses is
   // process-wide, so this runs in a child.
-  winsize size{25, 80, 0, 0};
-  int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const PtyRun run = runOnPty([](int slave) {
     auto term = NcursesTerminal::openFd(slave, "no-such-terminal-type");
-    _exit(term == nullptr ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(slave);
-  close(master);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return term == nullptr ? 0 : 1;
+  }, 5000);
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
 }
 
 }  // namespace
