@@ -172,13 +172,21 @@ std::vector<int> socketNodes() {
 }
 
 int listNodes() {
+  // Nodes listed, also those that would not say who plays (permission
+  // denied): the table's header comes before the first of them.
   int running = 0;
+  const auto header = [&running] {
+    if (running++ == 0) std::printf("%4s  %-30s  %9s  %-24s  %s\n", "Node", "Player", "Time left", "Link", "Idle");
+  };
   for (int node : socketNodes()) {
     std::string why;
     const int fd = connectNode(node, why);
     if (fd < 0) {
       // A socket nobody answers on was left by a door that is gone.
-      if (why.rfind("no door", 0) != 0) std::printf("%4d  (%s)\n", node, why.c_str());
+      if (why.rfind("no door", 0) != 0) {
+        header();
+        std::printf("%4d  (%s)\n", node, why.c_str());
+      }
       continue;
     }
     monitor::FrameReader reader(fromDoor);
@@ -186,8 +194,7 @@ int listNodes() {
     sendFrame(fd, FrameType::ask, monitor::magic);  // a refusal may be waiting even if this fails
     const auto answer = firstAnswer(fd, reader, frames);
     close(fd);
-    if (running == 0) std::printf("%4s  %-30s  %9s  %-24s  %s\n", "Node", "Player", "Time left", "Link", "Idle");
-    ++running;
+    header();
     if (!answer) {
       std::printf("%4d  (no answer)\n", node);
     } else if (answer->type == FrameType::refused) {

@@ -217,6 +217,15 @@ TEST(Monitor, AnotherUserIsRefused) {
     EXPECT_EQ(mon.waitExit(&door), 1);
     EXPECT_NE(mon.output().find("permission denied"), std::string::npos) << mon.output();
   }
+  {
+    // The list shows the node it may not ask, and does not say no door runs.
+    MonitorRun list({.args = {"--monitor"}, .folder = door.folder(), .user = nobodyUid()});
+    EXPECT_EQ(list.waitExit(&door), 0);
+    const std::string out = list.output();
+    EXPECT_EQ(out.rfind("Node  Player", 0), 0u) << out;
+    EXPECT_NE(out.find("   1  (node 1: permission denied"), std::string::npos) << out;
+    EXPECT_EQ(out.find("No door is running"), std::string::npos) << out;
+  }
   // Even with the file opened to all, the door asks who is on the other end.
   ASSERT_EQ(chmod((door.folder() + "/" + socketName).c_str(), 0666), 0);
   {
