@@ -6,6 +6,7 @@
 #include "context.h"
 #include "door/env/exit_procedure.h"
 #include "platform/clock.h"
+#include "platform/links/link_open.h"
 #include "platform/log_file.h"
 
 namespace bh {
@@ -66,7 +67,11 @@ void logEnd(Context& ctx) {
 std::string linkName(const Context& ctx) {
   if (ctx.door.localMode) return "local";
   std::string link = ctx.link.link.empty() ? "COM" + std::to_string(ctx.door.comPort) : ctx.link.link;
-  if (ctx.link.telnet) link += ",telnet";
+  // Not chosen, telnet is the link's own default (a TCP socket as fd:N or
+  // on standard input), as the link will be opened.
+  const bool telnet =
+      ctx.link.telnet || (!ctx.link.telnetChosen && !ctx.link.link.empty() && telnetByDefault(ctx.link.link));
+  if (telnet) link += ",telnet";
   if (ctx.link.rlogin) link += ",rlogin";
   return link;
 }

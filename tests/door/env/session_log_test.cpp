@@ -1,6 +1,9 @@
 #include "door/env/session_log.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -124,6 +127,38 @@ TEST(SessionLogStart, NamesLinkTypeDropFilePlayerAndMinutes) {
             "2026-12-22 10:00:00 node 2 start: link local, BBS type LOCAL, drop file none, player ADA, 45 minutes\n"
             "2026-12-22 10:00:00 node 2 start: link local, BBS type LOCAL, drop file none, player (asked at logon), "
             "45 minutes\n");
+}
+
+// A caller's TCP socket handed over as fd:N speaks telnet unless the command
+// line said otherwise; the log names the link as it is opened.
+TEST(SessionLogStart, NamesTelnetOnAnInheritedTcpSocket) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string fd = "fd:" + std::to_string(caller);
+  struct Case {
+    bool chosen, telnet;
+    std::string shown;
+  } cases[] = {{false, false, fd + ",telnet"}, {true, false, fd}, {true, true, fd + ",telnet"}};
+  for (const Case& c : cases) {
+    TestDoor d;
+    d.ctx.door.localMode = false;
+    d.ctx.link.link = fd;
+    d.ctx.link.telnetChosen = c.chosen;
+    d.ctx.link.telnet = c.telnet;
+    logSessionStart(d.ctx);
+    EXPECT_NE(d.log.files["BHOLT.LOG"].find("start: link " + c.shown + ", "), std::string::npos)
+        << d.log.files["BHOLT.LOG"];
+  }
+  close(caller);
+  close(listener);
 }
 
 // The design's message stays on the local screen as it was; the log adds
