@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleDropFile,
                          bh::testing::ByWhat());
 
 // socat in front of the door, through the wrapper, as the README's line:
-//   socat TCP-LISTEN:2323,reuseaddr,fork EXEC:"telnet-door.sh FOLDER 1 --dropfile=..."
+//   socat TCP-LISTEN:2323,bind=127.0.0.1,reuseaddr,fork EXEC:"telnet-door.sh FOLDER 1 --dropfile=..."
 // Here socat connects to the test's caller instead of listening; the EXEC
 // part, which splits at commas, is the README's own.
 TEST(SocatRecipe, TheWrapperGivesTheCallerATelnetDoor) {
