@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bh::runWithExitSteps(d.ctx, [](bh::Context& ctx) { bh::readDoorInfo(ctx, "BH.1"); });
   const bh::DoorInfo& door = d.ctx.door;
   if (door.bbsName.size() > 70 || door.sysopFirstName.size() > 30 || door.dropFilePath.size() > 255) __builtin_trap();
-  if (static_cast<int>(door.bbsType) > static_cast<int>(bh::BbsType::door32)) __builtin_trap();
+  // The last BBS type the reader can set is the door server's.
+  if (static_cast<int>(door.bbsType) > static_cast<int>(bh::BbsType::server)) __builtin_trap();
   return 0;
 }
