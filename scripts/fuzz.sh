@@ -2,6 +2,8 @@
 # Builds the libFuzzer targets under fuzz/ with clang (ASan + UBSan) and runs
 # each one for SECONDS, starting from its seeds in fuzz/seeds/.
 #   scripts/fuzz.sh [BUILD_DIR] [SECONDS]
+# With FUZZ_SEED set, every target starts from that random seed, so a run can
+# be repeated: CI sets it, so an input that fails CI fails again on a rerun.
 # An input that makes a target fail is left as BUILD_DIR/crash-*; keep it as a
 # test fixture under tests/door/env/fixtures/ once the fault is fixed.
 set -euo pipefail
@@ -19,6 +21,6 @@ for target in "${targets[@]}"; do
   corpus="$dir/corpus/$target"
   mkdir -p "$corpus"
   echo "== $target for ${seconds}s =="
-  "$dir/$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+  "$dir/$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 ${FUZZ_SEED:+-seed="$FUZZ_SEED"} \
     -artifact_prefix="$dir/" "$corpus" "fuzz/seeds/${target%_fuzz}"
 done
