@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "support/file_bytes.h"
+#include "support/loopback_listener.h"
 
 namespace bh::harness {
 
@@ -30,21 +31,6 @@ std::string makeFolder(const std::string& parent) {
   std::string templ = ((parent.empty() ? fs::temp_directory_path() : fs::path(parent)) / "bh-door-XXXXXX").string();
   if (mkdtemp(templ.data()) == nullptr) return {};
   return templ;
-}
-
-int listenLoopback(int& port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 1) != 0) {
-    close(fd);
-    return -1;
-  }
-  socklen_t size = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-  port = ntohs(a.sin_port);
-  return fd;
 }
 
 int acceptWithin(int listener, int timeoutMs) {

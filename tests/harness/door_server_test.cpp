@@ -21,6 +21,7 @@
 #include "door/env/node_pool.h"
 #include "harness/served_door.h"
 #include "support/case_names.h"
+#include "support/loopback_listener.h"
 
 namespace bh::harness {
 namespace {
@@ -257,15 +258,10 @@ TEST(DoorServer, ARealRloginClientReachesTheTitle) {
   const char* client = "/usr/bin/rsh-redone-rlogin";
   if (access(client, X_OK) != 0) GTEST_SKIP() << "rsh-redone-client is not installed";
   ServerFolder folder(serverFiles);
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  socklen_t size = sizeof a;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
-  const std::string port = std::to_string(ntohs(a.sin_port));
+  int portNumber = 0;
+  const int listener = listenLoopback(portNumber);
+  ASSERT_GE(listener, 0);
+  const std::string port = std::to_string(portNumber);
 
   int master = -1;
   winsize ws{};

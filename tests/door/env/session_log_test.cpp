@@ -11,6 +11,7 @@
 
 #include "door/env/program_exit.h"
 #include "game/program_entry.h"
+#include "support/loopback_listener.h"
 #include "support/test_door.h"
 
 namespace bh {
@@ -132,14 +133,13 @@ TEST(SessionLogStart, NamesLinkTypeDropFilePlayerAndMinutes) {
 // A caller's TCP socket handed over as fd:N speaks telnet unless the command
 // line said otherwise; the log names the link as it is opened.
 TEST(SessionLogStart, NamesTelnetOnAnInheritedTcpSocket) {
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int port = 0;
+  const int listener = listenLoopback(port);
+  ASSERT_GE(listener, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
   const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const std::string fd = "fd:" + std::to_string(caller);

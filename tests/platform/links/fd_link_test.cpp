@@ -18,6 +18,7 @@
 #include "platform/links/link_open.h"
 #include "platform/links/serial_link.h"
 #include "platform/links/telnet_codec.h"
+#include "support/loopback_listener.h"
 
 namespace bh {
 namespace {
@@ -281,17 +282,12 @@ TEST(OpenLink, ADeviceOrDescriptorThatCannotBeOpenedNamesItAndTheReason) {
 }
 
 TEST(OpenLink, TcpLinkReachesAListenerAndTelnetIsOnlyTheDefaultOnPassedTcpSockets) {
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  socklen_t size = sizeof address;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  int port = 0;
+  const int listener = listenLoopback(port);
+  ASSERT_GE(listener, 0);
 
   LinkOptions options;
-  options.link = "tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  options.link = "tcp:127.0.0.1:" + std::to_string(port);
   OpenedLink opened = openLink(options);
   ASSERT_NE(opened.connection, nullptr) << opened.failure;
   const int caller = accept(listener, nullptr, nullptr);
