@@ -1,4 +1,4 @@
-#include "platform/monitor_client.h"
+#include "monitor/monitor_command.h"
 
 #define NCURSES_NOMACROS
 #include <dirent.h>
