@@ -59,7 +59,9 @@ TEST(SessionLogTest, AFailingLogLeavesTheDoorRunning) {
   EXPECT_NO_THROW(logEvent(d.ctx, "lost again"));
   EXPECT_TRUE(d.log.files.empty());
   // The sysop hears of it once, not at every line.
-  EXPECT_EQ(d.log.told, std::vector<std::string>{"cannot write the session log BHOLT.LOG; the door goes on without it"});
+  // Not that the door goes on: that is not known when the line is lost.
+  EXPECT_EQ(d.log.told,
+            std::vector<std::string>{"cannot write the session log BHOLT.LOG: No space left on device"});
 }
 
 }  // namespace
