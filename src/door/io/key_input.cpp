@@ -152,6 +152,16 @@ std::uint8_t upperKey(std::uint8_t key) {
 
 }  // namespace
 
+std::uint8_t callerLineKey(Context& ctx) {
+  CursorKeyDecoder& decoder = ctx.keys.callerKeys;
+  // A sequence is completed within the call, so the arrows are dropped for
+  // this key alone.
+  decoder.dropArrows(true);
+  const std::uint8_t key = callerKey(ctx, ctx.serial());
+  decoder.dropArrows(false);
+  return key;
+}
+
 KeySet keySet(std::string_view keys) {
   KeySet set;
   for (char c : keys) set.set(static_cast<std::uint8_t>(c));
