@@ -22,6 +22,10 @@ bool keyWaiting(Context& ctx);
 // same cursor-key decoder as every key, the arrows dropped as meaning
 // nothing there; 0 when no key has come.
 std::uint8_t callerLineKey(Context& ctx);
+// A local game that the command line did not ask for (/L) but a drop file
+// gave, on a terminal nobody logged in on: the sysop's function keys are
+// turned off, and the log says so.
+void keepSysopKeysFromCallers(Context& ctx);
 std::int16_t timeLeft(Context& ctx);
 
 struct ElapsedTime {
