@@ -7,7 +7,7 @@
 
 #include "context.h"
 #include "door/env/data_files.h"
-#include "door/env/exit_procedure.h"
+#include "door/env/exit_texts.h"
 #include "door/env/session_log.h"
 #include "door/env/program_exit.h"
 #include "platform/clock.h"

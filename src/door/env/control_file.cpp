@@ -12,7 +12,6 @@
 #include "context.h"
 #include "door/env/named_drop_file.h"
 #include "door/env/range_warning.h"
-#include "door/env/server_caller.h"
 #include "door/env/session_log.h"
 #include "door/env/text_lines.h"
 #include "door/env/whole_number.h"
@@ -298,6 +297,16 @@ std::string insertNameSuffix(std::string_view fileName, std::string_view suffix)
   name += suffix;
   name += fileName.substr(dot);
   return name;
+}
+
+std::string cleanTag(std::string_view text) {
+  std::string tag;
+  for (const char c : text) {
+    if (tag.size() == maxCallerTagLength) break;
+    if (c <= ' ' || c > '~' || c == '[' || c == ']' || c == '`') continue;
+    tag.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  return tag;
 }
 
 void readDoorInfo(Context& ctx, std::string_view controlFileName) {

@@ -20,6 +20,10 @@ void readDoorInfo(Context& ctx, std::string_view controlFileName);
 void showStartupError(Context& ctx, std::string_view message, std::string_view searched = {},
                       std::string_view hint = {});
 
+// A tag as it is stored: printable characters but brackets, backticks and
+// spaces, letters upper-cased, cut to the tag's width.
+std::string cleanTag(std::string_view text);
+
 // BH.1 with the suffix X is BHX.1: the suffix goes before the extension of
 // the last path component.
 std::string insertNameSuffix(std::string_view fileName, std::string_view suffix);

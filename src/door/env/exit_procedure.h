@@ -1,8 +1,6 @@
 // The exit step that writes the error log "BHOLT.ERR".
 #pragma once
 
-#include <string>
-
 namespace bh {
 
 struct Context;
@@ -11,7 +9,5 @@ struct Context;
 // save) run before it.
 void installExitProcedure(Context& ctx);
 void writeErrorLog(Context& ctx);
-std::string exitReasonText(int code);
-std::string runTimeErrorText(int code);
 
 }  // namespace bh

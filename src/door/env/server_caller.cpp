@@ -90,16 +90,6 @@ std::optional<bool> terminalWantsUtf8(std::string_view terminal) {
   return std::nullopt;
 }
 
-std::string cleanTag(std::string_view text) {
-  std::string tag;
-  for (const char c : text) {
-    if (tag.size() == maxCallerTagLength) break;
-    if (c <= ' ' || c > '~' || c == '[' || c == ']' || c == '`') continue;
-    tag.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-  }
-  return tag;
-}
-
 std::string cleanLinkName(std::string_view text) {
   std::string name;
   for (const unsigned char c : text) {

@@ -31,10 +31,6 @@ LinkCaller awaitLinkHandshake(Context& ctx);
 // CP437, nothing for a type this door does not know.
 std::optional<bool> terminalWantsUtf8(std::string_view terminal);
 
-// A tag as it is stored: printable characters but brackets, backticks and
-// spaces, letters upper-cased, cut to the tag's width.
-std::string cleanTag(std::string_view text);
-
 // A name as it is taken from the link: control characters dropped, runs of
 // spaces made one, no spaces around it.
 std::string cleanLinkName(std::string_view text);

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "context.h"
-#include "door/env/exit_procedure.h"
+#include "door/env/exit_texts.h"
 #include "platform/clock.h"
 #include "platform/log_file.h"
 

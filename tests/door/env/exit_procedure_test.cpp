@@ -1,4 +1,5 @@
 #include "door/env/exit_procedure.h"
+#include "door/env/exit_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "context.h"
+#include "door/env/control_file.h"
 #include "door/env/drop_files.h"
 #include "door/env/program_exit.h"
 #include "support/fake_connection.h"
