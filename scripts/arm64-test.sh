@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The same source as an arm64 Debian package (a Raspberry Pi is a common BBS
 # machine): dpkg-buildpackage -a arm64 with Debian's cross toolchain and the
-# arm64 libraries of multiarch, then the arm64 build's tests of the byte
-# layouts and parsers, which need no pseudo-terminal, network or second
-# program, run under qemu-user. The tests are built in the package's own
+# arm64 libraries of multiarch, checked by lintian, then the arm64 build's
+# tests of the byte layouts and parsers, which need no pseudo-terminal,
+# network or second program, run under qemu-user. The tests are built in the package's own
 # build folder, so the door's code is compiled once, as it ships.
 #   scripts/arm64-test.sh [WORK_DIR]   (default: build-arm64)
 set -euo pipefail
@@ -36,6 +36,8 @@ DEB_BUILD_OPTIONS="nocheck noautodbgsym parallel=$(nproc)" DEB_BUILD_PROFILES=no
 version=$(dpkg-parsechangelog -S Version)
 deb="$work/brambleholt_${version}_arm64.deb"
 [ "$(dpkg-deb -f "$deb" Architecture)" = arm64 ] || fail "$(basename "$deb") is not an arm64 package"
+verdict=$(lintian --pedantic --fail-on error,warning "$work/brambleholt_${version}_arm64.changes" "$deb" 2>&1) ||
+  fail "lintian --pedantic on the arm64 package: $verdict"
 dpkg-deb -x "$deb" "$work/root"
 program="$work/root/usr/games/brambleholt"
 readelf -h "$program" | grep -q 'Machine: *AArch64' || fail "the packaged program is not an AArch64 program"

@@ -28,8 +28,10 @@ changes="$work/brambleholt_${version}_$arch.changes"
 [ -f "$deb" ] && [ -f "$changes" ] || { ls "$work"; echo "FAIL: no $(basename "$deb") and .changes"; exit 1; }
 
 # Lintian: no error and no warning; an override says why in a comment above it.
-verdict=$(lintian --pedantic "$changes" "$deb" 2>&1 | grep -v '^running with root privileges')
+verdict=$(lintian --pedantic --fail-on error,warning "$changes" "$deb" 2>&1)
+status=$?
 grep -E '^[EW]: ' <<<"$verdict" && fail "lintian --pedantic reports errors or warnings"
+[ "$status" = 0 ] || fail "lintian exited $status: $verdict"
 for overrides in "$source"/debian/*lintian-overrides; do
   [ -e "$overrides" ] || continue
   awk '/^[^#[:space:]]/ && prev !~ /^#/ {print FILENAME ": " $0; bad=1} {prev=$0} END {exit bad}' "$overrides" ||
