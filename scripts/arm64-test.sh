@@ -8,7 +8,6 @@
 #   scripts/arm64-test.sh [WORK_DIR]   (default: build-arm64)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-echo "== the arm64 Debian package, its tests under qemu-user =="
 work=$(realpath -m "${1:-build-arm64}")
 # shellcheck source=../tests/packaging/checks.sh
 . tests/packaging/checks.sh

@@ -7,5 +7,4 @@
 #   scripts/package.sh [WORK_DIR]      (default: build-deb)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-echo "== the Debian package: built, lintian, installed, removed, purged =="
 exec tests/packaging/debian_package_test.sh . "${1:-build-deb}"
