@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Fails when an include points up the layers. From the bottom:
 # platform, door (io and env), records, game; setup is reached from the game's
-# entry. The platform and the door include nothing of the records, the game
-# or setup; the records nothing of the game or setup; src/context.h, which
-# every layer includes, nothing of the records, the game or setup.
+# entry, and the sysop's record commands (maintenance) from the program's
+# entry, beside the game. The platform and the door include nothing of the
+# records, the game, setup or maintenance; the records nothing of the game,
+# setup or maintenance; the game and setup nothing of maintenance, nor
+# maintenance of them; src/context.h, which every layer includes, nothing of
+# the records, the game, setup or maintenance.
 #   scripts/check-layers.sh [SRC_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,10 +14,13 @@ src=${1:-src}
 
 # layer (a folder under src, or one file) -> the folders it must not include from
 rules=(
-  "platform:game records setup"
-  "door:game records setup"
-  "records:game setup"
-  "context.h:game records setup"
+  "platform:game records setup maintenance"
+  "door:game records setup maintenance"
+  "records:game setup maintenance"
+  "game:maintenance"
+  "setup:maintenance"
+  "maintenance:game setup"
+  "context.h:game records setup maintenance"
 )
 
 # The folder under src that an include names: relative to the including

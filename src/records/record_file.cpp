@@ -95,4 +95,19 @@ void writeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index, con
   raiseRunTimeFailure(writeFailure, why);
 }
 
+void removeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index) {
+  const std::int64_t count = recordCount(file, recordSize);
+  if (index < 0 || index >= count) return;
+  const auto size = static_cast<std::int64_t>(recordSize);
+  const auto recordsPerMove = static_cast<std::int64_t>(std::max<std::size_t>(1, bytesPerRead / recordSize));
+  std::vector<std::uint8_t> buffer;
+  for (std::int64_t from = index + 1; from < count; from += recordsPerMove) {
+    const auto n = static_cast<std::size_t>(std::min(recordsPerMove, count - from));
+    buffer.resize(n * recordSize);
+    if (!file.readAt(from * size, buffer.data(), buffer.size())) raiseRunTimeFailure(readFailure);
+    if (!file.writeAt((from - 1) * size, buffer.data(), buffer.size())) raiseRunTimeFailure(writeFailure, std::strerror(errno));
+  }
+  if (!file.truncate((count - 1) * size)) raiseRunTimeFailure(writeFailure, std::strerror(errno));
+}
+
 }  // namespace bh

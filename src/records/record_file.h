@@ -42,4 +42,9 @@ void forEachRecord(OpenFile& file, std::size_t recordSize,
 // so the file holds whole records only.
 void writeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index, const std::uint8_t* bytes);
 
+// Takes the record at index out of the file: the records after it move down
+// one place, in large pieces, and the file is cut by one record, so the
+// others keep their order. A failed write is a run-time failure (code 101).
+void removeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index);
+
 }  // namespace bh

@@ -36,19 +36,24 @@ void rankInto(std::vector<Candidate>& top, const std::uint8_t* record) {
 
 ScoreTable readScoreTable(Context& ctx) {
   ScoreTable table;
+  SharedFile file{scoreFileName, scoreRecordSize, scoresMissing, scoresOpenFailed};
+  sharedFileAccess(ctx, file, OpenMode::readOnly, [&](OpenFile& open) { table = rankScoreFile(open); });
+  return table;
+}
+
+ScoreTable rankScoreFile(OpenFile& file) {
+  ScoreTable table;
   std::vector<Candidate> best;
   best.reserve(topBoardRows + 1);
-  SharedFile file{scoreFileName, scoreRecordSize, scoresMissing, scoresOpenFailed};
-  sharedFileAccess(ctx, file, OpenMode::readOnly, [&](OpenFile& open) {
-    forEachRecordPiece(open, scoreRecordSize, [&](std::int64_t, const std::uint8_t* bytes, std::size_t n) {
-      for (std::size_t i = 0; i < n; ++i) rankInto(best, bytes + i * scoreRecordSize);
-      table.count += static_cast<std::int64_t>(n);
-      return true;
-    });
+  forEachRecordPiece(file, scoreRecordSize, [&](std::int64_t, const std::uint8_t* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) rankInto(best, bytes + i * scoreRecordSize);
+    table.count += static_cast<std::int64_t>(n);
+    return true;
   });
   for (const Candidate& c : best) {
     ScoreRecord r = decodeScoreRecord(c.bytes.data());
-    table.top.push_back(ScoreEntry{r.playerName, r.totalPoints, averagePoints(r.totalPoints, r.gamesPlayed)});
+    table.top.push_back(
+        ScoreEntry{r.playerName, r.totalPoints, averagePoints(r.totalPoints, r.gamesPlayed), r.gamesPlayed});
   }
   return table;
 }
