@@ -45,6 +45,7 @@ class LocalTerminal : public ConsoleView, public Keyboard {
   std::uint8_t readKey() override;
   // The sysop has a screen here (decided on first use, as for the view).
   bool hasScreen() override;
+  bool loginTerminal() override;
   // The same without deciding: before the first use (the caller's link may
   // not be known yet) what the decision would be, without starting curses.
   bool screenExpected() const;
@@ -69,6 +70,10 @@ class LocalTerminal : public ConsoleView, public Keyboard {
 
 // True when fd is this process's controlling terminal (what /dev/tty opens).
 bool isControllingTerminal(int fd);
+
+// Standard input is a terminal: a person started the program by hand, not a
+// BBS or a door server.
+bool startedFromTerminal();
 
 // The idle wait, after which the emulated PC takes in what the caller's line
 // delivered, so the driver's interrupt sees the keys.

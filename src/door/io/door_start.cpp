@@ -16,11 +16,13 @@
 #include "door/env/serial_layer.h"
 #include "door/env/server_caller.h"
 #include "door/env/session_log.h"
+#include "door/env/start_refusal.h"
 #include "door/io/ansi_render.h"
 #include "door/io/caller_logon.h"
 #include "door/io/charset_probe.h"
 #include "door/io/colour_output.h"
 #include "door/io/idle_wait.h"
+#include "door/io/key_input.h"
 #include "platform/clock.h"
 #include "platform/connection.h"
 #include "platform/interrupts.h"
@@ -128,6 +130,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
 
   readDropFile(ctx);
   applyLinkOverride(ctx);
+  keepSysopKeysFromCallers(ctx);
   logSessionStart(ctx);
   ctx.serial().commSetPortTable(door);
   if (!door.localMode) {
@@ -141,7 +144,10 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
     if (!ctx.serial().portReady()) driverNotReady(ctx);
     // Nothing goes to a caller who speaks first (rlogin) before he has.
     awaitLinkHandshake(ctx);
+    checkDoorFolder(ctx, true);
     if (door.askCallerName) askCallerName(ctx);
+  } else {
+    checkDoorFolder(ctx, false);
   }
 
   if (door.localMode && door.localRipRequested) door.graphicsMode = graphicsRip;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "door/io/cursor_keys.h"
 
@@ -28,6 +29,8 @@ struct KeyState {
   int startHour = 0, startMinute = 0, startSecond = 0;
   // The caller's bytes on their way to becoming keys: arrows as digits.
   CursorKeyDecoder callerKeys;
+  // The local keyboard's function keys do nothing: a caller may be at it.
+  bool sysopKeysOff = false;
 };
 
 struct StatusState {
@@ -46,6 +49,11 @@ struct StartState {
   // the whole run.
   bool nodeFromPool = false;
   std::shared_ptr<FileLock> nodeLock;
+  // The data files every node of the folder writes (the game names them);
+  // the folder is checked for them before a caller is let in.
+  std::vector<std::string> sharedFiles;
+  // Why takePoolNode found no node when the pool was not full; else empty.
+  std::string poolProblem;
 };
 
 }  // namespace bh

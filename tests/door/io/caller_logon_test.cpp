@@ -12,7 +12,7 @@ namespace bh {
 namespace {
 
 const std::string box =
-    "\r\n\xDA" + std::string(31, '\xC4') + "\xBF\r\n\xB3          Local Logon          \xB3\r\n\xC0" +
+    "\r\n\xDA" + std::string(31, '\xC4') + "\xBF\r\n\xB3         Player Logon          \xB3\r\n\xC0" +
     std::string(31, '\xC4') + "\xD9\r\n\r\n";
 
 struct LogonDoor : TestDoor {
@@ -34,6 +34,9 @@ TEST(AskCallerName, AsksInTheLocalLogonsBoxAndWords) {
   const Case cases[] = {
       {"Carol Jones\r", "CAROL", "JONES", false, "player: [GUEST]CAROL JONES"},
       {"Carx\bol\x1b[A  Jones \r", "CAROL", "JONES", false, "player: [GUEST]CAROL JONES"},  // edits and a cursor key
+      // Cursor keys of every form the decoder knows type nothing, split or whole.
+      {"\x1bOACarol Jones\r", "CAROL", "JONES", false, "player: [GUEST]CAROL JONES"},
+      {"\x1b[1;5DCar\x1bOBol\x1b[3~ Jones\x7f\x7f" "es\r", "CAROL", "JONES", false, "player: [GUEST]CAROL JONES"},
       {"\r  \rcarol\rjones\r", "CAROL", "JONES", true, "player: [GUEST]CAROL JONES"},       // no name is no answer
       {"Carol\r\r", "CAROL", "", true, "player: [GUEST]CAROL\n"},                            // a one-word name will do
   };
@@ -48,7 +51,7 @@ TEST(AskCallerName, AsksInTheLocalLogonsBoxAndWords) {
     EXPECT_EQ(d.ctx.door.userLastName.str(), c.last);
     EXPECT_EQ(d.serial.sent.rfind(box + "Please enter your name below:\r\n>", 0), 0u) << d.serial.sent;
     EXPECT_EQ(d.serial.sent.find("Please enter your last name:\r\n>") != std::string::npos, c.lastAsked);
-    EXPECT_NE(d.console.rowText(3).find("Local Logon"), std::string::npos) << "mirrored on the local console";
+    EXPECT_NE(d.console.rowText(3).find("Player Logon"), std::string::npos) << "mirrored on the local console";
   }
 }
 
