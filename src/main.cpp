@@ -19,7 +19,7 @@
 #include "host/record_tools_platform.h"
 #include "maintenance/record_commands.h"
 #include "maintenance/tool_run.h"
-#include "platform/monitor_client.h"
+#include "monitor/monitor_command.h"
 
 namespace {
 

@@ -18,8 +18,9 @@ std::string currentFolder() {
 
 }  // namespace
 
-// The session log's failures go to standard error: there is no local screen.
-RecordToolsPlatform::RecordToolsPlatform(Context& ctx) : files_(currentFolder()), log_(ctx, [] { return false; }) {
+// The session log's failures go to standard error: there is no local screen
+// and no caller.
+RecordToolsPlatform::RecordToolsPlatform(Context& ctx) : files_(currentFolder()), log_([] { return false; }, [] { return -1; }) {
   Platform& p = ctx.platform;
   p.console = &console_;
   p.clock = &clock_;
