@@ -8,6 +8,8 @@
 #   door         its rooms in their order, below: each may include the ones before it
 #   context.h    one run's context, which the door's rooms include as well
 #   records, setup, game   (the game's entry reaches the setup program)
+#   maintenance  the sysop's record commands, on the records, reached from the
+#                program's entry beside the game
 #   host         the Linux platform wired together for a run
 # src/context.cpp and src/main.cpp put everything together and are not checked.
 #   scripts/check-layers.sh [SRC_DIR]
@@ -31,6 +33,7 @@ rules=(
   "records:door context.h platform"
   "setup:door context.h platform"
   "game:records setup door context.h platform"
+  "maintenance:records door context.h platform"
   "host:door context.h platform"
 )
 
