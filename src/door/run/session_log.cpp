@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "context.h"
+#include "door/run/clean_name.h"
 #include "door/run/exit_texts.h"
 #include "platform/clock.h"
 #include "platform/log_file.h"
@@ -21,34 +22,12 @@ constexpr std::array<std::string_view, 8> endReasonTexts{
     "error", "quit", "hang-up", "time limit", "inactivity", "eject", "start-up failure", "stopped by a signal",
 };
 
-struct BbsTypeName {
-  BbsType type;
-  std::string_view name;
-};
-
-// The control file's words for each type (and "none" for /F or /H).
-constexpr std::array<BbsTypeName, 17> bbsTypeNames{{
-    {BbsType::none, "none"},        {BbsType::local, "LOCAL"},     {BbsType::wildcat, "WILDCAT"},
-    {BbsType::quick, "QUICK"},      {BbsType::pcb12, "PCB12"},     {BbsType::wwiv, "WWIV"},
-    {BbsType::pcb15, "PCB15"},      {BbsType::qbbs, "QBBS"},       {BbsType::phoenix, "PHOENIX"},
-    {BbsType::rbbs1, "RBBS1"},      {BbsType::pcb14, "PCB14"},     {BbsType::doorSys, "DOORSYS"},
-    {BbsType::spitfire, "SPITFIRE"}, {BbsType::twoAm, "2AM"},      {BbsType::triBbs, "TRIBBS"},
-    {BbsType::door32, "DOOR32"},    {BbsType::server, "SERVER"},
-}};
-
 std::string printable(std::string_view text) {
   std::string s(text.substr(0, maxEventText));
   for (char& c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) c = ' ';
+    if (isControlCharacter(static_cast<unsigned char>(c))) c = ' ';
   }
   return s;
-}
-
-std::string bbsTypeName(BbsType type) {
-  for (const auto& t : bbsTypeNames)
-    if (t.type == type) return std::string(t.name);
-  return std::to_string(static_cast<int>(type));
 }
 
 void logEnd(Context& ctx) {
@@ -64,21 +43,6 @@ void logEnd(Context& ctx) {
 }
 
 }  // namespace
-
-std::string linkName(const Context& ctx) {
-  if (ctx.door.localMode) return "local";
-  if (!ctx.link.link.empty()) return describeLink(ctx.link);
-  LinkOptions com = ctx.link;
-  com.link = LinkAddress();
-  return "COM" + std::to_string(ctx.door.comPort) + describeLink(com);
-}
-
-std::string playerName(const DoorInfo& door) {
-  std::string player = door.userFirstName.str();
-  if (!door.userLastName.empty()) player += " " + door.userLastName.str();
-  if (!door.callerTag.empty()) player = "[" + door.callerTag.str() + "]" + player;
-  return player;
-}
 
 std::string sessionLogLine(Context& ctx, std::string_view text) {
   const CalendarDate d = ctx.clock().date();
@@ -122,20 +86,6 @@ void logStartupFailure(Context& ctx, std::string_view message, std::string_view 
 void logFailure(Context& ctx, std::string_view message, std::string_view searched) {
   logAndTell(ctx, "failure", message, searched);
 }
-
-void logSessionStart(Context& ctx) {
-  const DoorInfo& door = ctx.door;
-  // A served caller whom his link does not name is asked after this line;
-  // logCallerNamed gives his name then.
-  const std::string player = door.askCallerName ? std::string("(asked at logon)") : playerName(door);
-  std::string text = "start: link " + linkName(ctx) + ", BBS type " + bbsTypeName(door.bbsType);
-  text += ", drop file " + (ctx.sessionLog.dropFile.empty() ? std::string("none") : ctx.sessionLog.dropFile);
-  text += ", player " + (player.empty() ? std::string("unknown") : player);
-  text += ", " + std::to_string(door.minutesLeft) + " minutes";
-  logEvent(ctx, text);
-}
-
-void logCallerNamed(Context& ctx) { logEvent(ctx, "player: " + playerName(ctx.door)); }
 
 void noteEndReason(Context& ctx, EndReason reason) {
   if (ctx.sessionLog.endReason == EndReason::none) ctx.sessionLog.endReason = reason;

@@ -14,6 +14,7 @@
 #include "door/io/idle_wait.h"
 #include "door/io/key_input.h"
 #include "door/io/line_editor.h"
+#include "door/start/session_start_log.h"
 #include "platform/clock.h"
 #include "platform/idle.h"
 

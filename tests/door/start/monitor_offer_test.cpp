@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/start/session_start_log.h"
 #include "support/test_door.h"
 
 namespace bh {
