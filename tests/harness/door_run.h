@@ -43,6 +43,7 @@ struct DoorRunOptions {
   // wrapper script, or socat. BRAMBLEHOLT names the door program for it.
   std::vector<std::string> launcher{};
   bool callerTelnet = false;  // the caller decodes telnet (a wrapper turned it on)
+  std::string callerTerm = "ansi";  // telnetClient: the telnet program's TERM, the terminal type it names
   // In launcher and args, "{folder}" stands for the door's folder and, with
   // CallerLink::tcp, "{port}" for the test's listening port.
 };

@@ -20,6 +20,7 @@ struct LinkOptions {
   bool rlogin = false;       // ",rlogin": the caller speaks rlogin first (telnet is then off)
   bool utf8 = false;         // --charset=utf8, or what --charset=auto found
   bool charsetAuto = false;  // --charset=auto: the caller's terminal is asked at start-up
+  bool askTerminalType = false;  // a telnet link asks the caller's terminal type (a door server's caller)
 };
 
 struct LongOptions {

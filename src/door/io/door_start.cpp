@@ -18,7 +18,7 @@
 #include "door/env/session_log.h"
 #include "door/io/ansi_render.h"
 #include "door/io/caller_logon.h"
-#include "door/io/charset_probe.h"
+#include "door/io/caller_terminal.h"
 #include "door/io/colour_output.h"
 #include "door/io/idle_wait.h"
 #include "platform/clock.h"
@@ -37,7 +37,7 @@ constexpr int ripPollMs = 2;
 constexpr int ripSliceEvery = 50;  // empty polls between time slices given away
 constexpr std::size_t ripAnswerMax = 14;
 constexpr int doorRows = 24;       // row 25 is the status line
-constexpr std::uint8_t graphicsAnsi = 3, graphicsRip = 5;
+constexpr std::uint8_t graphicsAnsi = 3;
 constexpr std::uint8_t multitaskerDos5Network = 5, multitaskerDos5 = 6;
 
 constexpr const char* multitaskerMessages[] = {
@@ -141,12 +141,17 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
     if (!ctx.serial().portReady()) driverNotReady(ctx);
     // Nothing goes to a caller who speaks first (rlogin) before he has.
     awaitLinkHandshake(ctx);
-    if (door.askCallerName) askCallerName(ctx);
   }
-
-  if (door.localMode && door.localRipRequested) door.graphicsMode = graphicsRip;
-  if (door.graphicsMode != graphicsRip && detectRip(ctx)) door.graphicsMode = graphicsRip;
-  probeCharset(ctx);
+  // The terminal is known before the first screen, a served caller's logon
+  // included; the logon then starts on a clean screen.
+  probeCallerTerminal(ctx);
+  if (!door.localMode && door.askCallerName) {
+    sendRemote(ctx, "\x1b[0m");  // the RIP probe left the terminal drawing black on black
+    ctx.term.remoteFore = 7;
+    ctx.term.remoteBack = 0;
+    doorClearScreen(ctx);
+    askCallerName(ctx);
+  }
   ctx.start.dvAware = desqviewAware(ctx);
 
   ctx.term.remoteFore = 7;
