@@ -20,7 +20,7 @@ struct LinkOptions {
   bool rlogin = false;       // ",rlogin": the caller speaks rlogin first (telnet is then off)
   bool utf8 = false;         // --charset=utf8, or what --charset=auto found
   bool charsetAuto = false;  // --charset=auto: the caller's terminal is asked at start-up
-  bool askTerminalType = false;  // a telnet link asks the caller's terminal type (a door server's caller)
+  bool servedCaller = false;  // a door server's caller, whom the link names; a telnet link asks his terminal type
 };
 
 struct LongOptions {
@@ -33,7 +33,7 @@ struct LongOptions {
   std::string error;     // the first unusable option, as a message; empty when all were fine
 };
 
-// Takes every parameter that starts with "--" (and "-h") out of args and applies it to
+// Takes every parameter that starts with "--" or "-" and a letter ("-h") out of args and applies it to
 // link. The other parameters keep their order, so the node stays first.
 LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link);
 

@@ -116,7 +116,7 @@ void readServerCaller(Context& ctx) {
   door.minutesLeft = static_cast<std::int16_t>(std::min<int>(door.maxMinutes, INT16_MAX));
 
   // Asked as the link opens, so the answer is in before the first screen.
-  ctx.link.askTerminalType = true;
+  ctx.link.servedCaller = true;
   awaitLinkHandshake(ctx);
   const LinkCaller caller = awaitTerminalType(ctx);
   if (caller.speed > 0) door.baudRate = caller.speed;

@@ -19,7 +19,7 @@ constexpr std::uint8_t graphicsRip = 5;
 std::string decideRip(Context& ctx, const TerminalKind& kind) {
   DoorInfo& door = ctx.door;
   if (door.graphicsMode == graphicsRip) return "RIP from the drop file";
-  if (door.bbsType == BbsType::server && kind.known && !kind.mayBeRip)
+  if (ctx.link.servedCaller && kind.known && !kind.mayBeRip)
     return "RIP probe skipped (the type cannot answer it)";
   if (detectRip(ctx)) {
     door.graphicsMode = graphicsRip;

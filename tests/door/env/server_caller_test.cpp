@@ -89,7 +89,7 @@ TEST(ReadServerCaller, TakesTheLinksCallerWithTheControlFilesMinutes) {
   EXPECT_TRUE(door.ansiCapable);
   EXPECT_FALSE(door.localMode);
   EXPECT_EQ(door.baudRate, 19200);
-  EXPECT_TRUE(d.ctx.link.askTerminalType) << "a telnet link would ask for the terminal type";
+  EXPECT_TRUE(d.ctx.link.servedCaller) << "a telnet link would ask for the terminal type";
 }
 
 TEST(ReadServerCaller, ANamelessCallerIsAskedUnderTheServersTag) {

@@ -45,6 +45,7 @@ TEST_P(CallerTerminal, IsKnownBeforeTheFirstScreen) {
   d.ctx.door.statusLineOn = false;
   d.ctx.door.graphicsMode = 3;
   d.ctx.door.bbsType = c.bbs;
+  d.ctx.link.servedCaller = c.bbs == BbsType::server;  // as readServerCaller leaves it
   d.ctx.sessionLog.node = "1";
   const std::string option = c.charsetOption;
   d.ctx.link.charsetChosen = !option.empty();
