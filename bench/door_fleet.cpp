@@ -415,6 +415,10 @@ class BusyLoad {
   std::vector<pid_t> pids_;
 };
 
+// Keys sent this soon after the wall clock's second began meet the doors'
+// once-a-second status tick.
+constexpr int secondStartMs = 50;
+
 Figures typeAtTenKeysASecond(const std::string& exe, const Options& o, int busy) {
   Figures f;
   Scratch scene(o.typists);
@@ -426,7 +430,8 @@ Figures typeAtTenKeysASecond(const std::string& exe, const Options& o, int busy)
     std::vector<std::size_t> seenAtSend(static_cast<std::size_t>(n));
     std::vector<bool> waiting(static_cast<std::size_t>(n), false);
     std::vector<int> sent(static_cast<std::size_t>(n), 0);
-    std::vector<double> rtt;
+    std::vector<double> rtt, nearTheSecond, elsewhere;
+    std::vector<int> sentPhaseMs(static_cast<std::size_t>(n), 0);  // ms into the wall clock's second
     const BusyLoad load(busy);
     long long cpu0 = 0, queued0 = 0;
     for (auto& d : doors) cpu0 += cpuNs(d.pid), queued0 += runQueueNs(d.pid);
@@ -444,6 +449,10 @@ Figures typeAtTenKeysASecond(const std::string& exe, const Options& o, int busy)
           Door& d = doors[i];
           seenAtSend[i] = d.line.seen;
           sentAt[i] = Clock::now();
+          sentPhaseMs[i] = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count() %
+                                            1000);
           waiting[i] = true;
           d.line.type(sent[i] % 2 == 0 ? "6" : "4");
           ++sent[i];
@@ -458,6 +467,7 @@ Figures typeAtTenKeysASecond(const std::string& exe, const Options& o, int busy)
         doors[i].line.take();
         if (waiting[i] && doors[i].line.seen > seenAtSend[i]) {
           rtt.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sentAt[i]).count());
+          (sentPhaseMs[i] < secondStartMs ? nearTheSecond : elsewhere).push_back(rtt.back());
           waiting[i] = false;
         }
       }
@@ -471,6 +481,8 @@ Figures typeAtTenKeysASecond(const std::string& exe, const Options& o, int busy)
     f[label + "total CPU % of a core"] = 100.0 * static_cast<double>(cpu1 - cpu0) / 1e9 / wall;
     f[label + "key round trip p50, ms"] = quantile(rtt, 0.5);
     f[label + "key round trip p99, ms"] = quantile(rtt, 0.99);
+    f[label + "key round trip p99, keys sent in a second's first 50 ms"] = quantile(nearTheSecond, 0.99);
+    f[label + "key round trip p99, the other keys"] = quantile(elsewhere, 0.99);
     f[label + "CPU per key, us"] = static_cast<double>(cpu1 - cpu0) / 1e3 / keys;
     f[label + "waiting for a processor per key, us"] = static_cast<double>(queued1 - queued0) / 1e3 / keys;
   }
