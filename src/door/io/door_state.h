@@ -29,6 +29,8 @@ struct KeyState {
   int startHour = 0, startMinute = 0, startSecond = 0;
   // The caller's bytes on their way to becoming keys: arrows as digits.
   CursorKeyDecoder callerKeys;
+  // The local keyboard's function keys do nothing: a caller may be at it.
+  bool sysopKeysOff = false;
 };
 
 struct StatusState {
