@@ -98,6 +98,8 @@ void completeSequence(Context& ctx, SerialLayer& port, CursorKeyDecoder& decoder
 // decoder, so an arrow arrives as its digit.
 std::uint8_t callerKey(Context& ctx, SerialLayer& port) {
   CursorKeyDecoder& decoder = ctx.keys.callerKeys;
+  // Where the arrows mean nothing (a chat, a line being typed) they are dropped.
+  decoder.dropArrows(ctx.keys.inChat || ctx.keys.typingLine);
   if (!decoder.keyReady()) {
     if (!decoder.holding()) {
       if (!port.commCharsWaiting()) return 0;
@@ -164,12 +166,11 @@ void keepSysopKeysFromCallers(Context& ctx) {
 }
 
 std::uint8_t callerLineKey(Context& ctx) {
-  CursorKeyDecoder& decoder = ctx.keys.callerKeys;
   // A sequence is completed within the call, so the arrows are dropped for
   // this key alone.
-  decoder.dropArrows(true);
+  ctx.keys.typingLine = true;
   const std::uint8_t key = callerKey(ctx, ctx.serial());
-  decoder.dropArrows(false);
+  ctx.keys.typingLine = false;
   return key;
 }
 
