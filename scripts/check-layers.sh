@@ -7,6 +7,8 @@
 #   monitor      the sysop's monitor program, beside the door, on the platform
 #   door         the door's rooms (see the README), then context.h, one run's context
 #   records, setup, game   (the game's entry reaches the setup program)
+#   maintenance  the sysop's record commands, on the records, reached from the
+#                program's entry beside the game
 #   host         the Linux platform wired together for a run
 # src/context.cpp and src/main.cpp put everything together and are not checked.
 #   scripts/check-layers.sh [SRC_DIR]
@@ -23,6 +25,7 @@ rules=(
   "records:door context.h platform"
   "setup:door context.h platform"
   "game:records setup door context.h platform"
+  "maintenance:records door context.h platform"
   "host:door context.h platform"
 )
 

@@ -23,6 +23,9 @@ plants=(
   "records:game/planted.h"
   "setup:game/planted.h"
   "game:host/planted.h"
+  "game:maintenance/planted.h"
+  "maintenance:game/planted.h"
+  "records:maintenance/planted.h"
   "host:monitor/planted.h"
 )
 for plant in "${plants[@]}"; do

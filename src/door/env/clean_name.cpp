@@ -2,8 +2,6 @@
 
 namespace bh {
 
-bool isControlCharacter(unsigned char c) { return c < 0x20 || c == 0x7F; }
-
 std::string cleanName(std::string_view name) {
   std::string out;
   out.reserve(name.size());

@@ -11,7 +11,8 @@
 
 namespace bh {
 
-bool isControlCharacter(unsigned char c);
+// Inline: the score file's scans test every byte of a name with it.
+inline bool isControlCharacter(unsigned char c) { return c < 0x20 || c == 0x7F; }
 std::string cleanName(std::string_view name);
 
 }  // namespace bh
