@@ -45,7 +45,9 @@ got=$(qemu-aarch64 "$program" --version 2>&1) || true
 
 obj=obj-aarch64-linux-gnu
 list=$(IFS=';'; echo "${tests[*]}")
-cmake -S . -B "$obj" -DBH_TESTS=ON -DBH_TEST_FILES="$list" >"$work/configure.log" 2>&1 ||
+# The tests' own code unoptimised (a third quicker to build); the door's code
+# as the package has it.
+cmake -S . -B "$obj" -DBH_TESTS=ON -DBH_TEST_FILES="$list" -DBH_TEST_COMPILE_OPTIONS=-O0 >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log"; echo "FAIL: configuring the arm64 tests"; exit 1; }
 cmake --build "$obj" --target brambleholt_tests -j "$(nproc)" >"$work/tests-build.log" 2>&1 ||
   { tail -40 "$work/tests-build.log"; echo "FAIL: building the arm64 tests"; exit 1; }
