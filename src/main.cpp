@@ -8,11 +8,11 @@
 #include <string>
 
 #include "context.h"
-#include "door/env/link_options.h"
-#include "door/env/node_pool.h"
-#include "door/env/program_exit.h"
-#include "door/env/session_log.h"
-#include "door/env/usage_text.h"
+#include "door/config/long_options.h"
+#include "door/start/node_pool.h"
+#include "door/run/program_exit.h"
+#include "door/run/session_log.h"
+#include "door/config/usage_text.h"
 #include "door/io/terminal_state.h"
 #include "game/program_entry.h"
 #include "host/host_platform.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "context.h"
-#include "door/env/data_files.h"
+#include "door/exit/data_files.h"
 #include "door/io/text_format.h"
 #include "maintenance/file_faults.h"
 #include "maintenance/file_repair.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "door/env/clean_name.h"
+#include "door/run/clean_name.h"
 #include "records/hall_of_kings.h"
 #include "records/record_file.h"
 #include "records/records_state.h"

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "context.h"
-#include "door/env/data_files.h"
-#include "door/env/program_exit.h"
+#include "door/exit/data_files.h"
+#include "door/run/program_exit.h"
 #include "door/io/text_format.h"
 #include "maintenance/file_check.h"
 #include "maintenance/file_faults.h"

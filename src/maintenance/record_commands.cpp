@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "context.h"
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "maintenance/file_check.h"
 #include "maintenance/new_season.h"
 #include "maintenance/player_edits.h"

@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "context.h"
-#include "door/env/clean_name.h"
-#include "door/env/session_log.h"
+#include "door/run/clean_name.h"
+#include "door/run/session_log.h"
 #include "door/io/text_format.h"
 #include "platform/cp437.h"
 #include "platform/links/utf8_codec.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "context.h"
-#include "door/env/clean_name.h"
-#include "door/env/program_exit.h"
+#include "door/run/clean_name.h"
+#include "door/run/program_exit.h"
 #include "door/io/text_format.h"
 #include "records/record_file.h"
 #include "records/records_state.h"

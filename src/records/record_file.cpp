@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "platform/files.h"
 
 namespace bh {

@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "context.h"
-#include "door/env/clean_name.h"
-#include "door/env/data_files.h"
-#include "door/env/program_exit.h"
+#include "door/run/clean_name.h"
+#include "door/exit/data_files.h"
+#include "door/run/program_exit.h"
 #include "records/hall_of_kings.h"
 #include "records/record_file.h"
 #include "records/saturating.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "maintenance/record_commands.h"
 #include "maintenance/tool_run.h"
 #include "records/hall_of_kings.h"

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "door/env/data_files.h"
+#include "door/exit/data_files.h"
 #include "records/records_fixture.h"
 
 namespace bh {
