@@ -16,15 +16,18 @@ work=$(realpath -m "${1:-build-arm64}")
 # server's caller, the telnet and rlogin codecs, CP437, the monitor's frames,
 # cursor keys and the deck: where another CPU (unsigned char, alignment)
 # would read a byte differently.
-tests=(
-  records/score_file_test.cpp records/hall_of_kings_test.cpp records/top_board_test.cpp
-  door/config/control_file_test.cpp door/dropfiles/drop_files_test.cpp door/dropfiles/server_caller_test.cpp
-  platform/links/codec_test.cpp platform/links/rlogin_codec_test.cpp platform/cp437_test.cpp
-  platform/monitor_protocol_test.cpp door/io/cursor_keys_test.cpp game/deck_test.cpp
+names=(
+  score_file_test.cpp hall_of_kings_test.cpp top_board_test.cpp
+  control_file_test.cpp drop_files_test.cpp server_caller_test.cpp
+  codec_test.cpp rlogin_codec_test.cpp cp437_test.cpp
+  monitor_protocol_test.cpp cursor_keys_test.cpp deck_test.cpp
 )
-
-for file in "${tests[@]}"; do
-  [ -f "tests/$file" ] || { echo "FAIL: no test file tests/$file"; exit 1; }
+# Named by file, found wherever the tree keeps them.
+tests=()
+for name in "${names[@]}"; do
+  found=$(cd tests && find . -name "$name" -printf '%P\n')
+  [ "$(wc -l <<<"$found")" = 1 ] && [ -n "$found" ] || { echo "FAIL: not one test file $name: '$found'"; exit 1; }
+  tests+=("$found")
 done
 rm -rf "$work"
 clean_copy . "$work/brambleholt"
