@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -74,10 +75,18 @@ MonitorCommand parse(const std::vector<std::string>& args) {
   return c;
 }
 
+// The folder the monitor looks in, by its full name; "this folder" when
+// the system cannot say.
+std::string currentFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::string("this folder") : folder.string();
+}
+
 // The reason a connect failed, in the sysop's words.
 std::string unreachable(int node, int error) {
   const std::string n = "node " + std::to_string(node);
-  if (error == ENOENT || error == ECONNREFUSED) return "no door is running " + n + " in this folder";
+  if (error == ENOENT || error == ECONNREFUSED) return "no door is running " + n + " in " + currentFolder();
   if (error == EACCES || error == EPERM)
     return n + ": permission denied (only the door's own user and root may attach)";
   return n + ": " + std::strerror(error);
@@ -207,7 +216,7 @@ int listNodes() {
       std::printf("%4d  (an answer a monitor cannot read)\n", node);
     }
   }
-  if (running == 0) std::printf("No door is running in this folder.\n");
+  if (running == 0) std::printf("No door is running in %s.\n", currentFolder().c_str());
   return 0;
 }
 
