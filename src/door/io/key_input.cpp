@@ -16,6 +16,7 @@
 #include "door/io/colour_output.h"
 #include "door/io/door_timers.h"
 #include "door/io/idle_wait.h"
+#include "door/io/monitor_offer.h"
 #include "door/io/status_line.h"
 #include "platform/clock.h"
 #include "platform/idle.h"
@@ -58,8 +59,9 @@ std::uint8_t localKey(Context& ctx) {
   if (!kb.keyPressed()) return 0;
   const std::uint8_t code = kb.readKey();
   if (code >= scan::f1 && code <= scan::f10) return sysopFunction(ctx, code - scan::f1 + 1);
+  // In a chat the arrows move nothing and type nothing.
   for (const ArrowKey& a : localArrows)
-    if (a.scanCode == code) return a.key;
+    if (a.scanCode == code) return ctx.keys.inChat ? 0 : a.key;
   return 0;
 }
 
@@ -96,6 +98,7 @@ void completeSequence(Context& ctx, SerialLayer& port, CursorKeyDecoder& decoder
 // decoder, so an arrow arrives as its digit.
 std::uint8_t callerKey(Context& ctx, SerialLayer& port) {
   CursorKeyDecoder& decoder = ctx.keys.callerKeys;
+  decoder.dropArrows(ctx.keys.inChat);
   if (!decoder.keyReady()) {
     if (!decoder.holding()) {
       if (!port.commCharsWaiting()) return 0;
