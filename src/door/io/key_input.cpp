@@ -142,9 +142,13 @@ std::uint8_t waitKey(Context& ctx) {
     // Kept in range whether or not the status line is on, so the count never
     // wraps negative and the time slices go on.
     if (keys.pollCount > pollsPerStatusUpdate) keys.pollCount = 0;
+    // A byte that made no key (a NUL, a dropped cursor key, a position
+    // report) costs nothing: what the caller sent behind it is read at once.
+    if (!ctx.door.localMode && ctx.serial().commCharsWaiting()) continue;
     if (sleepUntilNews(ctx)) {
       releaseSlice(ctx);
       keys.pollCount = 0;
+      retryMonitorOffer(ctx);
     }
   }
 }
