@@ -3,8 +3,8 @@
 #include "game/title_screen.h"
 
 #include "context.h"
-#include "door/env/data_files.h"
-#include "door/env/session_log.h"
+#include "door/exit/data_files.h"
+#include "door/run/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
 #include "door/io/text_format.h"

@@ -12,12 +12,11 @@
 #include <algorithm>
 
 #include "context.h"
-#include "door/env/serial_layer.h"
-#include "door/env/session_log.h"
+#include "door/io/serial_layer.h"
+#include "door/run/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_timers.h"
 #include "door/io/idle_wait.h"
-#include "door/io/monitor_offer.h"
 #include "door/io/status_line.h"
 #include "platform/clock.h"
 #include "platform/console_view.h"
@@ -151,7 +150,7 @@ std::uint8_t waitKey(Context& ctx) {
     if (sleepUntilNews(ctx)) {
       releaseSlice(ctx);
       keys.pollCount = 0;
-      retryMonitorOffer(ctx);
+      for (const auto& hook : keys.everySecond) hook(ctx);
     }
   }
 }
