@@ -28,10 +28,16 @@ struct SessionLog {
   bool failureTold = false;              // the sysop has been told the log cannot be written
 };
 
-// Appends "YYYY-MM-DD HH:MM:SS node N text" as one line. Control characters
-// in text (a caller's name may hold any) become spaces, so one event is
-// always one line.
+// Appends "YYYY-MM-DD HH:MM:SS node N text" as one line of UTF-8. Control
+// characters in text (a caller's name may hold any), C1 included, become
+// spaces, so one event is always one line; bytes that are not UTF-8 are
+// taken as CP437.
 void logEvent(Context& ctx, std::string_view text);
+
+// A name as the log shows it: its CP437 bytes as the glyphs they are, in
+// UTF-8 (a name that happens to be valid UTF-8 is still CP437), control
+// characters as spaces.
+std::string logName(std::string_view cp437);
 
 // The line logEvent writes, without its line end.
 std::string sessionLogLine(Context& ctx, std::string_view text);
