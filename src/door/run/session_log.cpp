@@ -92,7 +92,7 @@ void logEnd(Context& ctx) {
 
 }  // namespace
 
-std::string logName(std::string_view cp437) {
+std::string loggedName(std::string_view cp437) {
   std::string out;
   for (const char b : cp437) {
     const auto u = static_cast<std::uint8_t>(b);

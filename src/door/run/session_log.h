@@ -37,7 +37,7 @@ void logEvent(Context& ctx, std::string_view text);
 // A name as the log shows it: its CP437 bytes as the glyphs they are, in
 // UTF-8 (a name that happens to be valid UTF-8 is still CP437), control
 // characters as spaces.
-std::string logName(std::string_view cp437);
+std::string loggedName(std::string_view cp437);
 
 // The line logEvent writes, without its line end.
 std::string sessionLogLine(Context& ctx, std::string_view text);

@@ -28,11 +28,11 @@ void logSessionStart(Context& ctx) {
   const std::string player = door.askCallerName ? std::string("(asked at logon)") : playerName(door);
   std::string text = "start: link " + linkName(ctx) + ", BBS type " + bbsTypeName(door.bbsType);
   text += ", drop file " + (ctx.sessionLog.dropFile.empty() ? std::string("none") : ctx.sessionLog.dropFile);
-  text += ", player " + (player.empty() ? std::string("unknown") : logName(player));
+  text += ", player " + (player.empty() ? std::string("unknown") : loggedName(player));
   text += ", " + std::to_string(door.minutesLeft) + " minutes";
   logEvent(ctx, text);
 }
 
-void logCallerNamed(Context& ctx) { logEvent(ctx, "player: " + logName(playerName(ctx.door))); }
+void logCallerNamed(Context& ctx) { logEvent(ctx, "player: " + loggedName(playerName(ctx.door))); }
 
 }  // namespace bh
