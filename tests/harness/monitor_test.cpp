@@ -206,6 +206,7 @@ TEST(Monitor, ASecondMonitorWatchesOnlyUntilTheFirstDetaches) {
 }
 
 TEST(Monitor, AnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the other user's monitor is started as nobody";
   DoorRun door(headlessDoor());
   waitForSocket(door);
   struct stat st{};
