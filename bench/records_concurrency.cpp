@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "context.h"
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "platform/host_files.h"
 #include "platform/system_clock.h"
 #include "platform/text_console.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "door/env/door_info.h"
-#include "door/env/serial_stack.h"
+#include "door/config/door_info.h"
+#include "door/serial/serial_stack.h"
 #include "platform/connection.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "door/io/charset_probe.h"
 #include "door/io/key_input.h"
+#include "door/start/charset_probe.h"
 #include "fuzz_input.h"
 #include "support/fake_connection.h"
 #include "support/test_door.h"

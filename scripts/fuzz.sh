@@ -8,8 +8,9 @@
 # for the fuzz targets alone.
 # With FUZZ_SEED set, every target starts from that random seed, so a run can
 # be repeated: CI sets it, so an input that fails CI fails again on a rerun.
-# An input that makes a target fail is left as BUILD_DIR/crash-*; keep it as a
-# test fixture under tests/ once the fault is fixed.
+# An input that makes a target fail is left as BUILD_DIR/TARGET-crash-*; keep
+# it as a test fixture under tests/ (tests/door/config/fixtures/ for the
+# control and drop files) once the fault is fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-fuzz}

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "door/env/node_pool.h"
+#include "door/start/node_pool.h"
 #include "harness/served_door.h"
 #include "support/case_names.h"
 #include "support/loopback_listener.h"
