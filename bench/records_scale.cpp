@@ -20,6 +20,7 @@
 #include "records/records_state.h"
 #include "records/score_file.h"
 #include "records/top_board.h"
+#include "bench/machine_load.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
     runWithExitSteps(ctx, savePlayerRecord);
   });
 
-  std::printf("%lld players (file %zu bytes), median of %d runs:\n", players, data.size(), runs);
+  std::printf("%lld players (file %zu bytes), median of %d runs (%s):\n", players, data.size(), runs,
+              bh::bench::machineLoad().c_str());
   std::printf("  Top 15 (all records ranked, %zu shown): %.2f ms (goal 50 ms)\n", shown, top);
   std::printf("  addPlayerIfMissing, new player:        %.2f ms (goal 20 ms)\n", add);
   std::printf("  savePlayerRecord, last record:         %.2f ms (goal 20 ms)\n", save);

@@ -278,13 +278,15 @@ TEST(SessionLogOfARun, StartAndEndOfEachWayOut) {
     const std::optional<std::string> log = run.readFile(c.logName);
     ASSERT_TRUE(log.has_value());
     std::istringstream lines(*log);
-    std::string start, end, more;
+    std::string start, terminal, end, more;
     std::getline(lines, start);
+    std::getline(lines, terminal);
     std::getline(lines, end);
     EXPECT_FALSE(std::getline(lines, more)) << *log;
     const std::string dropFile = (fs::path(run.folder()) / "door32.sys").string();
     EXPECT_EQ(start.substr(19), " node 1 start: link fd:3, BBS type DOOR32, drop file " + dropFile +
                                      ", player JOHN SMITH, 45 minutes");
+    EXPECT_EQ(terminal.substr(19), " node 1 terminal: no terminal type; RIP probe: not RIP; CP437, the default");
     EXPECT_EQ(end.substr(19), std::string(" node 1 ") + c.ending);
   }
 }

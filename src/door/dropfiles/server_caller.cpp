@@ -1,7 +1,6 @@
 #include "door/dropfiles/server_caller.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "context.h"
@@ -23,49 +22,6 @@ namespace {
 constexpr int handshakeSliceMs = 100;
 constexpr std::int32_t servedSpeed = 38400;  // the port's speed when the link names none
 
-enum class Match { exact, prefix, suffix };
-
-struct TerminalCharset {
-  std::string_view name;
-  Match match;
-  bool utf8;
-};
-
-// First match wins; names are compared in lower case.
-constexpr std::array<TerminalCharset, 12> terminalCharsets{{
-    {"ansi-bbs", Match::exact, false},
-    {"ansi", Match::exact, false},
-    {"pc-ansi", Match::exact, false},
-    {"cp437", Match::exact, false},
-    {"syncterm", Match::exact, false},
-    {"-256color", Match::suffix, true},
-    {"xterm", Match::prefix, true},
-    {"linux", Match::exact, true},
-    {"screen", Match::prefix, true},
-    {"tmux", Match::prefix, true},
-    {"rxvt", Match::prefix, true},
-    {"utf8", Match::suffix, true},
-}};
-
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-bool matches(const TerminalCharset& t, std::string_view name) {
-  switch (t.match) {
-    case Match::exact:
-      return name == t.name;
-    case Match::prefix:
-      return name.starts_with(t.name);
-    case Match::suffix:
-      return name.ends_with(t.name);
-  }
-  return false;
-}
-
 [[noreturn]] void handshakeNotCompleted(Context& ctx, std::string_view why) {
   logEvent(ctx, why);
   ctx.console().write(why);
@@ -73,22 +29,7 @@ bool matches(const TerminalCharset& t, std::string_view name) {
   carrierLost(ctx);
 }
 
-void pickCharset(Context& ctx, Connection& link, const LinkCaller& caller) {
-  if (ctx.link.charsetChosen) return;
-  if (const auto utf8 = terminalWantsUtf8(caller.terminal)) {
-    ctx.link.utf8 = *utf8;
-    link.useUtf8(*utf8);
-  }
-}
-
 }  // namespace
-
-std::optional<bool> terminalWantsUtf8(std::string_view terminal) {
-  const std::string name = lowerAscii(terminal);
-  for (const auto& t : terminalCharsets)
-    if (matches(t, name)) return t.utf8;
-  return std::nullopt;
-}
 
 std::string cleanLinkName(std::string_view text) {
   std::string name;
@@ -124,17 +65,31 @@ LinkCaller awaitLinkHandshake(Context& ctx) {
   const std::uint64_t bound = std::uint64_t{handshakeWaitMs} * 1000;
   for (;;) {
     LinkCaller caller = link->linkCaller();
-    if (caller.handshake == LinkCaller::Handshake::none) return caller;
-    if (caller.handshake == LinkCaller::Handshake::done) {
-      pickCharset(ctx, *link, caller);
+    if (caller.handshake == LinkCaller::Handshake::none || caller.handshake == LinkCaller::Handshake::done)
       return caller;
-    }
     if (caller.handshake == LinkCaller::Handshake::failed)
       handshakeNotCompleted(ctx, "The caller's rlogin handshake was not one.");
     if (!link->connected()) handshakeNotCompleted(ctx, "The caller left during the rlogin handshake.");
     if (ctx.clock().microseconds() - start >= bound)
       handshakeNotCompleted(ctx, "The caller did not complete the rlogin handshake.");
     if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(handshakeSliceMs);
+  }
+}
+
+LinkCaller awaitTerminalType(Context& ctx) {
+  Connection* link = ctx.platform.connection;
+  if (link == nullptr) return {};
+  const std::uint64_t start = ctx.clock().microseconds();
+  const std::uint64_t bound = std::uint64_t{terminalTypeWaitMs} * 1000;
+  for (;;) {
+    LinkCaller caller = link->linkCaller();
+    if (caller.terminalQuery != LinkCaller::TerminalQuery::asked || !link->connected() ||
+        ctx.clock().microseconds() - start >= bound)
+      return caller;
+    if (ctx.platform.idle != nullptr)
+      ctx.platform.idle->waitForInput(handshakeSliceMs);
+    else
+      ctx.clock().delay(handshakeSliceMs);
   }
 }
 
@@ -150,7 +105,10 @@ void readServerCaller(Context& ctx) {
   door.graphicsMode = 3;
   door.minutesLeft = static_cast<std::int16_t>(std::min<int>(door.maxMinutes, INT16_MAX));
 
-  const LinkCaller caller = awaitLinkHandshake(ctx);
+  // Asked as the link opens, so the answer is in before the first screen.
+  ctx.link.servedCaller = true;
+  awaitLinkHandshake(ctx);
+  const LinkCaller caller = awaitTerminalType(ctx);
   if (caller.speed > 0) door.baudRate = caller.speed;
   const ServedName served = servedName(caller);
   door.callerTag = served.tag.empty() ? door.serverTag.str() : served.tag;

@@ -27,9 +27,15 @@ void readServerCaller(Context& ctx);
 // whose caller hangs up ends the door as a lost carrier, logged.
 LinkCaller awaitLinkHandshake(Context& ctx);
 
-// The character set a terminal type asks for: true for UTF-8, false for
-// CP437, nothing for a type this door does not know.
-std::optional<bool> terminalWantsUtf8(std::string_view terminal);
+// How long a telnet caller's side may take to name its terminal type: two
+// round trips for any telnet client; one that is no telnet client at all
+// costs this once.
+inline constexpr int terminalTypeWaitMs = 1000;
+
+// Waits, within terminalTypeWaitMs, for the terminal type a telnet link
+// asked for (at once when it asked nothing); a caller who does not answer,
+// or hangs up meanwhile, leaves it unknown.
+LinkCaller awaitTerminalType(Context& ctx);
 
 // A name as it is taken from the link: control characters dropped, runs of
 // spaces made one, no spaces around it.

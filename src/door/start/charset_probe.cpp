@@ -53,8 +53,8 @@ std::optional<CursorReport> awaitReport(Context& ctx) {
 
 }  // namespace
 
-void probeCharset(Context& ctx) {
-  if (ctx.door.localMode || !ctx.link.charsetAuto) return;
+CharsetAnswer probeCharset(Context& ctx) {
+  if (ctx.door.localMode || !ctx.link.charsetAuto) return CharsetAnswer::none;
   sendRemote(ctx, positionRequest);
   const std::optional<CursorReport> before = awaitReport(ctx);
   bool utf8 = false;
@@ -71,6 +71,8 @@ void probeCharset(Context& ctx) {
     ctx.serial().commDrain();  // the probe's bytes leave as they were sent
     ctx.platform.connection->useUtf8(true);
   }
+  if (!before) return CharsetAnswer::none;
+  return utf8 ? CharsetAnswer::utf8 : CharsetAnswer::cp437;
 }
 
 }  // namespace bh

@@ -1,4 +1,5 @@
-// --charset=auto: at start-up, after the RIP probe, the caller's terminal is
+// --charset=auto: at start-up, after the RIP probe, unless the caller's
+// terminal type has said it, the caller's terminal is
 // asked where its cursor is, shown one box character sent as UTF-8 (three
 // bytes) and asked again. A terminal that moved one column shows UTF-8; one
 // that moved three, or did not answer within a second, is taken for CP437.
@@ -11,8 +12,11 @@ namespace bh {
 
 struct Context;
 
-// Does nothing in local mode or without --charset=auto. Sets ctx.link.utf8
-// and the link's character set to what was found.
-void probeCharset(Context& ctx);
+enum class CharsetAnswer { none, utf8, cp437 };
+
+// Does nothing in local mode or without --charset=auto (answers none). Sets
+// ctx.link.utf8 and the link's character set to what was found, and answers
+// what the terminal showed, or none when it did not answer.
+CharsetAnswer probeCharset(Context& ctx);
 
 }  // namespace bh

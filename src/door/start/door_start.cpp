@@ -19,7 +19,7 @@
 #include "door/start/start_refusal.h"
 #include "door/io/ansi_render.h"
 #include "door/start/caller_logon.h"
-#include "door/start/charset_probe.h"
+#include "door/start/caller_terminal.h"
 #include "door/io/colour_output.h"
 #include "door/io/idle_wait.h"
 #include "door/io/key_input.h"
@@ -39,7 +39,7 @@ constexpr int ripPollMs = 2;
 constexpr int ripSliceEvery = 50;  // empty polls between time slices given away
 constexpr std::size_t ripAnswerMax = 14;
 constexpr int doorRows = 24;       // row 25 is the status line
-constexpr std::uint8_t graphicsAnsi = 3, graphicsRip = 5;
+constexpr std::uint8_t graphicsAnsi = 3;
 constexpr std::uint8_t multitaskerDos5Network = 5, multitaskerDos5 = 6;
 
 constexpr const char* multitaskerMessages[] = {
@@ -145,14 +145,19 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
     // Nothing goes to a caller who speaks first (rlogin) before he has.
     awaitLinkHandshake(ctx);
     checkDoorFolder(ctx, true);
-    if (door.askCallerName) askCallerName(ctx);
   } else {
     checkDoorFolder(ctx, false);
   }
-
-  if (door.localMode && door.localRipRequested) door.graphicsMode = graphicsRip;
-  if (door.graphicsMode != graphicsRip && detectRip(ctx)) door.graphicsMode = graphicsRip;
-  probeCharset(ctx);
+  // The terminal is known before the first screen, a served caller's logon
+  // included; the logon then starts on a clean screen.
+  probeCallerTerminal(ctx);
+  if (!door.localMode && door.askCallerName) {
+    sendRemote(ctx, "\x1b[0m");  // the RIP probe left the terminal drawing black on black
+    ctx.term.remoteFore = 7;
+    ctx.term.remoteBack = 0;
+    doorClearScreen(ctx);
+    askCallerName(ctx);
+  }
   ctx.start.dvAware = desqviewAware(ctx);
 
   ctx.term.remoteFore = 7;

@@ -14,19 +14,31 @@ const telnet_telopt_t acceptedOptions[] = {
     {-1, 0, 0},
 };
 
-telnet_t* newTelnet(void* self, void (*handler)(telnet_t*, telnet_event_t*, void*)) {
-  return telnet_init(acceptedOptions, handler, 0, self);
+// The same, and the caller may name his terminal type.
+const telnet_telopt_t acceptedWithTerminalType[] = {
+    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
+    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO},
+    {-1, 0, 0},
+};
+
+telnet_t* newTelnet(void* self, void (*handler)(telnet_t*, telnet_event_t*, void*), bool askTerminalType) {
+  return telnet_init(askTerminalType ? acceptedWithTerminalType : acceptedOptions, handler, 0, self);
 }
 
 }  // namespace
 
-TelnetCodec::TelnetCodec() : telnet_(newTelnet(this, &TelnetCodec::onEvent)) {}
+TelnetCodec::TelnetCodec(bool askTerminalType)
+    : telnet_(newTelnet(this, &TelnetCodec::onEvent, askTerminalType)), askTerminalType_(askTerminalType) {
+  if (askTerminalType_) caller_.terminalQuery = LinkCaller::TerminalQuery::asked;
+}
 
 TelnetCodec::~TelnetCodec() {
   if (telnet_ != nullptr) telnet_free(telnet_);
 }
 
-void TelnetCodec::onEvent(telnet_t*, telnet_event_t* event, void* self) {
+void TelnetCodec::onEvent(telnet_t* telnet, telnet_event_t* event, void* self) {
   auto* codec = static_cast<TelnetCodec*>(self);
   switch (event->type) {
     case TELNET_EV_DATA:
@@ -43,6 +55,12 @@ void TelnetCodec::onEvent(telnet_t*, telnet_event_t* event, void* self) {
       // what follows a caller's unasked start marker, a few bytes becoming
       // megabytes; the marker is taken as the protocol error it is instead.
       if (event->compress.state == 1) codec->broken_ = true;
+      break;
+    case TELNET_EV_WILL:  // the caller agrees to name his terminal: ask for it
+      if (event->neg.telopt == TELNET_TELOPT_TTYPE && codec->askTerminalType_) telnet_ttype_send(telnet);
+      break;
+    case TELNET_EV_TTYPE:
+      if (event->ttype.cmd == TELNET_TTYPE_IS && event->ttype.name != nullptr) codec->takeTerminalType(event->ttype.name);
       break;
     default:  // negotiations, subnegotiations and commands: consumed
       break;
@@ -61,9 +79,37 @@ void TelnetCodec::takeData(std::string_view data) {
   }
 }
 
+// The first answer counts; a caller naming more types later changes nothing.
+void TelnetCodec::takeTerminalType(std::string_view name) {
+  if (!askTerminalType_ || caller_.terminalQuery == LinkCaller::TerminalQuery::answered) return;
+  caller_.terminal = std::string(name.substr(0, maxTerminalLength));
+  caller_.terminalQuery = LinkCaller::TerminalQuery::answered;
+}
+
+// libtelnet reports no event when the caller refuses what the door asked
+// for, so a WONT TERMINAL-TYPE is watched for here, split anywhere. (Inside
+// a subnegotiation IAC is only ever followed by IAC or SE.)
+void TelnetCodec::watchForRefusal(std::string_view in) {
+  for (const char ch : in) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (refusal_) {
+      case Refusal::data:
+        if (c == TELNET_IAC) refusal_ = Refusal::iac;
+        break;
+      case Refusal::iac:
+        refusal_ = c == TELNET_WONT ? Refusal::wont : Refusal::data;
+        break;
+      case Refusal::wont:
+        if (c == TELNET_TELOPT_TTYPE) takeTerminalType("");
+        refusal_ = c == TELNET_IAC ? Refusal::iac : Refusal::data;
+        break;
+    }
+  }
+}
+
 void TelnetCodec::restartAfterError() {
   telnet_free(telnet_);
-  telnet_ = newTelnet(this, &TelnetCodec::onEvent);
+  telnet_ = newTelnet(this, &TelnetCodec::onEvent, askTerminalType_);
   broken_ = false;
 }
 
@@ -80,11 +126,13 @@ void TelnetCodec::opening(std::string& wire) {
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
+  if (askTerminalType_) telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_TTYPE);
   send_ = nullptr;
 }
 
 void TelnetCodec::decode(std::string_view in, std::string& out, std::string& reply) {
   if (telnet_ == nullptr || in.empty()) return;
+  if (caller_.terminalQuery == LinkCaller::TerminalQuery::asked) watchForRefusal(in);
   data_ = &out;
   send_ = &reply;
   // A byte at a time, so a protocol error (a broken subnegotiation) starts

@@ -7,12 +7,17 @@
 // WILL ECHO and WILL SUPPRESS-GO-AHEAD and asks DO SUPPRESS-GO-AHEAD, so a
 // plain telnet client leaves line mode and its local echo at once; its
 // answers to these are taken without a reply, so no negotiation loops.
+// A codec made to ask for the terminal type also sends DO TERMINAL-TYPE
+// (RFC 1091) and, once the caller agrees, asks for the type with SB SEND; the
+// first type named is kept (at most maxTerminalLength characters).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/links/link_caller.h"
 #include "platform/links/link_codec.h"
 
 struct telnet_t;
@@ -22,7 +27,9 @@ namespace bh {
 
 class TelnetCodec : public LinkCodec {
  public:
-  TelnetCodec();
+  static constexpr std::size_t maxTerminalLength = 64;
+
+  explicit TelnetCodec(bool askTerminalType = false);
   ~TelnetCodec() override;
   TelnetCodec(const TelnetCodec&) = delete;
   TelnetCodec& operator=(const TelnetCodec&) = delete;
@@ -30,10 +37,14 @@ class TelnetCodec : public LinkCodec {
   void encode(std::string_view in, std::string& out) override;
   void decode(std::string_view in, std::string& out, std::string& reply) override;
   void opening(std::string& wire) override;
+  // The terminal type's answer when it was asked for; null otherwise.
+  const LinkCaller* caller() const override { return askTerminalType_ ? &caller_ : nullptr; }
 
  private:
   static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);
   void takeData(std::string_view data);
+  void takeTerminalType(std::string_view name);
+  void watchForRefusal(std::string_view in);
   void restartAfterError();
 
   telnet_t* telnet_ = nullptr;
@@ -41,6 +52,9 @@ class TelnetCodec : public LinkCodec {
   std::string* send_ = nullptr;  // where bytes for the wire go
   bool afterCr_ = false;         // the last data byte was CR
   bool broken_ = false;          // libtelnet reported an error it cannot go on from
+  bool askTerminalType_ = false;
+  LinkCaller caller_;            // the terminal type, once answered
+  enum class Refusal { data, iac, wont } refusal_ = Refusal::data;  // how far a WONT TERMINAL-TYPE has come
 };
 
 }  // namespace bh

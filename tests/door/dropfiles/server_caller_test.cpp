@@ -1,5 +1,5 @@
-// A door server's caller: who the link names, the character set his terminal
-// type asks for, and the bounded wait for his handshake.
+// A door server's caller: who the link names, and the bounded waits for his
+// handshake and his terminal type.
 #include "door/dropfiles/server_caller.h"
 
 #include <gtest/gtest.h>
@@ -52,19 +52,6 @@ TEST(ServedName, TagsKeepOnlyPrintableCharactersCutToTheirWidth) {
   EXPECT_EQ(cleanTag(std::string(40, 'q')), std::string(maxCallerTagLength, 'Q'));
 }
 
-TEST(TerminalCharset, FollowsTheTerminalType) {
-  struct Case {
-    const char* terminal;
-    std::optional<bool> utf8;
-  };
-  const Case cases[] = {
-      {"ansi-bbs", false}, {"ANSI", false},         {"pc-ansi", false}, {"xterm", true},
-      {"xterm-color", true}, {"putty-256color", true}, {"linux", true},  {"screen.xterm", true},
-      {"vt100", std::nullopt}, {"", std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(terminalWantsUtf8(c.terminal), c.utf8) << c.terminal;
-}
-
 struct ServedDoor : TestDoor {
   FakeConnection link;
   ServedDoor() {
@@ -82,12 +69,7 @@ struct ServedDoor : TestDoor {
 class HandshakeLink : public FakeConnection {
  public:
   LinkCaller caller;
-  bool utf8Asked = false, utf8 = false;
   LinkCaller linkCaller() override { return caller; }
-  void useUtf8(bool on) override {
-    utf8Asked = true;
-    utf8 = on;
-  }
 };
 
 TEST(ReadServerCaller, TakesTheLinksCallerWithTheControlFilesMinutes) {
@@ -108,20 +90,47 @@ TEST(ReadServerCaller, TakesTheLinksCallerWithTheControlFilesMinutes) {
   EXPECT_TRUE(door.ansiCapable);
   EXPECT_FALSE(door.localMode);
   EXPECT_EQ(door.baudRate, 19200);
-  EXPECT_TRUE(link.utf8Asked && link.utf8);
-  EXPECT_TRUE(d.ctx.link.utf8);
+  EXPECT_TRUE(d.ctx.link.servedCaller) << "a telnet link would ask for the terminal type";
 }
 
-TEST(ReadServerCaller, AChosenCharsetHoldsAndANamelessCallerIsAskedUnderTheServersTag) {
+TEST(ReadServerCaller, ANamelessCallerIsAskedUnderTheServersTag) {
   ServedDoor d;
   HandshakeLink link;  // no handshake: a telnet caller
   d.ctx.platform.connection = &link;
-  d.ctx.link.charsetChosen = true;
   d.ctx.door.serverTag = "BRAMBLE";
   readDropFile(d.ctx);
   EXPECT_TRUE(d.ctx.door.askCallerName);
   EXPECT_EQ(d.ctx.door.callerTag.str(), "BRAMBLE");
-  EXPECT_FALSE(link.utf8Asked);
+}
+
+TEST(AwaitTerminalType, WaitsABoundedTimeForTheTelnetAnswer) {
+  struct Case {
+    const char* what;
+    LinkCaller::TerminalQuery query;
+    bool carrier;
+    int waitedMs;  // at least, and at most 200 ms more
+  };
+  const Case cases[] = {
+      {"not asked", LinkCaller::TerminalQuery::none, true, 0},
+      {"answered", LinkCaller::TerminalQuery::answered, true, 0},
+      {"asked, never answered", LinkCaller::TerminalQuery::asked, true, terminalTypeWaitMs},
+      {"asked, the caller left", LinkCaller::TerminalQuery::asked, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ServedDoor d;
+    HandshakeLink link;
+    link.caller.terminalQuery = c.query;
+    link.caller.terminal = c.query == LinkCaller::TerminalQuery::answered ? "xterm" : "";
+    link.carrier = c.carrier;
+    d.ctx.platform.connection = &link;
+    const std::int64_t before = d.clock.delayed;
+    const LinkCaller got = awaitTerminalType(d.ctx);
+    EXPECT_EQ(got.terminal, link.caller.terminal);
+    EXPECT_GE(d.clock.delayed - before, c.waitedMs);
+    EXPECT_LE(d.clock.delayed - before, c.waitedMs + 200);
+    EXPECT_EQ(link.sent, "");
+  }
 }
 
 TEST(ReadServerCaller, WithoutALinkIsAStartupError) {
