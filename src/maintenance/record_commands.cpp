@@ -20,13 +20,13 @@ namespace {
 
 enum class Names : std::uint8_t { none, optionalOne, one, two };
 
-struct CommandSpec {
+struct CommandEntry {
   std::string_view option;
   Names names;
   int (*run)(ToolRun&, const RecordCommand&);
 };
 
-const std::array<CommandSpec, 7> commands{{
+const std::array<CommandEntry, 7> commands{{
     {"--players", Names::optionalOne,
      [](ToolRun& r, const RecordCommand& c) { return c.names.empty() ? listPlayers(r) : showPlayer(r, c.names[0]); }},
     {"--remove", Names::one, [](ToolRun& r, const RecordCommand& c) { return removePlayer(r, c.names[0]); }},
@@ -40,24 +40,24 @@ const std::array<CommandSpec, 7> commands{{
 }};
 
 // The command an argument names, and what follows its "=" (if any).
-const CommandSpec* commandOf(std::string_view arg, std::optional<std::string_view>& value) {
-  for (const CommandSpec& spec : commands) {
-    if (arg == spec.option) {
+const CommandEntry* commandOf(std::string_view arg, std::optional<std::string_view>& value) {
+  for (const CommandEntry& entry : commands) {
+    if (arg == entry.option) {
       value.reset();
-      return &spec;
+      return &entry;
     }
-    if (arg.size() > spec.option.size() && arg.starts_with(spec.option) && arg[spec.option.size()] == '=') {
-      value = arg.substr(spec.option.size() + 1);
-      return &spec;
+    if (arg.size() > entry.option.size() && arg.starts_with(entry.option) && arg[entry.option.size()] == '=') {
+      value = arg.substr(entry.option.size() + 1);
+      return &entry;
     }
   }
   return nullptr;
 }
 
 // Fills the command's names from the option's value; an error otherwise.
-std::string takeNames(const CommandSpec& spec, std::optional<std::string_view> value, RecordCommand& c) {
-  const std::string option(spec.option);
-  switch (spec.names) {
+std::string takeNames(const CommandEntry& entry, std::optional<std::string_view> value, RecordCommand& c) {
+  const std::string option(entry.option);
+  switch (entry.names) {
     case Names::none:
       return value ? option + " takes no value" : "";
     case Names::optionalOne:
@@ -100,16 +100,16 @@ bool isRecordCommand(const std::vector<std::string>& args) {
 
 RecordCommand parseRecordCommand(const std::vector<std::string>& args) {
   RecordCommand c;
-  const CommandSpec* chosen = nullptr;
+  const CommandEntry* chosen = nullptr;
   for (const std::string& arg : args) {
     std::optional<std::string_view> value;
-    if (const CommandSpec* spec = commandOf(arg, value)) {
+    if (const CommandEntry* entry = commandOf(arg, value)) {
       if (chosen != nullptr) {
-        c.error = "one command at a time: " + std::string(chosen->option) + " and " + std::string(spec->option);
+        c.error = "one command at a time: " + std::string(chosen->option) + " and " + std::string(entry->option);
         return c;
       }
-      chosen = spec;
-      if (c.error = takeNames(*spec, value, c); !c.error.empty()) return c;
+      chosen = entry;
+      if (c.error = takeNames(*entry, value, c); !c.error.empty()) return c;
     } else if (arg == "--repair") {
       c.repair = true;
     } else if (arg == "--yes") {
