@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/idle.h"
+#include "platform/wake_sources.h"
 
 namespace bh {
 

@@ -24,7 +24,7 @@ bool WakeSources::empty() const {
 
 void WakeSources::appendTo(std::vector<pollfd>& set) const {
   for (const Source& s : sources_)
-    if (!s.removed) set.push_back(pollfd{s.fd, s.events, 0});
+    if (!s.removed) set.push_back(pollfd{static_cast<decltype(pollfd::fd)>(s.fd), s.events, 0});
 }
 
 bool WakeSources::dispatch(const std::vector<pollfd>& set, std::size_t first) {

@@ -8,15 +8,18 @@
 //   idle.removeWakeSource(id);
 #pragma once
 
+#ifdef _WIN32
+#include <winsock2.h>  // pollfd and the POLL event bits
+#else
 #include <poll.h>
+#endif
 
 #include <cstddef>
-#include <functional>
 #include <vector>
 
-namespace bh {
+#include "platform/idle.h"
 
-using WakeHandler = std::function<void(short revents)>;
+namespace bh {
 
 class WakeSources {
  public:

@@ -20,14 +20,31 @@ telnet_t* newTelnet(void* self, void (*handler)(telnet_t*, telnet_event_t*, void
 
 }  // namespace
 
-TelnetCodec::TelnetCodec() : telnet_(newTelnet(this, &TelnetCodec::onEvent)) {}
+struct TelnetCodec::Engine {
+  Engine() : telnet_(newTelnet(this, &Engine::onEvent)) {}
+  ~Engine() {
+    if (telnet_ != nullptr) telnet_free(telnet_);
+  }
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
 
-TelnetCodec::~TelnetCodec() {
-  if (telnet_ != nullptr) telnet_free(telnet_);
-}
+  static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);
+  void takeData(std::string_view data);
+  void restartAfterError();
 
-void TelnetCodec::onEvent(telnet_t*, telnet_event_t* event, void* self) {
-  auto* codec = static_cast<TelnetCodec*>(self);
+  telnet_t* telnet_ = nullptr;
+  std::string* data_ = nullptr;  // where received data goes during decode
+  std::string* send_ = nullptr;  // where bytes for the wire go
+  bool afterCr_ = false;         // the last data byte was CR
+  bool broken_ = false;          // libtelnet reported an error it cannot go on from
+};
+
+TelnetCodec::TelnetCodec() : engine_(std::make_unique<Engine>()) {}
+
+TelnetCodec::~TelnetCodec() = default;
+
+void TelnetCodec::Engine::onEvent(telnet_t*, telnet_event_t* event, void* self) {
+  auto* codec = static_cast<Engine*>(self);
   switch (event->type) {
     case TELNET_EV_DATA:
       codec->takeData(std::string_view(event->data.buffer, event->data.size));
@@ -43,7 +60,7 @@ void TelnetCodec::onEvent(telnet_t*, telnet_event_t* event, void* self) {
   }
 }
 
-void TelnetCodec::takeData(std::string_view data) {
+void TelnetCodec::Engine::takeData(std::string_view data) {
   if (data_ == nullptr) return;
   for (const char c : data) {
     if (afterCr_ && (c == '\0' || c == '\n')) {
@@ -55,36 +72,39 @@ void TelnetCodec::takeData(std::string_view data) {
   }
 }
 
-void TelnetCodec::restartAfterError() {
+void TelnetCodec::Engine::restartAfterError() {
   telnet_free(telnet_);
-  telnet_ = newTelnet(this, &TelnetCodec::onEvent);
+  telnet_ = newTelnet(this, &Engine::onEvent);
   broken_ = false;
 }
 
 void TelnetCodec::encode(std::string_view in, std::string& out) {
-  if (telnet_ == nullptr || in.empty()) return;
-  send_ = &out;
-  telnet_send(telnet_, in.data(), in.size());
-  send_ = nullptr;
+  Engine& e = *engine_;
+  if (e.telnet_ == nullptr || in.empty()) return;
+  e.send_ = &out;
+  telnet_send(e.telnet_, in.data(), in.size());
+  e.send_ = nullptr;
 }
 
 void TelnetCodec::opening(std::string& wire) {
-  if (telnet_ == nullptr) return;
-  send_ = &wire;
-  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
-  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
-  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
-  send_ = nullptr;
+  Engine& e = *engine_;
+  if (e.telnet_ == nullptr) return;
+  e.send_ = &wire;
+  telnet_negotiate(e.telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
+  telnet_negotiate(e.telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
+  telnet_negotiate(e.telnet_, TELNET_DO, TELNET_TELOPT_SGA);
+  e.send_ = nullptr;
 }
 
 void TelnetCodec::decode(std::string_view in, std::string& out, std::string& reply) {
-  if (telnet_ == nullptr || in.empty()) return;
-  data_ = &out;
-  send_ = &reply;
-  telnet_recv(telnet_, in.data(), in.size());
-  data_ = nullptr;
-  send_ = nullptr;
-  if (broken_) restartAfterError();
+  Engine& e = *engine_;
+  if (e.telnet_ == nullptr || in.empty()) return;
+  e.data_ = &out;
+  e.send_ = &reply;
+  telnet_recv(e.telnet_, in.data(), in.size());
+  e.data_ = nullptr;
+  e.send_ = nullptr;
+  if (e.broken_) e.restartAfterError();
 }
 
 }  // namespace bh

@@ -1,4 +1,4 @@
-// Telnet (RFC 854) on the caller's link, through libtelnet: a 255 byte is sent
+// Telnet (RFC 854) on the caller's link, through libtelnet on Linux: a 255 byte is sent
 // doubled; incoming commands and negotiations, SB ... SE included, never reach
 // the door; IAC IAC is the byte 255; CR NUL and CR LF are one CR. Options the
 // door does not speak are refused; ECHO, SUPPRESS-GO-AHEAD and BINARY are
@@ -15,9 +15,6 @@
 
 #include "platform/links/link_codec.h"
 
-struct telnet_t;
-union telnet_event_t;
-
 namespace bh {
 
 class TelnetCodec : public LinkCodec {
@@ -32,15 +29,10 @@ class TelnetCodec : public LinkCodec {
   void opening(std::string& wire) override;
 
  private:
-  static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);
-  void takeData(std::string_view data);
-  void restartAfterError();
-
-  telnet_t* telnet_ = nullptr;
-  std::string* data_ = nullptr;  // where received data goes during decode
-  std::string* send_ = nullptr;  // where bytes for the wire go
-  bool afterCr_ = false;         // the last data byte was CR
-  bool broken_ = false;          // libtelnet reported an error it cannot go on from
+  // The protocol's state: libtelnet's where the host has it, the door's own
+  // where it has not (a Windows build).
+  struct Engine;
+  std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace bh
