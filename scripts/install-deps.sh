@@ -21,6 +21,10 @@ need=(
   man-db
   dpkg-dev
   socat
+  g++-mingw-w64-x86-64-posix
+  wine
+  wine64
+  zip
 )
 missing=()
 for p in "${need[@]}"; do
