@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything (program, tests, benchmarks) in the four build types a
-# packager may choose, with GCC and with Clang, warnings as errors, in
-# folders under PREFIX (default build-types). Tests are not run here;
-# scripts/test.sh runs them.
-#   scripts/build-types.sh [PREFIX]
+# Builds the program in the four build types a packager may choose, with GCC
+# and with Clang, warnings as errors, in folders under PREFIX (default
+# build-types). Only the program is built here: the tests are built (and run)
+# by scripts/test.sh, with GCC in the normal build and with Clang in the
+# sanitizer build, so each compiler checks the tests' code once.
+#   scripts/build-types.sh [PREFIX] [SKIP...]
+# SKIP names a build that is made elsewhere already, as NAME-TYPE (CI skips
+# gcc-RelWithDebInfo: that is its normal build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=${1:-build-types}
+skip=" ${*:2} "
 # name, C compiler, C++ compiler. clang 16: std::source_location needs a
 # clang newer than Debian's default 14.
 compilers=("gcc gcc g++" "clang clang-16 clang++-16")
@@ -14,11 +18,12 @@ types=(Release RelWithDebInfo Debug MinSizeRel)
 for entry in "${compilers[@]}"; do
   read -r name cc cxx <<<"$entry"
   for type in "${types[@]}"; do
+    [[ $skip == *" $name-$type "* ]] && continue
     dir="$prefix/$name-$type"
     echo "== $name $type =="
     mkdir -p "$dir"
     if ! { CC=$cc CXX=$cxx cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" \
-             -DBH_TESTS=ON -DBH_BENCH=ON -DBH_WERROR=ON &&
+             -DBH_TESTS=OFF -DBH_BENCH=OFF -DBH_WERROR=ON &&
            cmake --build "$dir" -j "$(nproc)"; } >"$dir/build.log" 2>&1; then
       grep -E -m 40 'error|warning' "$dir/build.log" || tail -n 40 "$dir/build.log"
       echo "$name $type: build failed (whole output in $dir/build.log)" >&2

@@ -7,7 +7,6 @@ need=(
   make
   pkg-config
   libgtest-dev
-  libgmock-dev
   libncurses-dev
   libtelnet-dev
   libvterm-dev

@@ -48,12 +48,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   applySessionOptions(ctx, options);
-  if (!options.error.empty()) {
-    std::fprintf(stderr, "brambleholt: %s (%.*s)\n", options.error.c_str(), static_cast<int>(bh::usageHint.size()),
+  std::string error = options.error;
+  if (error.empty() && ctx.args.empty() && !options.nodeFromPool)
+    error = "No node given (the node number comes first, or /L for a local game)";
+  if (!error.empty()) {
+    std::fprintf(stderr, "brambleholt: %s (%.*s)\n", error.c_str(), static_cast<int>(bh::usageHint.size()),
                  bh::usageHint.data());
-    // Under a BBS nobody may read standard error: the log keeps why the node did not start.
+    // Under a BBS nobody may read standard error: the log keeps why the node
+    // did not start. Someone trying the program in a terminal reads it there,
+    // and no file is left behind.
+    if (bh::startedFromTerminal()) return usageError;
     bh::HostPlatform host(ctx);
-    bh::logEvent(ctx, "start-up failure: " + options.error + ", exit code 2");
+    bh::logEvent(ctx, "start-up failure: " + error + ", exit code 2");
     return usageError;
   }
   if (options.nodeFromPool && !ctx.args.empty() && bh::nodeNamedAlso(ctx.args.front())) {

@@ -57,6 +57,7 @@ bool gameGoesOn(const GameState& game) {
 }  // namespace
 
 void runProgram(Context& ctx) {
+  ctx.start.sharedFiles = {std::string(scoreFileName), std::string(hallFileName)};
   if (ctx.start.nodeFromPool) startFromPool(ctx);
   std::string first = ctx.args.empty() ? std::string() : ctx.args.front();
   if (upperCase(first) == "/S") runSetup(ctx);

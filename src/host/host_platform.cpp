@@ -31,6 +31,8 @@ std::string currentFolder() {
 
 bool isControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) != -1; }
 
+bool startedFromTerminal() { return isatty(STDIN_FILENO) != 0; }
+
 void ServicedIdle::waitForInput(int maxMs) {
   wait_.waitForInput(maxMs);
   if (stack_ != nullptr) stack_->service();

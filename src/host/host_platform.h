@@ -75,6 +75,10 @@ class LocalTerminal : public ConsoleView, public Keyboard {
 // True when fd is this process's controlling terminal (what /dev/tty opens).
 bool isControllingTerminal(int fd);
 
+// Standard input is a terminal: a person started the program by hand, not a
+// BBS or a door server.
+bool startedFromTerminal();
+
 // The idle wait, after which the emulated PC takes in what the caller's line
 // delivered, so the driver's interrupt sees the keys.
 class ServicedIdle : public Idle {

@@ -104,6 +104,15 @@ class FileSystem {
   // Opens for record access; null on failure. The shared data files are
   // opened this way, and a symbolic link is never followed: the open fails.
   virtual std::unique_ptr<OpenFile> open(std::string_view name, OpenMode mode) = 0;
+  // Why the door's user may not write the named file, or, for an empty
+  // name, make and remove files in the folder itself: an errno value, 0 when
+  // it may (or this file system cannot tell).
+  virtual int writeError(std::string_view name) const {
+    (void)name;
+    return 0;
+  }
+  // The user the door reads and writes its files as, for messages.
+  virtual std::string userName() const { return {}; }
   // The name is a symbolic link (the file it points to is not looked at).
   virtual bool isSymbolicLink(std::string_view name) const {
     (void)name;

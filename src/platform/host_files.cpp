@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -235,6 +236,20 @@ bool HostFileSystem::append(std::string_view name, std::string_view data) {
 }
 
 bool HostFileSystem::isSymbolicLink(std::string_view name) const { return isLink(resolve(name)); }
+
+int HostFileSystem::writeError(std::string_view name) const {
+  // The effective user's rights, as the opens will meet them; a folder must
+  // also be searchable for its files to be made.
+  const std::string path = name.empty() ? root_ : resolve(name);
+  const int mode = name.empty() ? W_OK | X_OK : W_OK;
+  return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+std::string HostFileSystem::userName() const {
+  const uid_t uid = ::geteuid();
+  const passwd* pw = ::getpwuid(uid);
+  return pw != nullptr ? std::string(pw->pw_name) : "uid " + std::to_string(uid);
+}
 
 std::unique_ptr<OpenFile> HostFileSystem::open(std::string_view name, OpenMode mode) {
   int flags = O_CLOEXEC | O_NOFOLLOW;

@@ -25,6 +25,8 @@ class HostFileSystem : public FileSystem {
   bool append(std::string_view name, std::string_view data) override;
   std::unique_ptr<OpenFile> open(std::string_view name, OpenMode mode) override;
   bool isSymbolicLink(std::string_view name) const override;
+  int writeError(std::string_view name) const override;
+  std::string userName() const override;
   std::unique_ptr<FileLock> lockExclusive(std::string_view name) override;
   LockAttempt tryLockExclusive(std::string_view name) override;
 

@@ -49,7 +49,7 @@ TEST(ProgramEntry, NodeArgumentNamesTheControlFileAndTheNode) {
   };
   const Case cases[] = {
       {{"/L"}, "BH.0", 0, true},      {{"/l"}, "BH.0", 0, true},   {{"7"}, "BH.7", 7, false},
-      {{"12345"}, "BH.123", 123, false}, {{"ab"}, "BH.ab", 0, false}, {{"255"}, "BH.255", 255, false}, {{}, "BH.", 0, false},
+      {{"12345"}, "BH.123", 123, false}, {{"255"}, "BH.255", 255, false},
   };
   for (const Case& c : cases) {
     StartUp run(c.args, c.controlFile);
@@ -65,7 +65,7 @@ TEST(ProgramEntry, NodeArgumentNamesTheControlFileAndTheNode) {
 }
 
 TEST(ProgramEntry, NodeOutsideOneByteIsRefusedWithExitCodeZero) {
-  for (const char* arg : {"256", "300", "-1"}) {
+  for (const char* arg : {"256", "300", "-1", "abc"}) {
     StartUp run({arg}, "BH.0");
     SCOPED_TRACE(arg);
     EXPECT_FALSE(run.reachedTitle);

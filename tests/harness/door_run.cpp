@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <grp.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -80,6 +81,20 @@ DoorRun::DoorRun(DoorRunOptions options)
   int listener = -1;
   std::vector<std::string> args = options.launcher;
   if (args.empty()) args.push_back(BH_DOOR_BINARY);
+  if (options.user && options.launcher.empty()) {
+    // The build folder may lie where the user cannot reach it.
+    programDir_ = makeFolder("");
+    if (programDir_.empty()) return;
+    fs::permissions(programDir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    args[0] = (fs::path(programDir_) / "brambleholt").string();
+    fs::copy_file(BH_DOOR_BINARY, args[0]);
+  }
+  int stderrFd = -1;
+  if (options.keepStderr) {
+    stderrPath_ = dir_ + ".stderr";
+    stderrFd = open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  }
   args.insert(args.end(), options.args.begin(), options.args.end());
   telnet_ = options.callerTelnet;
   switch (options.link) {
@@ -175,6 +190,8 @@ DoorRun::DoorRun(DoorRunOptions options)
   size.ws_row = localRows;
   size.ws_col = 80;
   const bool headless = options.headless;
+  const bool asUser = options.user.has_value();
+  const uid_t user = options.user.value_or(0);
   pid_ = headless ? fork() : forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ == 0) {
     // Only async-signal-safe calls from here to exec.
@@ -184,6 +201,8 @@ DoorRun::DoorRun(DoorRunOptions options)
       const int none = open("/dev/null", O_RDWR);
       for (int fd = 0; fd <= 2; ++fd) dup2(none, fd);
     }
+    if (stderrFd >= 0) dup2(stderrFd, STDERR_FILENO);
+    if (asUser && (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) _exit(125);
     if (chdir(folder) != 0) _exit(126);
     if (doorEnd >= 0) {
       if (stdio) {
@@ -197,6 +216,7 @@ DoorRun::DoorRun(DoorRunOptions options)
     _exit(127);
   }
   if (doorEnd >= 0) close(doorEnd);
+  if (stderrFd >= 0) close(stderrFd);
   if (master_ >= 0) fcntl(master_, F_SETFD, FD_CLOEXEC);
   if (callerOnTerminal_) {
     callerFd_ = master_;
@@ -221,10 +241,14 @@ DoorRun::~DoorRun() {
   if (serialSlave_ >= 0) close(serialSlave_);
   if (master_ >= 0) close(master_);
   if (doorEndCopy_ >= 0) close(doorEndCopy_);
-  if (!dir_.empty()) {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  std::error_code ec;
+  if (!dir_.empty()) fs::remove_all(dir_, ec);
+  if (!programDir_.empty()) fs::remove_all(programDir_, ec);
+  if (!stderrPath_.empty()) fs::remove(stderrPath_, ec);
+}
+
+std::string DoorRun::stderrText() const {
+  return stderrPath_.empty() ? std::string() : readFileBytes(stderrPath_).value_or("");
 }
 
 void DoorRun::type(std::string_view keys) {

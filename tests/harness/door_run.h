@@ -43,6 +43,10 @@ struct DoorRunOptions {
   // wrapper script, or socat. BRAMBLEHOLT names the door program for it.
   std::vector<std::string> launcher{};
   bool callerTelnet = false;  // the caller decodes telnet (a wrapper turned it on)
+  // The door runs as this user (the test needs root for it); the door
+  // program is then run from a copy in a folder every user may enter.
+  std::optional<uid_t> user{};
+  bool keepStderr = false;  // the door's standard error is kept for stderrText() (not the local console)
   // In launcher and args, "{folder}" stands for the door's folder and, with
   // CallerLink::tcp, "{port}" for the test's listening port.
 };
@@ -83,6 +87,8 @@ class DoorRun {
   const std::string& callerBytes() const { return callerBytes_; }
   const std::string& folder() const { return dir_; }
   std::optional<std::string> readFile(const std::string& name) const;
+  // With keepStderr: what the door wrote on its standard error so far.
+  std::string stderrText() const;
   // Reads what both sides sent within timeoutMs (for a test that waits on
   // another program as well).
   void pump(int timeoutMs);
@@ -91,6 +97,8 @@ class DoorRun {
   void takeCaller(std::string_view bytes);
 
   std::string dir_;
+  std::string programDir_;  // with user: the copy of the door program's folder
+  std::string stderrPath_;
   pid_t pid_ = -1;
   int master_ = -1;    // the pseudo-terminal the local console is drawn on
   int callerFd_ = -1;  // the test caller's end

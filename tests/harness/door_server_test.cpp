@@ -235,10 +235,14 @@ class NamelessCaller : public ::testing::TestWithParam<AskedCase> {};
 
 TEST_P(NamelessCaller, GivesHisNameOnHisOwnScreenAndCarriesTheServersTag) {
   const AskedCase& c = GetParam();
-  ServerFolder folder({{"doorio.ctl", c.control}});
+  // An empty control: the shipped doorio.ctl (BBSTYPE LOCAL) as it comes.
+  ServerFolder folder(c.control.empty() ? std::map<std::string, std::string>{}
+                                        : std::map<std::string, std::string>{{"doorio.ctl", c.control}});
   ServedDoor door(folder, {"--node=auto", "--link=stdio,raw"});
   ASSERT_TRUE(door.waitFor("Please enter your name below:")) << door.bytes();
-  EXPECT_NE(door.bytes().find("\xB3          Local Logon          \xB3"), std::string::npos) << door.bytes();
+  // A caller on the network is not at the door's keyboard.
+  EXPECT_NE(door.bytes().find("\xB3         Player Logon          \xB3"), std::string::npos) << door.bytes();
+  EXPECT_EQ(door.bytes().find("Local Logon"), std::string::npos) << door.bytes();
   door.send("Carol Jones\r");
   ASSERT_TRUE(door.waitFor(titlePrompt)) << door.bytes();
   door.hangUp();
@@ -249,8 +253,25 @@ TEST_P(NamelessCaller, GivesHisNameOnHisOwnScreenAndCarriesTheServersTag) {
 INSTANTIATE_TEST_SUITE_P(
     Tags, NamelessCaller,
     ::testing::Values(AskedCase{"the default tag", "BBSTYPE SERVER\r\n", "[GUEST]CAROL JONES"},
-                      AskedCase{"the server's tag", "BBSTYPE SERVER\r\nSERVERTAG Bramble\r\n", "[BRAMBLE]CAROL JONES"}),
+                      AskedCase{"the server's tag", "BBSTYPE SERVER\r\nSERVERTAG Bramble\r\n", "[BRAMBLE]CAROL JONES"},
+                      AskedCase{"the shipped local control file", "", "[GUEST]CAROL JONES"}),
     bh::testing::ByWhat());
+
+// The shipped doorio.ctl (BBSTYPE LOCAL) in a door server's folder: the
+// telnet caller is asked his name on his own screen, and hanging up there
+// ends the door at once, its start in the log, its node let go.
+TEST(DoorServer, ALocalControlFileStillServesTheCallerAndNoticesHisHangUp) {
+  ServerFolder folder({});
+  ServedDoor door(folder, {"--node=auto", "--link=stdio,telnet"});
+  ASSERT_TRUE(door.waitFor("Please enter your name below:")) << door.bytes();
+  EXPECT_EQ(door.bytes().rfind("\xFF", 0), 0u) << "the telnet options come first";
+  door.hangUp();
+  EXPECT_EQ(door.waitExit(), 0);
+  EXPECT_FALSE(folder.locked("BHNODE.1"));
+  const std::string log = folder.readFile("BHOLT.LOG").value_or("");
+  EXPECT_NE(log.find("node 1 start: link stdio,telnet, BBS type LOCAL"), std::string::npos) << log;
+  EXPECT_NE(log.find("node 1 end: hang-up, exit code 0"), std::string::npos) << log;
+}
 
 // Debian's rlogin client, in a terminal, reaching a door the test starts on
 // the connection it accepts.

@@ -119,6 +119,8 @@ TEST_F(SysopCommandLine, WithoutALocalScreenStartUpFailuresGoToStandardError) {
        104},
       {{"1", "--dropfile=nowhere/door32.sys"},
        "start-up failure: Cannot find the drop file " + (folder_ / "nowhere/door32.sys").string(), 0},
+      {{"1", "--dropfile=" + folder_.string()}, "start-up failure: The drop file " + folder_.string() + " is a folder",
+       0},
       {{"1", "--dropfile=/etc/passwd"},
        "start-up failure: Unknown kind of drop file passwd (the name must be DOOR.SYS, DOOR32.SYS, DORINFOn.DEF, "
        "PCBOARD.SYS, CHAIN.TXT, CALLINFO.BBS, SFDOORS.DAT, JUMPER.DAT, TRIBBS.SYS or INFO.BBS)",
@@ -134,6 +136,39 @@ TEST_F(SysopCommandLine, WithoutALocalScreenStartUpFailuresGoToStandardError) {
     EXPECT_NE(log.find(" node 1 " + c.said + "\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" node 1 end: "), std::string::npos) << log;
   }
+}
+
+// Tried by hand in a terminal with nothing to go on: the usage hint, and no
+// file left in the folder. Under a BBS the log keeps the reason as well.
+TEST_F(SysopCommandLine, NothingToGoOnGivesTheUsageHint) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{}, "No node given (the node number comes first, or /L for a local game)"},
+      {{"-V"}, "Unknown option -V"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    const std::string line = "brambleholt: " + c.said + " (brambleholt --help lists the options)\n";
+    DoorRun run({.args = c.args, .addLinkOption = false, .files = {}, .shippedData = false, .keepStderr = true});
+    EXPECT_EQ(run.waitExit(), 2);
+    EXPECT_EQ(run.stderrText(), line);
+    EXPECT_FALSE(run.readFile("BHOLT.LOG").has_value());
+    EXPECT_FALSE(run.readFile("BHOLT.ERR").has_value());
+
+    fs::remove(folder_ / "BHOLT.LOG");
+    const Finished f = runDoor(folder_, c.args);
+    EXPECT_EQ(f.code, 2);
+    EXPECT_EQ(f.err, line);
+    EXPECT_NE(fileBytes(folder_ / "BHOLT.LOG").find("start-up failure: " + c.said + ", exit code 2\n"),
+              std::string::npos);
+  }
+  // A node that is no number is refused as one out of range is.
+  const Finished f = runDoor(folder_, {"abc"});
+  EXPECT_EQ(f.code, 0);
+  EXPECT_EQ(f.err, "brambleholt: start-up failure: Invalid node number abc: the node must be 0 to 255.\n");
+  EXPECT_FALSE(fs::exists(folder_ / "BH.abc"));
 }
 
 // Standard error on the caller's own connection (a BBS running the door on

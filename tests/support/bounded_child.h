@@ -14,6 +14,15 @@
 #include <optional>
 #include <string>
 
+// GCC names AddressSanitizer with a macro, Clang with a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define BH_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BH_UNDER_ASAN 1
+#endif
+#endif
+
 namespace bh {
 
 struct ChildResult {
@@ -31,7 +40,7 @@ inline ChildResult runBounded(const std::function<int(std::string& said)>& body,
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(report[0]);
-#ifndef __SANITIZE_ADDRESS__
+#ifndef BH_UNDER_ASAN
     if (memoryLimitMb != 0) {
       const rlimit limit{memoryLimitMb << 20, memoryLimitMb << 20};
       ::setrlimit(RLIMIT_AS, &limit);

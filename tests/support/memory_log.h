@@ -2,6 +2,7 @@
 // fail, and the lines told to the sysop's standard error.
 #pragma once
 
+#include <cerrno>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,7 +18,10 @@ class MemoryLogFile : public LogFile {
   std::vector<std::string> told;               // lines given to tellSysop
 
   bool append(const std::string& path, std::string_view text) override {
-    if (failing) return false;
+    if (failing) {
+      errno = ENOSPC;
+      return false;
+    }
     files[path] += text;
     return true;
   }

@@ -164,7 +164,12 @@ const Keyword keywords[] = {
     {"COLOR1", [](Context& c, const ControlLine&) { c.door.dorinfoGraphicsBump = true; return true; }},
     {"COMPORT", [](Context& c, const ControlLine& l) { c.door.comPort = byteValue(c, "COMPORT", l.word1); return true; }},
     {"PAUSECODE", [](Context& c, const ControlLine& l) { c.door.pauseCode = l.rest; return true; }},
-    {"BBSDROP", [](Context& c, const ControlLine& l) { c.door.dropFilePath = l.word1; return true; }},
+    // A path keeps the case it was written in: Linux names are not case-blind.
+    {"BBSDROP",
+     [](Context& c, const ControlLine& l) {
+       c.door.dropFilePath = l.rest.substr(0, l.rest.find(' '));
+       return true;
+     }},
     {"NODIRECT", [](Context& c, const ControlLine&) { c.door.noDirectVideo = true; return true; }},
     {"DIRECT", [](Context& c, const ControlLine&) { c.door.noDirectVideo = false; return true; }},
     {"SERVERTAG",
@@ -240,7 +245,8 @@ Switches applySwitches(Context& ctx) {
     std::string p = upper(parameter);
     if (p.size() < 2 || p[0] != '/') continue;
     for (const Switch& s : switches) {
-      if (s.letter == p[1]) s.apply(ctx, sw, p.substr(2));
+      // /P's path keeps its case, as BBSDROP's does.
+      if (s.letter == p[1]) s.apply(ctx, sw, s.letter == 'P' ? parameter.substr(2) : p.substr(2));
     }
   }
   return sw;
@@ -254,11 +260,16 @@ void settleDropPath(Context& ctx) {
   if (path.empty()) return;
   std::string bare = path;
   while (endsInSeparator(bare)) bare.pop_back();
+  const std::size_t cut = bare.find_last_of("\\/:");
+  const std::string folder = cut == std::string::npos ? std::string() : bare.substr(0, cut + 1);
   if (!bare.empty() && ctx.files().exists(bare)) {
-    std::size_t cut = bare.find_last_of("\\/:");
-    ctx.door.dropFilePath = cut == std::string::npos ? std::string() : bare.substr(0, cut + 1);
-  } else if (!endsInSeparator(path) && path.back() != ':' && ctx.files().isDirectory(path)) {
-    ctx.door.dropFilePath = path + "\\";
+    ctx.door.dropFilePath = folder;
+  } else if (!endsInSeparator(path) && path.back() != ':') {
+    // Nothing there: a drop file's own name stands for its folder, any
+    // other name for a folder (that the reader will find missing).
+    const bool dropFileNamed =
+        !ctx.files().isDirectory(path) && dropFileKind(bare.substr(cut == std::string::npos ? 0 : cut + 1), "");
+    ctx.door.dropFilePath = dropFileNamed ? folder : path + "/";
   }
 }
 
@@ -303,7 +314,8 @@ void readDoorInfo(Context& ctx, std::string_view controlFileName) {
   if (!content && !ctx.namedDropFile.path.empty()) content = std::string();
   if (!content) {
     showStartupError(ctx, "Configuration file, " + name + ", is missing!",
-                     "looked for " + ctx.files().resolve(name) + " and " + ctx.files().resolve(fallbackControlFile));
+                     "looked for " + ctx.files().resolve(name) + " and " + ctx.files().resolve(fallbackControlFile),
+                     "Copy doorio.ctl into this folder, or run brambleholt /S to write " + name + ".");
     raiseRunTimeFailure(ioFileNotOpenForInput);
   }
   TextLines lines(*content);
@@ -315,7 +327,7 @@ void readDoorInfo(Context& ctx, std::string_view controlFileName) {
   if (sw.startMode == StartMode::noDropFile) ctx.door.bbsType = BbsType::none;
 }
 
-void showStartupError(Context& ctx, std::string_view message, std::string_view searched) {
+void showStartupError(Context& ctx, std::string_view message, std::string_view searched, std::string_view hint) {
   logStartupFailure(ctx, message, searched);
   TextConsole& console = ctx.console();
   console.write("\a\a");
@@ -323,6 +335,12 @@ void showStartupError(Context& ctx, std::string_view message, std::string_view s
   console.write(message);
   console.newLine();
   console.write("\a\a");
+  // Below the error, what the log says of it and what to do.
+  for (const std::string_view more : {searched, hint}) {
+    if (more.empty()) continue;
+    console.write(more);
+    console.newLine();
+  }
   readingPause(ctx, startupErrorPauseMs);
 }
 

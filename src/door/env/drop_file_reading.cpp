@@ -23,7 +23,12 @@ std::string readDropFileOrEnd(Context& ctx, std::string_view fileName, std::stri
   const std::string name = dropFileName(ctx, fileName);
   std::optional<std::string> content = ctx.files().readAll(name);
   if (!content) {
-    showStartupError(ctx, failureText, "looked for " + ctx.files().resolve(name));
+    const std::string path = ctx.files().resolve(name);
+    std::string searched = "looked for " + path;
+    const std::size_t cut = path.rfind('/');
+    if (cut != std::string::npos && cut > 0 && !ctx.files().isDirectory(path.substr(0, cut)))
+      searched += "; the folder " + path.substr(0, cut) + " does not exist";
+    showStartupError(ctx, failureText, searched);
     endProgram(0);
   }
   ctx.sessionLog.dropFile = ctx.files().resolve(name);

@@ -95,7 +95,9 @@ LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link) {
   std::vector<std::string> kept;
   for (auto& arg : args) {
     const std::string_view a = arg;
-    if (!a.starts_with("--") && a != "-h") {
+    // "-V" is an option the door does not know; "-1" is a (refused) node.
+    const bool shortOption = a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9');
+    if (!a.starts_with("--") && !shortOption) {
       kept.push_back(std::move(arg));
       continue;
     }

@@ -32,7 +32,7 @@ struct LongOptions {
   std::string error;     // the first unusable option, as a message; empty when all were fine
 };
 
-// Takes every parameter that starts with "--" (and "-h") out of args and applies it to
+// Takes every parameter that starts with "--" or "-" and a letter ("-h") out of args and applies it to
 // link. The other parameters keep their order, so the node stays first.
 LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link);
 

@@ -8,6 +8,7 @@
 #include "door/env/drop_files.h"
 #include "door/env/node_argument.h"
 #include "door/env/range_warning.h"
+#include "door/env/server_caller.h"
 #include "door/env/session_log.h"
 #include "door/io/idle_wait.h"
 #include "platform/bounded_text.h"
@@ -87,6 +88,16 @@ std::string ask(Context& ctx, std::string_view question) {
 
 void localLogon(Context& ctx) {
   DoorInfo& door = ctx.door;
+  // A caller on a link (the shipped doorio.ctl in a door server's folder)
+  // has no local keyboard to give his name on: he gives it on his own
+  // screen, as a door server's caller does, under the server's tag.
+  const bool localAsked = !ctx.args.empty() && (ctx.args.front() == "/L" || ctx.args.front() == "/l");
+  if (ctx.link.linkGiven && !localAsked) {
+    logEvent(ctx, "BBS type LOCAL with the caller on the link " + ctx.link.link +
+                      ": he logs on on his own screen, as a door server's caller");
+    readServerCaller(ctx);
+    return;
+  }
   if (!ctx.args.empty()) {
     NodeArgument node = parseNodeArgument(ctx.args.front());
     if (node.valid && node.nodeNumber > 0) door.nodeNumber = static_cast<std::uint8_t>(node.nodeNumber);

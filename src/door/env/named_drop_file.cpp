@@ -80,6 +80,7 @@ void applyNamedDropFile(Context& ctx) {
   const std::string& path = ctx.namedDropFile.path;
   if (path.empty()) return;
   const std::string name = lastComponent(path);
+  if (ctx.files().isDirectory(path)) refuse(ctx, "The drop file " + ctx.files().resolve(path) + " is a folder");
   if (!dropFileKind(name, "").has_value())
     refuse(ctx, "Unknown kind of drop file " + name + " (the name must be " + std::string(knownDropFileNames) + ")");
   const std::string full = ctx.files().resolve(path);

@@ -18,8 +18,9 @@ NodeArgument parseNodeArgument(std::string_view firstParameter) {
   }
   node.nodeText = std::string(firstParameter.substr(0, nodeTextWidth));
   auto value = wholeNumber(node.nodeText);
-  if (!value) return node;
-  if (*value < 0 || *value > maxNodeNumber) {
+  // A node that is no number ("abc") is refused as one out of range is: it
+  // would name a control file BH.abc that no setup writes.
+  if (!value || *value < 0 || *value > maxNodeNumber) {
     node.valid = false;
     return node;
   }

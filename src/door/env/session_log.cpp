@@ -1,6 +1,8 @@
 #include "door/env/session_log.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 
 #include "context.h"
@@ -96,9 +98,14 @@ std::string sessionLogLine(Context& ctx, std::string_view text) {
 void logEvent(Context& ctx, std::string_view text) {
   SessionLog& log = ctx.sessionLog;
   if (log.off || ctx.platform.log == nullptr || ctx.platform.clock == nullptr) return;
+  errno = 0;
   if (ctx.platform.log->append(log.path, sessionLogLine(ctx, text) + "\n") || log.failureTold) return;
+  const int error = errno;
   log.failureTold = true;
-  ctx.platform.log->tellSysop("cannot write the session log " + log.path + "; the door goes on without it");
+  // Whether the door goes on is not known here: a folder it cannot write
+  // may end it next.
+  ctx.platform.log->tellSysop("cannot write the session log " + log.path +
+                              (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()));
 }
 
 namespace {

@@ -86,7 +86,8 @@ void askCallerName(Context& ctx) {
   DoorInfo& door = ctx.door;
   doorWriteLine(ctx, "");
   doorWriteLine(ctx, "\xDA" + std::string(31, '\xC4') + "\xBF");
-  doorWriteLine(ctx, "\xB3          Local Logon          \xB3");
+  // Not "Local Logon": the caller is anywhere but at the door's keyboard.
+  doorWriteLine(ctx, "\xB3         Player Logon          \xB3");
   doorWriteLine(ctx, "\xC0" + std::string(31, '\xC4') + "\xD9");
   doorWriteLine(ctx, "");
   std::string answer;

@@ -16,6 +16,7 @@
 #include "door/env/serial_layer.h"
 #include "door/env/server_caller.h"
 #include "door/env/session_log.h"
+#include "door/env/start_refusal.h"
 #include "door/io/ansi_render.h"
 #include "door/io/caller_logon.h"
 #include "door/io/charset_probe.h"
@@ -141,7 +142,10 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
     if (!ctx.serial().portReady()) driverNotReady(ctx);
     // Nothing goes to a caller who speaks first (rlogin) before he has.
     awaitLinkHandshake(ctx);
+    checkDoorFolder(ctx, true);
     if (door.askCallerName) askCallerName(ctx);
+  } else {
+    checkDoorFolder(ctx, false);
   }
 
   if (door.localMode && door.localRipRequested) door.graphicsMode = graphicsRip;

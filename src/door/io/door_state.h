@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "door/io/cursor_keys.h"
 
@@ -46,6 +47,11 @@ struct StartState {
   // the whole run.
   bool nodeFromPool = false;
   std::shared_ptr<FileLock> nodeLock;
+  // The data files every node of the folder writes (the game names them);
+  // the folder is checked for them before a caller is let in.
+  std::vector<std::string> sharedFiles;
+  // Why takePoolNode found no node when the pool was not full; else empty.
+  std::string poolProblem;
 };
 
 }  // namespace bh

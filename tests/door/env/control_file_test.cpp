@@ -62,8 +62,8 @@ TEST(ReadDoorInfo, AppliesKeywordsSwitchesAndDefaults) {
          EXPECT_EQ(i.sysopLastName.str(), "Byron");
          EXPECT_EQ(i.pauseCode.str(), "<more>");
        }},
-      {"BBSDROP upper-cases a folder", {"1"}, "BBSDROP c:\\bbs\\node1\\\r\n",
-       [](const DoorInfo& i) { EXPECT_EQ(i.dropFilePath.str(), "C:\\BBS\\NODE1\\"); }},
+      {"BBSDROP keeps a path's case", {"1"}, "BBSDROP c:\\bbs\\Node1\\\r\n",
+       [](const DoorInfo& i) { EXPECT_EQ(i.dropFilePath.str(), "c:\\bbs\\Node1\\"); }},
       {"BBSDROP with no value empties the path", {"1", "/PC:\\BBS"}, "BBSDROP\r\n",
        [](const DoorInfo& i) { EXPECT_TRUE(i.dropFilePath.empty()); }},
       {"PORT2 hex address and decimal IRQ", {"1"}, "PORT2 2e8 5\r\nPORT1 03F8 4\r\n",
@@ -119,10 +119,10 @@ TEST(ReadDoorInfo, AppliesKeywordsSwitchesAndDefaults) {
        [](const DoorInfo& i) { EXPECT_EQ(i.bbsType, BbsType::local); }},
       {"/F and /H mean no drop file", {"1", "/h"}, "BBSTYPE DOORSYS\r\n",
        [](const DoorInfo& i) { EXPECT_EQ(i.bbsType, BbsType::none); }},
-      {"/P gets a final separator and is upper-cased", {"1", "/pc:\\bbs\\node1"}, "",
-       [](const DoorInfo& i) { EXPECT_EQ(i.dropFilePath.str(), "C:\\BBS\\NODE1\\"); }},
+      {"/P gets a final separator and keeps its case", {"1", "/pc:\\bbs\\Node1"}, "",
+       [](const DoorInfo& i) { EXPECT_EQ(i.dropFilePath.str(), "c:\\bbs\\Node1\\"); }},
       {"/P keeps a Linux path's final slash", {"1", "/P/home/bbs/"}, "",
-       [](const DoorInfo& i) { EXPECT_EQ(i.dropFilePath.str(), "/HOME/BBS/"); }},
+       [](const DoorInfo& i) { EXPECT_EQ(i.dropFilePath.str(), "/home/bbs/"); }},
       {"a later BBSDROP replaces /P", {"1", "/PC:\\A"}, "BBSDROP D:\\B\\\r\n",
        [](const DoorInfo& i) { EXPECT_EQ(i.dropFilePath.str(), "D:\\B\\"); }},
       {"/R /V /W", {"1", "/r", "/V", "/w", "/X", "/"}, "",
@@ -242,10 +242,14 @@ TEST(ReadDoorInfo, DropPathNamingAFileStandsForItsFolder) {
     const char* expected;
   };
   const Case cases[] = {
-      {"/P naming the drop file", {"1", "/P/home/bbs/node1/door.sys"}, "", "/HOME/BBS/NODE1/"},
-      {"BBSDROP naming the drop file", {"1"}, "BBSDROP /home/bbs/node1/DOOR.SYS\r\n", "/HOME/BBS/NODE1/"},
-      {"BBSDROP naming a folder without a final slash", {"1"}, "BBSDROP /home/bbs/node1\r\n", "/HOME/BBS/NODE1\\"},
-      {"a path naming nothing stays as written", {"1"}, "BBSDROP /home/bbs/node9\r\n", "/HOME/BBS/NODE9"},
+      {"/P naming the drop file", {"1", "/P/home/bbs/node1/door.sys"}, "", "/home/bbs/node1/"},
+      {"BBSDROP naming the drop file", {"1"}, "BBSDROP /home/bbs/node1/DOOR.SYS\r\n", "/home/bbs/node1/"},
+      {"BBSDROP naming a folder without a final slash", {"1"}, "BBSDROP /home/bbs/node1\r\n", "/home/bbs/node1/"},
+      // Never "/home/bbs/node9DOOR32.SYS": a name with nothing there is a (missing) folder...
+      {"a path naming nothing is a folder", {"1"}, "BBSDROP /home/bbs/node9\r\n", "/home/bbs/node9/"},
+      // ... unless it is a drop file's name, which stands for its folder.
+      {"a missing drop file stands for its folder", {"1"}, "BBSDROP /home/bbs/Node9/door32.sys\r\n",
+       "/home/bbs/Node9/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);

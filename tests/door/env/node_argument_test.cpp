@@ -31,13 +31,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NodeCase{"/L", "0", true, true, 0}, NodeCase{"/l", "0", true, true, 0},
                       NodeCase{"7", "7", false, true, 7},
                       NodeCase{"12345", "123", false, true, 123},  // cut to three
-                      NodeCase{"", "", false, true, 0}, NodeCase{"ab", "ab", false, true, 0},
-                      NodeCase{"1a", "1a", false, true, 0}, NodeCase{" 5", " 5", false, true, 5},
+                      // no number is no node, as one out of range is none
+                      NodeCase{"", "", false, false, 0}, NodeCase{"ab", "ab", false, false, 0},
+                      NodeCase{"1a", "1a", false, false, 0}, NodeCase{" 5", " 5", false, true, 5},
                       NodeCase{"255", "255", false, true, 255},
                       NodeCase{"256", "256", false, false, 0},
                       NodeCase{"999", "999", false, false, 0},
                       NodeCase{"-1", "-1", false, false, 0},
-                      NodeCase{"/LX", "/LX", false, true, 0}),
+                      NodeCase{"/LX", "/LX", false, false, 0}),
     [](const ::testing::TestParamInfo<NodeCase>& info) {
       // "/L" and "/l" differ only in case; the slash is spelt out.
       std::string text = info.param.parameter;

@@ -59,7 +59,9 @@ TEST(SessionLogTest, AFailingLogLeavesTheDoorRunning) {
   EXPECT_NO_THROW(logEvent(d.ctx, "lost again"));
   EXPECT_TRUE(d.log.files.empty());
   // The sysop hears of it once, not at every line.
-  EXPECT_EQ(d.log.told, std::vector<std::string>{"cannot write the session log BHOLT.LOG; the door goes on without it"});
+  // Not that the door goes on: that is not known when the line is lost.
+  EXPECT_EQ(d.log.told,
+            std::vector<std::string>{"cannot write the session log BHOLT.LOG: No space left on device"});
 }
 
 }  // namespace
@@ -161,30 +163,44 @@ TEST(SessionLogStart, NamesTelnetOnAnInheritedTcpSocket) {
   close(listener);
 }
 
-// The design's message stays on the local screen as it was; the log adds
-// what was searched.
+// The design's message stays on the local screen as it was; below it the
+// screen shows what the log adds (what was searched) and what to do.
 TEST(SessionLogStartupFailure, NamesWhatWasSearched) {
   struct Case {
     std::map<std::string, std::string> files;
-    const char* screen;
+    std::vector<std::string> screen;  // from the ERROR line on
     const char* logged;
     int code;
   } cases[] = {
       {{},
-       "ERROR: Configuration file, BH.2, is missing!",
+       {"ERROR: Configuration file, BH.2, is missing!", "looked for BH.2 and doorio.ctl",
+        "Copy doorio.ctl into this folder, or run brambleholt /S to write BH.2."},
        "start-up failure: Configuration file, BH.2, is missing! (looked for BH.2 and doorio.ctl)",
        104},
       {{{"BH.2", "STATUS ON\r\nBBSTYPE Maximus\r\n"}},
-       "ERROR: Invalid parameter",
+       {"ERROR: Invalid parameter", "line \"BBSTYPE Maximus\" in BH.2"},
        "start-up failure: Invalid parameter (line \"BBSTYPE Maximus\" in BH.2)",
        0},
       {{{"doorio.ctl", "STATUS MAYBE\r\n"}},
-       "ERROR: Invalid parameter",
+       {"ERROR: Invalid parameter", "line \"STATUS MAYBE\" in doorio.ctl"},
        "start-up failure: Invalid parameter (line \"STATUS MAYBE\" in doorio.ctl)",
        0},
+      // A path keeps its case, and a missing folder is named.
       {{{"BH.2", "BBSTYPE DOORSYS\r\nBBSDROP /bbs/n2/\r\n"}},
-       "ERROR: Cannot load DOOR.SYS",
-       "start-up failure: Cannot load DOOR.SYS (looked for /BBS/N2/DOOR.SYS)",
+       {"ERROR: Cannot load DOOR.SYS", "looked for /bbs/n2/DOOR.SYS; the folder /bbs/n2 does not exist"},
+       "start-up failure: Cannot load DOOR.SYS (looked for /bbs/n2/DOOR.SYS; the folder /bbs/n2 does not exist)",
+       0},
+      {{{"BH.2", "BBSTYPE DOOR32\r\nBBSDROP /home/bbs/node9\r\n"}},
+       {"ERROR: Cannot open DOOR32.SYS",
+        "looked for /home/bbs/node9/DOOR32.SYS; the folder /home/bbs/node9 does not exist"},
+       "start-up failure: Cannot open DOOR32.SYS (looked for /home/bbs/node9/DOOR32.SYS; the folder /home/bbs/node9 "
+       "does not exist)",
+       0},
+      {{{"BH.2", "BBSTYPE DOOR32\r\nBBSDROP /home/bbs/Node9/door32.sys\r\n"}},
+       {"ERROR: Cannot open DOOR32.SYS",
+        "looked for /home/bbs/Node9/DOOR32.SYS; the folder /home/bbs/Node9 does not exist"},
+       "start-up failure: Cannot open DOOR32.SYS (looked for /home/bbs/Node9/DOOR32.SYS; the folder /home/bbs/Node9 "
+       "does not exist)",
        0},
   };
   for (const Case& c : cases) {
@@ -193,9 +209,12 @@ TEST(SessionLogStartupFailure, NamesWhatWasSearched) {
     d.ctx.args = {"2"};
     d.keyboard.onEmpty([] { endProgram(99); });
     EXPECT_EQ(runWithExitSteps(d.ctx, runProgram), c.code) << c.logged;
-    bool shown = false;
-    for (int r = 1; r <= 25; ++r) shown = shown || d.console.rowText(r).find(c.screen) == 0;
-    EXPECT_TRUE(shown) << c.screen;
+    int row = 1;
+    while (row <= 25 && d.console.rowText(row).find(c.screen[0]) != 0) ++row;
+    for (std::size_t i = 0; i < c.screen.size(); ++i) {
+      const int r = row + static_cast<int>(i);
+      EXPECT_EQ(r <= 25 ? d.console.rowText(r).substr(0, c.screen[i].size()) : std::string(), c.screen[i]);
+    }
     const std::string log = d.log.files["BHOLT.LOG"];
     EXPECT_TRUE(log.starts_with(std::string("2026-12-22 10:00:00 node 2 ") + c.logged + "\n")) << log;
     EXPECT_NE(log.find("node 2 end: "), std::string::npos) << log;

@@ -12,7 +12,7 @@ namespace bh {
 namespace {
 
 const std::string box =
-    "\r\n\xDA" + std::string(31, '\xC4') + "\xBF\r\n\xB3          Local Logon          \xB3\r\n\xC0" +
+    "\r\n\xDA" + std::string(31, '\xC4') + "\xBF\r\n\xB3         Player Logon          \xB3\r\n\xC0" +
     std::string(31, '\xC4') + "\xD9\r\n\r\n";
 
 struct LogonDoor : TestDoor {
@@ -48,7 +48,7 @@ TEST(AskCallerName, AsksInTheLocalLogonsBoxAndWords) {
     EXPECT_EQ(d.ctx.door.userLastName.str(), c.last);
     EXPECT_EQ(d.serial.sent.rfind(box + "Please enter your name below:\r\n>", 0), 0u) << d.serial.sent;
     EXPECT_EQ(d.serial.sent.find("Please enter your last name:\r\n>") != std::string::npos, c.lastAsked);
-    EXPECT_NE(d.console.rowText(3).find("Local Logon"), std::string::npos) << "mirrored on the local console";
+    EXPECT_NE(d.console.rowText(3).find("Player Logon"), std::string::npos) << "mirrored on the local console";
   }
 }
 

@@ -1,0 +1,33 @@
+// Refusing to start: the caller reads one plain line, the sysop the reason
+// (on the local screen, on standard error when nobody would see that, and in
+// the session log). The door's folder is checked before a caller is let in:
+// the lock files and new data files are made in it, and the shared data
+// files already there are written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bh {
+
+struct Context;
+
+// What a caller of a door that cannot start is told.
+inline constexpr std::string_view cannotStartLine = "The door cannot start. Please tell the sysop.";
+
+// Sends one line to the caller on his link as it stands (the port need not be
+// open), after his handshake when his link has one.
+void tellCaller(Context& ctx, std::string_view line);
+
+// The first reason the door cannot keep its files in its folder, as a
+// sentence naming the file, the user and the system's words; empty when
+// there is none. Checks ctx.start.sharedFiles.
+std::string doorFolderProblem(Context& ctx);
+
+// Ends the start when doorFolderProblem finds one: the reason as a start-up
+// error, cannotStartLine to a caller (tellCallerToo), exit code 1, the code
+// of a data-file error.
+void checkDoorFolder(Context& ctx, bool tellCallerToo);
+[[noreturn]] void refuseStart(Context& ctx, std::string_view why, bool tellCallerToo);
+
+}  // namespace bh
