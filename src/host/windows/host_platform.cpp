@@ -24,6 +24,11 @@ std::string currentFolder() {
 
 }  // namespace
 
+bool startedFromTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
 void ServicedIdle::waitForInput(int maxMs) {
   wait_.waitForInput(maxMs);
   if (stack_ != nullptr) stack_->service();

@@ -23,6 +23,9 @@ namespace bh {
 struct Context;
 struct SerialStack;
 
+// Standard input is a console: a person started the program by hand.
+bool startedFromTerminal();
+
 // The idle wait, after which the emulated PC takes in what the caller's line
 // delivered, so the driver's interrupt sees the keys.
 class ServicedIdle : public Idle {

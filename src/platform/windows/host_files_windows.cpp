@@ -334,6 +334,28 @@ bool HostFileSystem::isSymbolicLink(std::string_view name) const {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+// Windows' rights are in the file's and the folder's access lists: the one
+// sure answer is to try, without changing anything.
+int HostFileSystem::writeError(std::string_view name) const {
+  if (name.empty()) {
+    const std::string probe = siblingTempName(root_ + "\\write-probe");
+    HANDLE h = openPath(probe, GENERIC_WRITE | DELETE, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
+    if (h == INVALID_HANDLE_VALUE) return win::setErrnoFrom(GetLastError());
+    CloseHandle(h);
+    return 0;
+  }
+  HANDLE h = openPath(resolve(name), GENERIC_WRITE, OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) return win::setErrnoFrom(GetLastError());
+  CloseHandle(h);
+  return 0;
+}
+
+std::string HostFileSystem::userName() const {
+  wchar_t name[256];
+  DWORD size = 256;
+  return GetUserNameW(name, &size) ? win::narrow(std::wstring_view(name, size > 0 ? size - 1 : 0)) : "this user";
+}
+
 std::unique_ptr<OpenFile> HostFileSystem::open(std::string_view name, OpenMode mode) {
   const std::string path = resolve(name);
   DWORD access = GENERIC_READ;
