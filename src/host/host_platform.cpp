@@ -9,6 +9,7 @@
 #include "door/env/serial_stack.h"
 #include "door/io/idle_wait.h"
 #include "platform/cp437.h"
+#include "platform/login_records.h"
 #include "platform/links/hangup_signals.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/terminal_keyboard.h"
@@ -91,6 +92,16 @@ void LocalTerminal::leave(const TextConsole& console) {
 bool LocalTerminal::hasScreen() {
   decide();
   return terminal_ != nullptr;
+}
+
+bool LocalTerminal::loginTerminal() {
+  if (!hasScreen()) return false;
+  const int fd = open(controllingTerminal, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const char* name = ttyname(fd);
+  const bool login = name != nullptr && hasLoginRecord(name);
+  close(fd);
+  return login;
 }
 
 bool LocalTerminal::screenExpected() const {

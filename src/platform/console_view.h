@@ -13,6 +13,9 @@ class ConsoleView {
   virtual void present(const TextConsole& console) = 0;
   // A person can see it: pauses made for reading a message are worth making.
   virtual bool hasScreen() = 0;
+  // The screen is on a terminal somebody logged in on, not one a program
+  // made for a caller; only there do the sysop's keys belong to the sysop.
+  virtual bool loginTerminal() { return hasScreen(); }
 };
 
 // No terminal: the console lives in its buffer only.

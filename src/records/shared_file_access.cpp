@@ -1,5 +1,7 @@
 #include "records/shared_file_access.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -43,13 +45,24 @@ void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
     stopWithDataFileError(ctx, file.missingMessage);
   }
   std::unique_ptr<OpenFile> open;
+  int error = 0;
   for (int attempt = 0; attempt < openTries && !open; ++attempt) {
+    errno = 0;
     open = ctx.files().open(file.name, mode);
+    error = errno;
+    // No wait mends a file the door's user may not open.
+    if (!open && (error == EACCES || error == EPERM || error == EROFS)) break;
     if (!open) ctx.clock().delay(retryDelayMs);
   }
   // The lock stays: the next operation finds it this run's own, or another
   // node finds it stale once this run has ended.
-  if (!open) stopWithDataFileError(ctx, file.openFailedMessage);
+  if (!open) {
+    const std::string user = ctx.files().userName();
+    if (error != 0)
+      logEvent(ctx, "cannot open " + ctx.files().resolve(file.name) + (user.empty() ? "" : " as user " + user) +
+                        ": " + std::strerror(error));
+    stopWithDataFileError(ctx, file.openFailedMessage);
+  }
   try {
     work(*open);
   } catch (const RunTimeFailure& failure) {

@@ -123,6 +123,12 @@ DoorRun::DoorRun(DoorRunOptions options)
       break;
     case CallerLink::stdioTerminal:
       callerOnTerminal_ = true;
+      if (options.bbsSocket) {
+        int fds[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return;
+        bbsSocket_ = fds[0];
+        doorEnd = fds[1];
+      }
       if (options.addLinkOption) args.push_back("--link=stdio");
       break;
     case CallerLink::serialPty: {
@@ -239,6 +245,7 @@ DoorRun::~DoorRun() {
     waitpid(telnetPid_, nullptr, 0);
   }
   if (serialSlave_ >= 0) close(serialSlave_);
+  if (bbsSocket_ >= 0) close(bbsSocket_);
   if (master_ >= 0) close(master_);
   if (doorEndCopy_ >= 0) close(doorEndCopy_);
   std::error_code ec;

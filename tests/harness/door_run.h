@@ -47,6 +47,10 @@ struct DoorRunOptions {
   // program is then run from a copy in a folder every user may enter.
   std::optional<uid_t> user{};
   bool keepStderr = false;  // the door's standard error is kept for stderrText() (not the local console)
+  // stdioTerminal: the door's descriptor 3 is a socket whose other end the
+  // test keeps, as a BBS that runs its doors on a terminal connected to the
+  // caller hands its caller's socket down.
+  bool bbsSocket = false;
   // In launcher and args, "{folder}" stands for the door's folder and, with
   // CallerLink::tcp, "{port}" for the test's listening port.
 };
@@ -99,6 +103,7 @@ class DoorRun {
   std::string dir_;
   std::string programDir_;  // with user: the copy of the door program's folder
   std::string stderrPath_;
+  int bbsSocket_ = -1;  // the test's end of the socket of bbsSocket
   pid_t pid_ = -1;
   int master_ = -1;    // the pseudo-terminal the local console is drawn on
   int callerFd_ = -1;  // the test caller's end

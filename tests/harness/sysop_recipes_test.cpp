@@ -48,6 +48,7 @@ class NodeFolder {
     if (::mkdtemp(pattern) != nullptr) path_ = pattern;
   }
   ~NodeFolder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
   std::string write(const std::string& name, const std::string& content) const {
     std::ofstream(path_ / name, std::ios::binary) << content;
     return (path_ / name).string();
@@ -141,6 +142,27 @@ INSTANTIATE_TEST_SUITE_P(
         Recipe{"DoorSysSocket", CallerLink::socketPair, "DOOR.SYS", doorSys("COM1:"),
                {"1", "--link=fd:3", "--dropfile={dropfile}"}, "fd:3", "DOORSYS"}),
     bh::testing::ByWhat());
+
+// Envy: the README's wrapper, started in the BBS's folder with the node, on
+// a pseudo-terminal connected to the caller; door32.sys says comm type 0 with
+// the BBS's own socket to the caller as the handle.
+TEST(EnvyRecipe, TheWrapperPlaysTheCallerOnItsTerminal) {
+  NodeFolder bbs;
+  fs::create_directories(bbs.path() / "tmp" / "1");
+  const std::string dropFile = bbs.write("tmp/1/door32.sys", "0\r\n3\r\n38400\r\nEnvy\r\n7\r\nJohn Smith\r\n"
+                                                             "jsmith\r\n100\r\n45\r\n1\r\n1\r\n");
+  // The README's lines, the door's folder and program as the test has them.
+  const std::string wrapper = "cd " + bbs.path().string() +
+                              " && drop=\"$PWD/tmp/$1/door32.sys\"\n"
+                              "cd {folder} || exit 1\n"
+                              "exec \"$BRAMBLEHOLT\" \"$1\" --link=stdio --dropfile=\"$drop\"\n";
+  DoorRun run({.args = {"1"}, .link = CallerLink::stdioTerminal, .addLinkOption = false, .files = {},
+               .launcher = {"/bin/sh", "-c", wrapper, "envy-brambleholt.sh"}, .bbsSocket = true});
+  ASSERT_TRUE(run.started());
+  playsAndHangsUp(run);
+  EXPECT_EQ(startLine(run),
+            "node 1 start: link stdio, BBS type DOOR32, drop file " + dropFile + ", player JOHN SMITH, 45 minutes");
+}
 
 // The sample drop files, tried by hand as the README says: in a terminal,
 // in a folder holding the installed BHOLT.ANS and doorio.ctl.

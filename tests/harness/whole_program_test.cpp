@@ -63,6 +63,35 @@ TEST(WholeProgram, CallerAndLocalConsoleShowTheSameScreenAtEveryPrompt) {
   EXPECT_EQ(run.waitExit(), 0);
 }
 
+// A BBS that runs its doors on a pseudo-terminal connected to the caller
+// (Envy) and writes DOOR32.SYS comm type 0: the caller is on that terminal,
+// so he must not get the sysop's keys, whatever handle the file names. F1,
+// the sysop's help, would show the sysop keys on his status line.
+TEST(WholeProgram, ACallerOnALocalTerminalOfTheBbsHasNoSysopKeys) {
+  struct Case {
+    const char* what;
+    const char* handle;
+    const char* logged;
+  } cases[] = {
+      {"the caller's live socket", "3", "DOOR32.SYS comm type 0 with the open socket 3: the caller is on standard I/O."},
+      {"no handle", "0", "a local game from the drop file on a terminal nobody logged in on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DoorRun run({.args = {"1"}, .link = CallerLink::stdioTerminal, .addLinkOption = false,
+                 .files = door32Node("0", c.handle), .bbsSocket = true});
+    ASSERT_TRUE(run.waitForCaller(titlePrompt)) << run.caller().dump(1, 24);
+    run.type("\x1bOP");  // F1
+    run.type("\r");
+    ASSERT_TRUE(run.waitForCaller(boardLegend)) << run.caller().dump(1, 24);
+    EXPECT_EQ(run.callerBytes().find("F10=Eject"), std::string::npos) << run.caller().dump(1, 24);
+    run.hangUp();
+    run.waitExit();
+    EXPECT_NE(run.readFile("BHOLT.LOG").value_or("").find(c.logged), std::string::npos)
+        << run.readFile("BHOLT.LOG").value_or("");
+  }
+}
+
 // Where the board's cursor bar (a box edge on red) is on a screen.
 std::pair<int, int> cursorBar(const TerminalScreen& screen) {
   constexpr int ansiRed = 1;

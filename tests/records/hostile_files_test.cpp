@@ -166,5 +166,33 @@ TEST(HostileFolderAsNobody, ALockFileThatCannotBeMadeEndsTheRunWithAMessage) {
   EXPECT_EQ(r.said, "Cannot use the lock file BHScores.daX: Permission denied.|Exiting at Errorlevel 1|0");
 }
 
+
+// Score files of root's after a first run as root, the door now as nobody:
+// the open is refused at once, without the retries meant for a file another
+// program holds, and the log says who was refused what.
+TEST(HostileFolderAsNobody, AScoreFileTheUserMayNotWriteIsRefusedAtOnceWithTheReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "becoming user nobody needs root";
+  const ScratchFolder scratch("rootsfiles");
+  const std::string root = scratch.string();
+  std::ofstream(root + "/BHScores.dat", std::ios::binary) << scoreBytes("JOHN SMITH", 5, 1);
+  ASSERT_EQ(::chmod(root.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((root + "/BHScores.dat").c_str(), 0644), 0);
+  const ChildResult r = runBounded([&](std::string& said) {
+    const uid_t nobody = 65534;
+    if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) return 99;
+    RecordsDoor d;
+    HostFileSystem host(root);
+    d.ctx.platform.files = &host;
+    const int code = d.run(addPlayerIfMissing);
+    const std::string& log = d.log.files["BHOLT.LOG"];
+    said = std::to_string(d.clock.delayed) + "|" + log.substr(log.find(" cannot open ") + 1);
+    return code;
+  });
+  ASSERT_TRUE(r.exitCode.has_value());
+  EXPECT_EQ(*r.exitCode, 1);
+  EXPECT_EQ(r.said.substr(0, r.said.find('\n')),
+            "0|cannot open " + root + "/BHScores.dat as user nobody: Permission denied");
+}
+
 }  // namespace
 }  // namespace bh

@@ -51,6 +51,32 @@ void takeHandle(Context& ctx, int commType, const std::string& line) {
   ctx.link.telnet = commType == commTelnet;
 }
 
+// Comm type 0 says the BBS keeps the caller, yet a BBS that runs its doors
+// on a pseudo-terminal connected to the caller (Envy) writes 0 with the
+// caller's open socket. Played as a local game, the caller would sit at the
+// sysop's console with the sysop's keys; read from the socket, the BBS and
+// the door would both take his bytes. He is on the door's standard I/O.
+// True when it put him there.
+bool localWithASocket(Context& ctx, const std::string& line) {
+  const std::int64_t handle = wholeNumber(line).value_or(-1);
+  if (handle <= 0 || handleKind(handle) != HandleKind::socket) return false;
+  if (ctx.link.linkGiven) {
+    if (ctx.link.link == "fd:" + std::to_string(handle))
+      logEvent(ctx, "DOOR32.SYS says comm type 0 (the BBS keeps the caller) with his socket, handle " +
+                        std::to_string(handle) + ": with --link=fd:" + std::to_string(handle) +
+                        " the BBS and the door both read it; --link=stdio is the way for such a BBS");
+    return false;
+  }
+  const std::string why =
+      "DOOR32.SYS comm type 0 with the open socket " + std::to_string(handle) + ": the caller is on standard I/O.";
+  localLine(ctx, why);
+  logEvent(ctx, why);
+  ctx.door.localMode = false;
+  ctx.door.comPort = 1;
+  takeStandardIo(ctx);
+  return true;
+}
+
 }  // namespace
 
 void readDoor32Sys(Context& ctx) {
@@ -58,7 +84,8 @@ void readDoor32Sys(Context& ctx) {
   DoorInfo& door = ctx.door;
   const int commType = static_cast<int>(wholeNumber(lines.line(1)).value_or(0));
   door.localMode = commType != commSerial && commType != commTelnet;
-  if (!door.localMode) {
+  const bool socketOfALocalType = commType == commLocal && localWithASocket(ctx, lines.line(2));
+  if (!door.localMode && !socketOfALocalType) {
     takeHandle(ctx, commType, lines.line(2));
     door.comPort = 1;  // the caller's link stands behind COM1
   }

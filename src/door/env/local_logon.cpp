@@ -11,6 +11,7 @@
 #include "door/env/server_caller.h"
 #include "door/env/session_log.h"
 #include "door/io/idle_wait.h"
+#include "door/io/line_editor.h"
 #include "platform/bounded_text.h"
 #include "platform/idle.h"
 #include "platform/keyboard.h"
@@ -26,7 +27,6 @@ constexpr int idleWaitMs = 1000;
 constexpr int maxIdleWaits = 5 * 60 * 1000 / idleWaitMs;
 constexpr std::int16_t localMinutes = 120;
 constexpr std::uint16_t localSecurity = 255;
-constexpr std::uint8_t enterKey = 13, backspaceKey = 8;
 
 [[noreturn]] void noOneThere(Context& ctx, std::string_view why) {
   // Nobody answered: the session log says so, not "error".
@@ -35,8 +35,8 @@ constexpr std::uint8_t enterKey = 13, backspaceKey = 8;
   endProgram(0);
 }
 
-// A line typed on the local keyboard, echoed; backspace edits, extended keys
-// are ignored.
+// A line typed on the local keyboard, echoed, through the door's one line
+// editor; extended keys (the cursor keys among them) are skipped.
 std::string readLocalLine(Context& ctx) {
   TextConsole& console = ctx.console();
   if (ctx.platform.keyboard == nullptr) noOneThere(ctx, "There is no local keyboard for the local logon.");
@@ -55,20 +55,16 @@ std::string readLocalLine(Context& ctx) {
       continue;
     }
     idleWaits = 0;
-    std::uint8_t key = keyboard.readKey();
+    const std::uint8_t key = keyboard.readKey();
     if (key == 0) {
       if (keyboard.keyPressed()) keyboard.readKey();  // the extended key's scan code
-    } else if (key == enterKey) {
+      continue;
+    }
+    const LineEdit edit = editLine(line, maxTextLength, key);
+    if (!edit.echo.empty()) console.write(edit.echo);
+    if (edit.done) {
       console.newLine();
       return line;
-    } else if (key == backspaceKey) {
-      if (!line.empty()) {
-        line.pop_back();
-        console.write("\b \b");
-      }
-    } else if (!isControlCharacter(key) && line.size() < maxTextLength) {
-      line.push_back(static_cast<char>(key));
-      console.writeChar(key);
     }
   }
 }

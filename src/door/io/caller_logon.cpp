@@ -12,6 +12,8 @@
 #include "door/env/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/idle_wait.h"
+#include "door/io/key_input.h"
+#include "door/io/line_editor.h"
 #include "platform/clock.h"
 #include "platform/idle.h"
 
@@ -21,7 +23,6 @@ namespace {
 
 constexpr int sliceMs = 100;
 constexpr std::size_t maxAnswerLength = 60;  // a first and a last name of 30 each
-constexpr std::uint8_t enterKey = 13, backspaceKey = 8, deleteKey = 127, escapeKey = 27;
 
 [[noreturn]] void noNameGiven(Context& ctx) {
   noteEndReason(ctx, EndReason::inactivity);  // the session log's reason
@@ -30,46 +31,31 @@ constexpr std::uint8_t enterKey = 13, backspaceKey = 8, deleteKey = 127, escapeK
   endProgram(0);
 }
 
-// A line typed by the caller, echoed to both screens. Backspace and delete
-// edit; escape sequences (cursor keys) and other control characters are
-// dropped.
+// A line typed by the caller, echoed to both screens, through the door's
+// one line editor; his cursor keys come through the cursor-key decoder and
+// do nothing.
 std::string readCallerLine(Context& ctx) {
   SerialLayer& port = ctx.serial();
   std::string line;
-  enum class Escape { none, afterEsc, inCsi } escape = Escape::none;
   std::uint64_t lastKey = ctx.clock().microseconds();
   const std::uint64_t bound = std::uint64_t{callerLogonWaitMs} * 1000;
   for (;;) {
     if (!port.commCarrier()) carrierLost(ctx);
-    if (!port.commCharsWaiting()) {
+    const std::uint8_t key = callerLineKey(ctx);
+    if (key == 0) {
+      // A byte that made no key (a dropped cursor key) costs no wait.
+      if (port.commCharsWaiting()) continue;
       if (ctx.clock().microseconds() - lastKey >= bound) noNameGiven(ctx);
       flushBeforeWait(ctx);
       if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(sliceMs);
       continue;
     }
     lastKey = ctx.clock().microseconds();
-    const std::uint8_t key = port.commReceive();
-    if (escape == Escape::afterEsc) {
-      escape = key == '[' ? Escape::inCsi : Escape::none;
-      continue;
-    }
-    if (escape == Escape::inCsi) {
-      if (key >= 0x40 && key <= 0x7E) escape = Escape::none;
-      continue;
-    }
-    if (key == escapeKey) {
-      escape = Escape::afterEsc;
-    } else if (key == enterKey) {
+    const LineEdit edit = editLine(line, maxAnswerLength, key);
+    if (!edit.echo.empty()) doorWrite(ctx, edit.echo);
+    if (edit.done) {
       doorWriteLine(ctx, "");
       return line;
-    } else if (key == backspaceKey || key == deleteKey) {
-      if (!line.empty()) {
-        line.pop_back();
-        doorWrite(ctx, "\b \b");
-      }
-    } else if (key >= ' ' && key != 0xFF && line.size() < maxAnswerLength) {
-      line.push_back(static_cast<char>(key));
-      doorWrite(ctx, std::string(1, static_cast<char>(key)));
     }
   }
 }

@@ -5,7 +5,8 @@
 // become the digits and CR they stand for.
 // The other keys of the cursor pad (Home, End, PgUp, PgDn, Ins, Del, the
 // keypad's centre) and a terminal's cursor-position report are dropped (the
-// report is kept for the start-up probe that asked for it).
+// report is kept for the start-up probe that asked for it), and so are the
+// arrows while dropArrows is set.
 // Every other sequence reaches the door byte for byte as it came, and so
 // does one that breaks off, runs past maxHeld bytes or is left unfinished
 // when the wait for its rest is over (expire): a lone ESC stays ESC.
@@ -39,6 +40,9 @@ class CursorKeyDecoder {
   bool roomForMore() const { return count_ + maxHeld + 1 <= ready_.size(); }
   // The rest of a sequence did not come in time: what is held is passed on.
   void expire();
+  // Where the arrows mean nothing (a chat), they are dropped like Home and
+  // End instead of becoming the board's digits.
+  void dropArrows(bool drop) { dropArrows_ = drop; }
   // The start of a sequence is held, waiting for its rest.
   bool holding() const { return held_ > 0; }
   bool keyReady() const { return count_ > 0; }
@@ -64,6 +68,7 @@ class CursorKeyDecoder {
   std::size_t count_ = 0;
   std::uint32_t reports_ = 0;
   CursorReport lastReport_;
+  bool dropArrows_ = false;
 };
 
 }  // namespace bh

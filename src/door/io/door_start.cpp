@@ -22,6 +22,7 @@
 #include "door/io/charset_probe.h"
 #include "door/io/colour_output.h"
 #include "door/io/idle_wait.h"
+#include "door/io/key_input.h"
 #include "platform/clock.h"
 #include "platform/connection.h"
 #include "platform/interrupts.h"
@@ -129,6 +130,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
 
   readDropFile(ctx);
   applyLinkOverride(ctx);
+  keepSysopKeysFromCallers(ctx);
   logSessionStart(ctx);
   ctx.serial().commSetPortTable(door);
   if (!door.localMode) {

@@ -25,10 +25,13 @@ struct KeyState {
   std::uint8_t promptRow = 1;
   std::int16_t timeAdjust = 0;
   bool inChat = false;
+  bool typingLine = false;  // the caller's key is one of a line he types (a name)
   // Door start time, the start of the caller's time.
   int startHour = 0, startMinute = 0, startSecond = 0;
   // The caller's bytes on their way to becoming keys: arrows as digits.
   CursorKeyDecoder callerKeys;
+  // The local keyboard's function keys do nothing: a caller may be at it.
+  bool sysopKeysOff = false;
 };
 
 struct StatusState {

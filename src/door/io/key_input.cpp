@@ -13,11 +13,13 @@
 
 #include "context.h"
 #include "door/env/serial_layer.h"
+#include "door/env/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_timers.h"
 #include "door/io/idle_wait.h"
 #include "door/io/status_line.h"
 #include "platform/clock.h"
+#include "platform/console_view.h"
 #include "platform/idle.h"
 #include "platform/keyboard.h"
 #include "platform/text_console.h"
@@ -57,7 +59,7 @@ std::uint8_t localKey(Context& ctx) {
   if (key != 0) return key;
   if (!kb.keyPressed()) return 0;
   const std::uint8_t code = kb.readKey();
-  if (code >= scan::f1 && code <= scan::f10) return sysopFunction(ctx, code - scan::f1 + 1);
+  if (code >= scan::f1 && code <= scan::f10) return ctx.keys.sysopKeysOff ? 0 : sysopFunction(ctx, code - scan::f1 + 1);
   for (const ArrowKey& a : localArrows)
     if (a.scanCode == code) return a.key;
   return 0;
@@ -96,6 +98,8 @@ void completeSequence(Context& ctx, SerialLayer& port, CursorKeyDecoder& decoder
 // decoder, so an arrow arrives as its digit.
 std::uint8_t callerKey(Context& ctx, SerialLayer& port) {
   CursorKeyDecoder& decoder = ctx.keys.callerKeys;
+  // Where the arrows mean nothing (a chat, a line being typed) they are dropped.
+  decoder.dropArrows(ctx.keys.inChat || ctx.keys.typingLine);
   if (!decoder.keyReady()) {
     if (!decoder.holding()) {
       if (!port.commCharsWaiting()) return 0;
@@ -151,6 +155,24 @@ std::uint8_t upperKey(std::uint8_t key) {
 }
 
 }  // namespace
+
+void keepSysopKeysFromCallers(Context& ctx) {
+  const bool localAsked = !ctx.args.empty() && (ctx.args.front() == "/L" || ctx.args.front() == "/l");
+  ConsoleView* view = ctx.platform.view;
+  if (!ctx.door.localMode || localAsked || view == nullptr || !view->hasScreen() || view->loginTerminal()) return;
+  ctx.keys.sysopKeysOff = true;
+  logEvent(ctx, "a local game from the drop file on a terminal nobody logged in on (a BBS's, a caller may be at it): "
+                "the sysop keys are off; brambleholt /L plays a local game with them");
+}
+
+std::uint8_t callerLineKey(Context& ctx) {
+  // A sequence is completed within the call, so the arrows are dropped for
+  // this key alone.
+  ctx.keys.typingLine = true;
+  const std::uint8_t key = callerKey(ctx, ctx.serial());
+  ctx.keys.typingLine = false;
+  return key;
+}
 
 KeySet keySet(std::string_view keys) {
   KeySet set;

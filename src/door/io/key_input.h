@@ -18,6 +18,14 @@ KeySet keySet(std::string_view keys);
 std::uint8_t getKey(Context& ctx);
 std::uint8_t hotKey(Context& ctx, const KeySet& allowed);
 bool keyWaiting(Context& ctx);
+// The caller's next key of a line he types (a name): his bytes through the
+// same cursor-key decoder as every key, the arrows dropped as meaning
+// nothing there; 0 when no key has come.
+std::uint8_t callerLineKey(Context& ctx);
+// A local game that the command line did not ask for (/L) but a drop file
+// gave, on a terminal nobody logged in on: the sysop's function keys are
+// turned off, and the log says so.
+void keepSysopKeysFromCallers(Context& ctx);
 std::int16_t timeLeft(Context& ctx);
 
 struct ElapsedTime {

@@ -92,6 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
         Door32Case{"telnet socket", caller("2", "OPEN", "1"), false, "fd:OPEN", true, 38400, "MARY", "ANNSMITH", 110, 42, 3},
         Door32Case{"serial handle", caller("1", "OPEN", "0"), false, "fd:OPEN", false, 38400, "MARY", "ANNSMITH", 110, 42, 1},
         Door32Case{"local", caller("0", "0", "2"), true, "", false, 38400, "MARY", "ANNSMITH", 110, 42, 3},
+        Door32Case{"local, a file's handle", caller("0", "FILE", "1"), true, "", false, 38400, "MARY", "ANNSMITH", 110,
+                   42, 3},
+        // Envy: type 0 with the caller's socket, the door run on a terminal connected to him.
+        Door32Case{"local with a live socket", caller("0", "OPEN", "1"), false, "stdio", false, 38400, "MARY",
+                   "ANNSMITH", 110, 42, 3,
+                   "DOOR32.SYS comm type 0 with the open socket OPEN: the caller is on standard I/O."},
         Door32Case{"telnet, handle 0", caller("2", "0", "3"), false, "stdio", false, 38400, "MARY", "ANNSMITH", 110, 42, 5},
         Door32Case{"telnet, negative handle", caller("2", "-5", "4"), false, "stdio", false, 38400, "MARY", "ANNSMITH", 110, 42, 3},
         Door32Case{"telnet, handle not open", caller("2", "987", "1"), false, "stdio", false, 38400, "MARY", "ANNSMITH", 110, 42, 3},

@@ -55,7 +55,8 @@ TEST(LocalLogon, AnswersAndWhatTheyGive) {
       {"only spaces count as blank", "Grace", "   \r", "GRACE", "HOPPER"},
       {"no sysop name: spaces ask again", "", "  \rada king\r", "ADA", "KING"},
       {"spaces around the last name are dropped", "Grace", "ada\r  lovelace \r", "ADA", "LOVELACE"},
-      {"control keys are not taken", "Grace", "a\x7f\x1b" "da\x01 king\x7f\r", "ADA", "KING"},
+      {"control keys are not taken", "Grace", "a\x1b" "da\x01 king\r", "ADA", "KING"},
+      {"delete edits as backspace does", "Grace", "adx\x7f" "a kinx\x7fg\r", "ADA", "KING"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

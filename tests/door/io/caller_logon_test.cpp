@@ -34,6 +34,9 @@ TEST(AskCallerName, AsksInTheLocalLogonsBoxAndWords) {
   const Case cases[] = {
       {"Carol Jones\r", "CAROL", "JONES", false, "player: [GUEST]CAROL JONES"},
       {"Carx\bol\x1b[A  Jones \r", "CAROL", "JONES", false, "player: [GUEST]CAROL JONES"},  // edits and a cursor key
+      // Cursor keys of every form the decoder knows type nothing, split or whole.
+      {"\x1bOACarol Jones\r", "CAROL", "JONES", false, "player: [GUEST]CAROL JONES"},
+      {"\x1b[1;5DCar\x1bOBol\x1b[3~ Jones\x7f\x7f" "es\r", "CAROL", "JONES", false, "player: [GUEST]CAROL JONES"},
       {"\r  \rcarol\rjones\r", "CAROL", "JONES", true, "player: [GUEST]CAROL JONES"},       // no name is no answer
       {"Carol\r\r", "CAROL", "", true, "player: [GUEST]CAROL\n"},                            // a one-word name will do
   };
