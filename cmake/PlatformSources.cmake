@@ -10,6 +10,7 @@ set(BH_POSIX_ONLY_SOURCES
     src/platform/host_file_lock.cpp
     src/platform/host_files.cpp
     src/platform/host_log_file.cpp
+    src/platform/login_records.cpp
     src/platform/monitor_client.cpp
     src/platform/monitor_server.cpp
     src/platform/ncurses_terminal.cpp
