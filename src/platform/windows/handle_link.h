@@ -6,7 +6,9 @@
 // cannot be waited on. As on Linux, output is gathered and written at a
 // flush, input is taken one buffer at a time when the door asks (a flood
 // stays with the system), keys sent before a hang-up are read before the
-// carrier drops, and a caller who takes nothing for the stall limit is gone.
+// carrier drops, and a caller on a socket who takes nothing for the stall
+// limit is gone. Standard output is written as it stands: a BBS that stops
+// reading it holds the door until it closes the pipe.
 #pragma once
 
 #include <cstdint>
