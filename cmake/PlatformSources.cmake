@@ -11,7 +11,6 @@ set(BH_POSIX_ONLY_SOURCES
     src/platform/host_files.cpp
     src/platform/host_log_file.cpp
     src/platform/login_records.cpp
-    src/platform/monitor_client.cpp
     src/platform/monitor_server.cpp
     src/platform/ncurses_terminal.cpp
     src/platform/poll_idle.cpp
@@ -25,6 +24,8 @@ set(BH_POSIX_ONLY_SOURCES
     src/platform/links/telnet_codec.cpp)
 
 if(WIN32)
+  # The monitor's program (src/monitor) talks to the door's UNIX socket.
+  list(FILTER BH_CORE_SOURCES EXCLUDE REGEX "/src/monitor/")
   foreach(source ${BH_POSIX_ONLY_SOURCES})
     list(REMOVE_ITEM BH_CORE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${source})
   endforeach()

@@ -12,7 +12,7 @@
 #include "door/io/terminal_state.h"
 #include "game/program_entry.h"
 #include "host/host_platform.h"
-#include "platform/monitor_client.h"
+#include "monitor/monitor_command.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "context.h"
+#include "door/env/link_options.h"
 #include "door/env/serial_stack.h"
 #include "door/io/idle_wait.h"
 #include "platform/cp437.h"
@@ -20,12 +21,27 @@ namespace bh {
 namespace {
 
 constexpr const char* controllingTerminal = "/dev/tty";
+constexpr int linkFailurePauseMs = 3000;
 
 // The door's folder by its full path, so that the paths in messages and in
 // the session log say where a file was looked for.
 std::string currentFolder() {
   char buffer[4096];
   return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
+}
+
+// A link that cannot be opened, on the local console: long enough to be read
+// before the door ends, as a driver's failure is.
+void tellLinkFailure(Context& ctx, const std::string& failure) {
+  if (ctx.platform.console == nullptr) return;
+  ctx.console().write(failure);
+  ctx.console().newLine();
+  if (ctx.platform.clock != nullptr) readingPause(ctx, linkFailurePauseMs);
+}
+
+// The descriptor an fd:N link puts the caller on; -1 for every other link.
+int callerDescriptor(const Context& ctx) {
+  return ctx.link.link.kind() == LinkAddress::Kind::descriptor ? ctx.link.link.descriptor() : -1;
 }
 
 }  // namespace
@@ -44,7 +60,7 @@ LocalTerminal::LocalTerminal(Context& ctx, PollIdle& idle) : ctx_(ctx), idle_(id
 LocalTerminal::~LocalTerminal() = default;
 
 bool LocalTerminal::callersTerminal() const {
-  return ctx_.link.link == "stdio" && (isControllingTerminal(STDIN_FILENO) || isControllingTerminal(STDOUT_FILENO));
+  return ctx_.link.link.kind() == LinkAddress::Kind::stdio && (isControllingTerminal(STDIN_FILENO) || isControllingTerminal(STDOUT_FILENO));
 }
 
 void LocalTerminal::decide() {
@@ -125,8 +141,9 @@ std::uint8_t LocalTerminal::readKey() {
 HostPlatform::HostPlatform(Context& ctx)
     : files_(currentFolder()),
       local_(ctx, poll_),
-      connection_(ctx),
-      log_(ctx, [this] { return local_.screenExpected(); }),
+      connection_([&ctx] { return callerLinkOptions(ctx); },
+                  [&ctx](const std::string& failure) { tellLinkFailure(ctx, failure); }),
+      log_([this] { return local_.screenExpected(); }, [&ctx] { return callerDescriptor(ctx); }),
       serial_(makeSerialStack(connection_)) {
   Platform& p = ctx.platform;
   p.console = &console_;

@@ -5,25 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <string_view>
 
-#include "context.h"
-
 namespace bh {
-
-namespace {
-
-// The descriptor the caller is on by a "fd:N" link, or -1.
-int callerDescriptor(const LinkOptions& link) {
-  const std::string_view text = link.link;
-  if (!text.starts_with("fd:")) return -1;
-  int fd = -1;
-  const auto [end, ec] = std::from_chars(text.data() + 3, text.data() + text.size(), fd);
-  return ec == std::errc() && end == text.data() + text.size() ? fd : -1;
-}
-
-}  // namespace
 
 bool appendInOneWrite(const std::string& path, std::string_view text) {
   // O_NONBLOCK: a FIFO with no reader refuses at once instead of holding the
@@ -52,7 +36,7 @@ void HostLogFile::tellSysop(std::string_view line) {
   // Standard error that is the caller's standard input or output, or the
   // caller's socket, would show the sysop's message to the caller.
   if (sameFile(STDERR_FILENO, STDIN_FILENO) || sameFile(STDERR_FILENO, STDOUT_FILENO)) return;
-  const int caller = callerDescriptor(ctx_.link);
+  const int caller = callerDescriptor_ ? callerDescriptor_() : -1;
   if (caller >= 0 && sameFile(STDERR_FILENO, caller)) return;
   const std::string text = "brambleholt: " + std::string(line) + "\n";
   ssize_t put = 0;

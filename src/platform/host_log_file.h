@@ -8,20 +8,20 @@
 
 namespace bh {
 
-struct Context;
-
 class HostLogFile : public LogFile {
  public:
-  // localScreen tells whether the sysop has a local screen to read messages on.
-  HostLogFile(Context& ctx, std::function<bool()> localScreen)
-      : ctx_(ctx), localScreen_(std::move(localScreen)) {}
+  // localScreen tells whether the sysop has a local screen to read messages
+  // on; callerDescriptor names the descriptor the caller is on (-1: none of
+  // the door's own), which must never carry the sysop's messages.
+  HostLogFile(std::function<bool()> localScreen, std::function<int()> callerDescriptor)
+      : localScreen_(std::move(localScreen)), callerDescriptor_(std::move(callerDescriptor)) {}
 
   bool append(const std::string& path, std::string_view text) override;
   void tellSysop(std::string_view line) override;
 
  private:
-  Context& ctx_;
   std::function<bool()> localScreen_;
+  std::function<int()> callerDescriptor_;
 };
 
 // One write of text at the end of the file at path (created 0664 when

@@ -202,6 +202,18 @@ void NcursesTerminal::putBackTitle() {
   titled_ = false;
 }
 
+int NcursesTerminal::rows() const {
+  if (screen_ == nullptr) return 0;
+  set_term(screen_);
+  return getmaxy(stdscr);
+}
+
+int NcursesTerminal::columns() const {
+  if (screen_ == nullptr) return 0;
+  set_term(screen_);
+  return getmaxx(stdscr);
+}
+
 void NcursesTerminal::activate() {
   if (screen_ != nullptr) set_term(screen_);
 }

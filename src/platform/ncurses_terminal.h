@@ -46,6 +46,10 @@ class NcursesTerminal {
   // Makes this the terminal that ncurses calls act on.
   void activate();
   int inputFd() const { return inputFd_; }
+  // The terminal's size as curses last learned it (after a resize, once the
+  // keyboard has read the resize).
+  int rows() const;
+  int columns() const;
   ColourDepth colourDepth() const { return depth_; }
   bool unicode() const { return unicode_; }
 

@@ -72,6 +72,10 @@ void TerminalView::present(const TextConsole& console) {
     curs_set(shown);
     cursorShown_ = shown;
   }
+  if (!footer_.empty() && getmaxy(stdscr) > TextConsole::rows) {
+    mvwaddstr(stdscr, TextConsole::rows, 0, footer_.c_str());
+    wclrtoeol(stdscr);
+  }
   wmove(stdscr, console.cursorRow() - 1, console.cursorColumn() - 1);
   wrefresh(stdscr);
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/console_view.h"
 #include "platform/ncurses_terminal.h"
@@ -66,6 +67,11 @@ class TerminalView : public ConsoleView {
   explicit TerminalView(NcursesTerminal& terminal) : terminal_(terminal) {}
   void present(const TextConsole& console) override;
   bool hasScreen() override { return true; }
+  // A line of the viewer's own, drawn below the console's rows where the
+  // terminal has room for it; never part of the console.
+  void setFooter(std::string text) { footer_ = std::move(text); }
+  // The terminal shows all of the console's rows.
+  bool showsEveryRow() const { return terminal_.rows() >= TextConsole::rows; }
   // Cells drawn by the last present.
   int lastDrawn() const { return lastDrawn_; }
 
@@ -74,6 +80,7 @@ class TerminalView : public ConsoleView {
   DrawnScreen drawn_;
   int cursorShown_ = -1;  // curses cursor state last set; -1 not yet
   int lastDrawn_ = 0;
+  std::string footer_;
 };
 
 }  // namespace bh

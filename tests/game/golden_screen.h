@@ -31,7 +31,7 @@ inline constexpr std::string_view symbols =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 inline std::filesystem::path goldenDir() {
-  return std::filesystem::path(__FILE__).parent_path() / "golden";
+  return std::filesystem::path(BH_TESTS_DIR) / "game/golden";
 }
 
 inline std::string colourName(int c) {

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "harness/door_run.h"
 #include "harness/monitor_run.h"
@@ -277,6 +280,83 @@ TEST(Monitor, ListsTheRunningNodesFromWhatTheDoorsAnswer) {
   EXPECT_NE(out.find("   1  JOHN SMITH"), std::string::npos) << out;
   EXPECT_NE(out.find("tcp:127.0.0.1:"), std::string::npos) << out;
   EXPECT_EQ(out.find("   2  "), std::string::npos) << out;
+}
+
+// A socket in a node's name whose program never accepts: with room in its
+// backlog a monitor's connection goes in and is never answered; with a full
+// backlog (stuck) no connection goes in at all.
+class SilentSocket {
+ public:
+  SilentSocket(const std::string& folder, int node, bool stuck) {
+    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const std::string path = folder + "/BHMON." + std::to_string(node);
+    path.copy(a.sun_path, sizeof a.sun_path - 1);
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener_, stuck ? 0 : 8) != 0)
+      return;
+    // Fills the backlog: the kernel refuses the next connection at once.
+    for (int i = 0; stuck && i < 16; ++i) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        full_ = errno == EAGAIN;
+        close(fd);
+        break;
+      }
+      queued_.push_back(fd);
+    }
+  }
+  ~SilentSocket() {
+    for (int fd : queued_) close(fd);
+    close(listener_);
+  }
+  SilentSocket(const SilentSocket&) = delete;
+  SilentSocket& operator=(const SilentSocket&) = delete;
+  bool full() const { return full_; }
+
+ private:
+  int listener_ = -1;
+  std::vector<int> queued_;
+  bool full_ = false;
+};
+
+// Silent and stuck nodes cost one short deadline together, not each its own
+// (nor, stuck, for ever): the list and an attach both come back.
+TEST(Monitor, SilentAndStuckNodesCostOneShortWait) {
+  DoorRun door(headlessDoor());
+  waitForSocket(door);
+  std::vector<std::unique_ptr<SilentSocket>> silent;
+  for (int node = 2; node <= 6; ++node) silent.push_back(std::make_unique<SilentSocket>(door.folder(), node, false));
+  SilentSocket stuck(door.folder(), 7, true);
+  ASSERT_TRUE(stuck.full());
+  {
+    MonitorRun list({.args = {"--monitor"}, .folder = door.folder()});
+    EXPECT_EQ(list.waitExit(&door, 10000), 0) << list.output();
+    const std::string out = list.output();
+    EXPECT_NE(out.find("   1  JOHN SMITH"), std::string::npos) << out;
+    for (int node = 2; node <= 7; ++node)
+      EXPECT_NE(out.find("   " + std::to_string(node) + "  (no answer)"), std::string::npos) << out;
+  }
+  for (const char* node : {"7"}) {
+    MonitorRun mon({.args = {"--monitor", node}, .folder = door.folder()});
+    EXPECT_EQ(mon.waitExit(&door, 10000), 1) << mon.output();
+    EXPECT_NE(mon.output().find(std::string("brambleholt: node ") + node + ": no answer"), std::string::npos)
+        << mon.output();
+  }
+}
+
+// An 80 x 24 terminal has no room for the node's status line: the monitor
+// says so rather than lose it silently.
+TEST(Monitor, ATerminalTooShortForTheStatusLineIsTold) {
+  DoorRun door(headlessDoor());
+  waitForSocket(door);
+  MonitorRun mon({.args = {"--monitor", "1"}, .folder = door.folder(), .rows = 24});
+  ASSERT_TRUE(mon.waitFor([&] { return mon.screen().contains(titlePrompt); }, &door)) << dump(door, mon);
+  mon.type(detachKey);
+  EXPECT_EQ(mon.waitExit(&door), 0);
+  EXPECT_NE(mon.output().find("The terminal had fewer than 25 rows: node 1's status line was not shown."),
+            std::string::npos)
+      << mon.output();
 }
 
 // A monitor that attaches and then never reads what it is sent.

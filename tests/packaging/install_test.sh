@@ -2,23 +2,32 @@
 # `cmake --install` into a staging folder (DESTDIR): every file lands where
 # the manual and the README say, `man 6 brambleholt` finds the page, and the
 # installed program runs on its own (no file of the build or source tree).
-#   install_test.sh BUILD_DIR VERSION
+#   install_test.sh BUILD_DIR VERSION PREFIX BINDIR UNIT_DIR
+# as the build was configured: the install prefix, the program's folder under
+# it, and the folder of the server's units (made absolute), whose services
+# start PREFIX/BINDIR/brambleholt.
 set -uo pipefail
 build=$1
 version=$2
+prefix=$3
+bindir=$4
+unitdir=$5
+door=$prefix/$bindir/brambleholt
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 # shellcheck source-path=SCRIPTDIR source=checks.sh
 . "$(dirname "$0")/checks.sh"
 
-DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$stage/install.log" 2>&1 ||
+DESTDIR="$stage" cmake --install "$build" >"$stage/install.log" 2>&1 ||
   { cat "$stage/install.log"; echo "FAIL: cmake --install"; exit 1; }
 
-root="$stage/usr"
-for file in "${shipped_files[@]}"; do
+root="$stage$prefix"
+# The program, its data and its manual.
+for file in "$bindir/brambleholt" share/brambleholt/BHOLT.ANS share/brambleholt/doorio.ctl \
+            share/brambleholt/samples/DOOR32.SYS share/man/man6/brambleholt.6.gz; do
   [ -f "$root/$file" ] || fail "not installed: $file"
 done
-for program in bin/brambleholt share/brambleholt/samples/telnet-door.sh; do
+for program in "$bindir/brambleholt" share/brambleholt/samples/telnet-door.sh; do
   [ -x "$root/$program" ] || fail "$program is not executable"
 done
 for sample in "$(dirname "$0")"/../../data/samples/*; do
@@ -26,19 +35,25 @@ for sample in "$(dirname "$0")"/../../data/samples/*; do
     fail "sample $(basename "$sample") not installed as it ships"
 done
 
-# The door server's units start the door installed with them.
+# The door server's units start the door installed with them, and its user,
+# folder and control file come along.
 for kind in rlogin telnet; do
-  unit="$root/lib/systemd/system/brambleholt-$kind@.service"
-  grep -qx "ExecStart=/usr/bin/brambleholt --node=auto --link=stdio,$kind" "$unit" 2>/dev/null ||
-    fail "brambleholt-$kind@.service does not start /usr/bin/brambleholt: $(grep ExecStart "$unit" 2>&1)"
-  [ -f "$root/lib/systemd/system/brambleholt-$kind.socket" ] || fail "not installed: brambleholt-$kind.socket"
+  unit="$stage$unitdir/brambleholt-$kind@.service"
+  grep -qxF "ExecStart=$door --node=auto --link=stdio,$kind" "$unit" 2>/dev/null ||
+    fail "brambleholt-$kind@.service does not start $door: $(grep ExecStart "$unit" 2>&1)"
+  [ -f "$stage$unitdir/brambleholt-$kind.socket" ] || fail "not installed: brambleholt-$kind.socket"
 done
-[ -f "$root/lib/sysusers.d/brambleholt.conf" ] || fail "not installed: lib/sysusers.d/brambleholt.conf"
+grep -q '^u brambleholt ' "$root/lib/sysusers.d/brambleholt.conf" 2>/dev/null ||
+  fail "lib/sysusers.d/brambleholt.conf does not make the user brambleholt"
+grep -qx 'd /var/lib/brambleholt 0755 brambleholt brambleholt -' "$root/lib/tmpfiles.d/brambleholt.conf" 2>/dev/null ||
+  fail "lib/tmpfiles.d/brambleholt.conf does not make the server's folder"
+grep -qx 'BBSTYPE SERVER' "$root/share/brambleholt/server/doorio.ctl" 2>/dev/null ||
+  fail "share/brambleholt/server/doorio.ctl is not a door server's control file"
 
 page=$(MANWIDTH=80 man -M "$root/share/man" 6 brambleholt 2>&1)
 [[ $page == *"brambleholt - card-solitaire door"* ]] || fail "man 6 brambleholt: $page"
 
-program="$root/bin/brambleholt"
+program="$stage$door"
 out=$("$program" --version 2>&1)
 [ "$out" = "Brambleholt v$version" ] || fail "--version printed '$out', not 'Brambleholt v$version'"
 

@@ -17,18 +17,6 @@ constexpr std::string_view charsetPrefix = "--charset=";
 constexpr std::string_view logPrefix = "--log=";
 constexpr std::string_view dropFilePrefix = "--dropfile=";
 
-struct LinkKind {
-  std::string_view prefix;  // the text before the link's argument
-  bool needsArgument;
-};
-
-constexpr std::array<LinkKind, 4> linkKinds{{
-    {"stdio", false},
-    {"fd:", true},
-    {"tcp:", true},
-    {"serial:", true},
-}};
-
 struct TelnetSuffix {
   std::string_view suffix;
   bool telnet;
@@ -37,28 +25,6 @@ struct TelnetSuffix {
 
 constexpr std::array<TelnetSuffix, 3> telnetSuffixes{
     {{",raw", false, false}, {",telnet", true, false}, {",rlogin", false, true}}};
-
-bool isDescriptorNumber(std::string_view text) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-// HOST:PORT with a port of 1..65535; the host may be an IPv6 address in brackets.
-bool isHostAndPort(std::string_view text) {
-  const auto colon = text.rfind(':');
-  if (colon == std::string_view::npos || colon == 0) return false;
-  const std::string_view port = text.substr(colon + 1);
-  int value = 0;
-  auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-  return ec == std::errc() && end == port.data() + port.size() && value >= 1 && value <= 65535;
-}
-
-bool argumentFits(std::string_view prefix, std::string_view argument) {
-  if (prefix == "fd:") return isDescriptorNumber(argument);
-  if (prefix == "tcp:") return isHostAndPort(argument);
-  return !argument.empty();
-}
 
 }  // namespace
 
@@ -76,18 +42,14 @@ bool setLink(LinkOptions& link, const std::string& text) {
       break;
     }
   }
-  for (const auto& kind : linkKinds) {
-    if (!body.starts_with(kind.prefix)) continue;
-    const std::string_view argument = body.substr(kind.prefix.size());
-    if (kind.needsArgument ? !argumentFits(kind.prefix, argument) : !argument.empty()) return false;
-    link.linkGiven = true;
-    link.link = std::string(body);
-    link.telnetChosen = telnetChosen;
-    link.telnet = telnet;
-    link.rlogin = rlogin;
-    return true;
-  }
-  return false;
+  auto address = LinkAddress::parse(body);
+  if (!address) return false;
+  link.linkGiven = true;
+  link.link = std::move(*address);
+  link.telnetChosen = telnetChosen;
+  link.telnet = telnet;
+  link.rlogin = rlogin;
+  return true;
 }
 
 LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link) {
@@ -143,8 +105,14 @@ LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link) {
   return result;
 }
 
-std::string defaultSerialLink(int comPort) {
+LinkAddress defaultSerialLink(int comPort) {
   return "serial:/dev/ttyS" + std::to_string(comPort > 0 ? comPort - 1 : 0);
+}
+
+LinkOptions callerLinkOptions(const Context& ctx) {
+  LinkOptions options = ctx.link;
+  if (options.link.empty()) options.link = defaultSerialLink(ctx.door.comPort);
+  return options;
 }
 
 void applyLinkOverride(Context& ctx) {

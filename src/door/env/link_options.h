@@ -7,20 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/links/link_options.h"
+
 namespace bh {
 
 struct Context;
-
-struct LinkOptions {
-  bool linkGiven = false;    // a --link option (or DOOR32.SYS) named the caller's connection
-  std::string link;          // "stdio", "fd:N", "tcp:HOST:PORT", "serial:DEVICE"
-  bool telnetChosen = false; // ",raw" or ",telnet" was given; otherwise the link's default
-  bool telnet = false;       // speak telnet on the link (when chosen, or once resolved)
-  bool charsetChosen = false; // --charset= was given: the caller's terminal type does not override it
-  bool rlogin = false;       // ",rlogin": the caller speaks rlogin first (telnet is then off)
-  bool utf8 = false;         // --charset=utf8, or what --charset=auto found
-  bool charsetAuto = false;  // --charset=auto: the caller's terminal is asked at start-up
-};
 
 struct LongOptions {
   bool version = false;  // --version
@@ -43,7 +34,11 @@ bool setLink(LinkOptions& link, const std::string& text);
 
 // The serial device that stands for COM port n (1-based) when no link was
 // given: /dev/ttyS(n-1).
-std::string defaultSerialLink(int comPort);
+LinkAddress defaultSerialLink(int comPort);
+
+// The link the caller's connection is opened on: the one named, or the drop
+// file's COM port as its serial device.
+LinkOptions callerLinkOptions(const Context& ctx);
 
 // After the drop file: a link given by the sysop puts the caller on it even
 // when the drop file said local (port 0 or speed 0); the port then counts as

@@ -8,7 +8,6 @@
 #include "context.h"
 #include "door/env/exit_procedure.h"
 #include "platform/clock.h"
-#include "platform/links/link_open.h"
 #include "platform/log_file.h"
 
 namespace bh {
@@ -68,14 +67,10 @@ void logEnd(Context& ctx) {
 
 std::string linkName(const Context& ctx) {
   if (ctx.door.localMode) return "local";
-  std::string link = ctx.link.link.empty() ? "COM" + std::to_string(ctx.door.comPort) : ctx.link.link;
-  // Not chosen, telnet is the link's own default (a TCP socket as fd:N or
-  // on standard input), as the link will be opened.
-  const bool telnet =
-      ctx.link.telnet || (!ctx.link.telnetChosen && !ctx.link.link.empty() && telnetByDefault(ctx.link.link));
-  if (telnet) link += ",telnet";
-  if (ctx.link.rlogin) link += ",rlogin";
-  return link;
+  if (!ctx.link.link.empty()) return describeLink(ctx.link);
+  LinkOptions com = ctx.link;
+  com.link = LinkAddress();
+  return "COM" + std::to_string(ctx.door.comPort) + describeLink(com);
 }
 
 std::string playerName(const DoorInfo& door) {

@@ -4,6 +4,7 @@
 
 #include "context.h"
 #include "door/env/serial_stack.h"
+#include "door/env/link_options.h"
 #include "door/io/idle_wait.h"
 #include "platform/links/hangup_signals.h"
 #include "platform/windows/handle_link.h"
@@ -22,6 +23,22 @@ std::string currentFolder() {
   return n > 0 && n < MAX_PATH ? win::narrow(std::wstring_view(buffer, n)) : std::string(".");
 }
 
+// A link that cannot be opened, reported on the local console long enough
+// to be read before the door ends, as a driver's failure is.
+constexpr int linkFailurePauseMs = 3000;
+
+void tellLinkFailure(Context& ctx, const std::string& failure) {
+  if (ctx.platform.console == nullptr) return;
+  ctx.console().write(failure);
+  ctx.console().newLine();
+  if (ctx.platform.clock != nullptr) readingPause(ctx, linkFailurePauseMs);
+}
+
+// The handle an fd:N link puts the caller on; -1 for every other link.
+int callerHandle(const Context& ctx) {
+  return ctx.link.link.kind() == LinkAddress::Kind::descriptor ? ctx.link.link.descriptor() : -1;
+}
+
 }  // namespace
 
 bool startedFromTerminal() {
@@ -36,9 +53,10 @@ void ServicedIdle::waitForInput(int maxMs) {
 
 HostPlatform::HostPlatform(Context& ctx)
     : files_(currentFolder()),
-      local_([&ctx] { return ctx.link.link == "stdio"; }),
-      connection_(ctx),
-      log_(ctx, [this] { return local_.hasScreen(); }),
+      local_([&ctx] { return ctx.link.link.kind() == LinkAddress::Kind::stdio; }),
+      connection_([&ctx] { return callerLinkOptions(ctx); },
+                  [&ctx](const std::string& failure) { tellLinkFailure(ctx, failure); }),
+      log_([this] { return local_.hasScreen(); }, [&ctx] { return callerHandle(ctx); }),
       serial_(makeSerialStack(connection_)) {
   win::winsockReady();
   Platform& p = ctx.platform;

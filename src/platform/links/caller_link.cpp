@@ -1,33 +1,17 @@
 #include "platform/links/caller_link.h"
 
-#include "context.h"
-#include "door/io/idle_wait.h"
 #include "platform/links/hangup_signals.h"
 #include "platform/links/link_open.h"
-#include "platform/text_console.h"
 
 namespace bh {
-
-namespace {
-
-constexpr int failurePauseMs = 3000;
-
-}  // namespace
 
 Connection* CallerLink::open() {
   if (tried_) return link_.get();
   tried_ = true;
-  LinkOptions options = ctx_.link;
-  if (options.link.empty()) options.link = defaultSerialLink(ctx_.door.comPort);
-  OpenedLink opened = openLink(options);
+  OpenedLink opened = openLink(where_());
   if (opened.connection == nullptr) {
     failure_ = opened.failure;
-    if (ctx_.platform.console != nullptr) {
-      ctx_.console().write(opened.failure);
-      ctx_.console().newLine();
-      // Long enough to be read before the door ends, as a driver's failure is.
-      if (ctx_.platform.clock != nullptr) readingPause(ctx_, failurePauseMs);
-    }
+    if (tellFailure_) tellFailure_(failure_);
     return nullptr;
   }
   installHangUpSignals();

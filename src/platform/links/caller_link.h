@@ -1,25 +1,26 @@
 // The caller's connection as the serial stack sees it for the whole run. The
 // real link is opened on first use, which is when the door opens its port:
 // by then the command line and the drop file have said where the caller is
-// (a --link, the DOOR32.SYS handle, or COM n as /dev/ttyS(n-1)). A link that
-// cannot be opened is reported in one line on the local console, left there
-// for three seconds, and stays without a carrier, so the door ends through
-// its normal way out with exit code 0.
+// (a --link, the DOOR32.SYS handle, or COM n as /dev/ttyS(n-1)), and the
+// door's answer comes in through where(). A link that cannot be opened is
+// handed to tellFailure in one line and stays without a carrier, so the door
+// ends through its normal way out with exit code 0.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/connection.h"
+#include "platform/links/link_options.h"
 
 namespace bh {
 
-struct Context;
-
 class CallerLink : public Connection {
  public:
-  explicit CallerLink(Context& ctx) : ctx_(ctx) {}
+  CallerLink(std::function<LinkOptions()> where, std::function<void(const std::string&)> tellFailure)
+      : where_(std::move(where)), tellFailure_(std::move(tellFailure)) {}
 
   bool connected() override;
   bool byteWaiting() override;
@@ -40,7 +41,8 @@ class CallerLink : public Connection {
   Connection* open();
 
  private:
-  Context& ctx_;
+  std::function<LinkOptions()> where_;
+  std::function<void(const std::string&)> tellFailure_;
   std::unique_ptr<Connection> link_;
   bool tried_ = false;
   std::string failure_;

@@ -9,9 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,22 +29,6 @@ struct Opened {
   bool serial = false;
   std::string error;  // the system's reason
 };
-
-bool isTcpSocket(int fd) {
-  int domain = 0;
-  int type = 0;
-  socklen_t size = sizeof domain;
-  if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &size) != 0) return false;
-  size = sizeof type;
-  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0) return false;
-  return (domain == AF_INET || domain == AF_INET6) && type == SOCK_STREAM;
-}
-
-int descriptorNumber(std::string_view text) {
-  int value = -1;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
 
 Opened openDescriptor(int fd) {
   Opened o;
@@ -74,12 +56,8 @@ bool connectWithin(int fd, const sockaddr* address, socklen_t size, int timeoutM
   return error == 0;
 }
 
-Opened openTcp(std::string_view hostAndPort) {
+Opened openTcp(const std::string& host, const std::string& port) {
   Opened o;
-  const auto colon = hostAndPort.rfind(':');
-  std::string host(hostAndPort.substr(0, colon));
-  const std::string port(hostAndPort.substr(colon + 1));
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
 
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -121,12 +99,20 @@ Opened openSerial(const std::string& device) {
   return o;
 }
 
-Opened openEnds(const std::string& link) {
-  const std::string_view l = link;
-  if (l == "stdio") return Opened{{STDIN_FILENO, STDOUT_FILENO, false}, false, {}};
-  if (l.starts_with("fd:")) return openDescriptor(descriptorNumber(l.substr(3)));
-  if (l.starts_with("tcp:")) return openTcp(l.substr(4));
-  if (l.starts_with("serial:")) return openSerial(std::string(l.substr(7)));
+Opened openEnds(const LinkAddress& link) {
+  using Kind = LinkAddress::Kind;
+  switch (link.kind()) {
+    case Kind::stdio:
+      return Opened{{STDIN_FILENO, STDOUT_FILENO, false}, false, {}};
+    case Kind::descriptor:
+      return openDescriptor(link.descriptor());
+    case Kind::tcp:
+      return openTcp(link.host(), link.port());
+    case Kind::serial:
+      return openSerial(link.device());
+    case Kind::none:
+      break;
+  }
   Opened o;
   o.error = "not a link this door knows";
   return o;
@@ -134,22 +120,14 @@ Opened openEnds(const std::string& link) {
 
 }  // namespace
 
-bool telnetByDefault(const std::string& link) {
-  const std::string_view l = link;
-  if (l == "stdio") return isTcpSocket(STDIN_FILENO);
-  if (!l.starts_with("fd:")) return false;
-  const int fd = descriptorNumber(l.substr(3));
-  return fd >= 0 && isTcpSocket(fd);
-}
-
 OpenedLink openLink(const LinkOptions& options) {
   OpenedLink result;
   Opened o = openEnds(options.link);
   if (o.ends.readFd < 0) {
-    result.failure = "Cannot open " + options.link + ": " + o.error;
+    result.failure = "Cannot open " + options.link.text() + ": " + o.error;
     return result;
   }
-  const bool telnet = options.telnetChosen ? options.telnet : telnetByDefault(options.link);
+  const bool telnet = speaksTelnet(options);
   std::vector<std::unique_ptr<LinkCodec>> codecs;
   if (telnet) codecs.push_back(std::make_unique<TelnetCodec>());
   if (options.rlogin) codecs.push_back(std::make_unique<RloginCodec>());

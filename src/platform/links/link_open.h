@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "door/env/link_options.h"
 #include "platform/connection.h"
+#include "platform/links/link_options.h"
 
 namespace bh {
 
@@ -17,10 +17,5 @@ struct OpenedLink {
 };
 
 OpenedLink openLink(const LinkOptions& options);
-
-// Telnet unless chosen otherwise: on when the caller is on a TCP socket passed
-// as fd:N or as standard input (an inetd-style launcher); off for tcp: (a
-// bridge), serial lines, terminals and pipes.
-bool telnetByDefault(const std::string& link);
 
 }  // namespace bh

@@ -3,25 +3,14 @@
 // end of the file whole, so the lines of two nodes never mix.
 #include <windows.h>
 
-#include <charconv>
 #include <string_view>
 
-#include "context.h"
 #include "platform/host_log_file.h"
 #include "platform/windows/win_text.h"
 
 namespace bh {
 
 namespace {
-
-// The handle the caller is on by a "fd:N" link, or null.
-HANDLE callerHandle(const LinkOptions& link) {
-  const std::string_view text = link.link;
-  if (!text.starts_with("fd:")) return nullptr;
-  long long value = 0;
-  const auto [end, ec] = std::from_chars(text.data() + 3, text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() ? reinterpret_cast<HANDLE>(value) : nullptr;
-}
 
 HANDLE osHandle(int fd) {
   switch (fd) {
@@ -64,7 +53,8 @@ void HostLogFile::tellSysop(std::string_view line) {
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
   // Standard error that leads to the caller would show him the sysop's message.
-  if (sameFile(2, 0) || sameFile(2, 1) || sameHandle(err, callerHandle(ctx_.link))) return;
+  const int caller = callerDescriptor_ ? callerDescriptor_() : -1;
+  if (sameFile(2, 0) || sameFile(2, 1) || (caller > 0 && sameHandle(err, osHandle(caller)))) return;
   const std::string text = "brambleholt: " + std::string(line) + "\r\n";
   DWORD put = 0;
   WriteFile(err, text.data(), static_cast<DWORD>(text.size()), &put, nullptr);

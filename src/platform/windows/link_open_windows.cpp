@@ -28,12 +28,6 @@ struct Ends {
   std::string error;  // why there are none
 };
 
-std::int64_t handleNumber(std::string_view text) {
-  long long value = -1;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
 std::string systemMessage(DWORD error) {
   wchar_t* text = nullptr;
   FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -118,16 +112,12 @@ bool connectWithin(SOCKET s, const sockaddr* address, int size, int& error) {
   return true;
 }
 
-Ends openTcp(std::string_view hostAndPort) {
+Ends openTcp(const std::string& host, const std::string& port) {
   Ends e;
   if (!win::winsockReady()) {
     e.error = "Winsock cannot be started";
     return e;
   }
-  const auto colon = hostAndPort.rfind(':');
-  std::string host(hostAndPort.substr(0, colon));
-  const std::string port(hostAndPort.substr(colon + 1));
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -165,44 +155,33 @@ Ends openTcp(std::string_view hostAndPort) {
   return e;
 }
 
-Ends openEnds(const std::string& link) {
-  const std::string_view l = link;
-  if (l == "stdio") return openStandardIo();
-  if (l.starts_with("fd:")) return openHandle(handleNumber(l.substr(3)));
-  if (l.starts_with("tcp:")) return openTcp(l.substr(4));
+Ends openEnds(const LinkAddress& link) {
+  using Kind = LinkAddress::Kind;
   Ends e;
-  if (l.starts_with("serial:"))
-    e.error = "serial lines are not there yet in the Windows door (a socket in DOOR32.SYS, "
-              "--link=tcp:HOST:PORT and --link=stdio are)";
-  else
-    e.error = "not a link this door knows";
+  switch (link.kind()) {
+    case Kind::stdio: return openStandardIo();
+    case Kind::descriptor: return openHandle(link.descriptor());
+    case Kind::tcp: return openTcp(link.host(), link.port());
+    case Kind::serial:
+      e.error = "serial lines are not there yet in the Windows door (a socket in DOOR32.SYS, "
+                "--link=tcp:HOST:PORT and --link=stdio are)";
+      return e;
+    case Kind::none: break;
+  }
+  e.error = "not a link this door knows";
   return e;
 }
 
 }  // namespace
 
-bool telnetByDefault(const std::string& link) {
-  const std::string_view l = link;
-  if (l == "stdio") {
-    // Only a socket Winsock knows as one (an inetd-style launcher): a pipe
-    // from a shell under Wine would pass the looser test of handleKind.
-    int type = 0;
-    int size = sizeof type;
-    return win::winsockReady() && getsockopt(reinterpret_cast<SOCKET>(GetStdHandle(STD_INPUT_HANDLE)), SOL_SOCKET,
-                                             SO_TYPE, reinterpret_cast<char*>(&type), &size) == 0;
-  }
-  if (!l.starts_with("fd:")) return false;
-  return handleKind(handleNumber(l.substr(3))) == HandleKind::socket;
-}
-
 OpenedLink openLink(const LinkOptions& options) {
   OpenedLink result;
   Ends e = openEnds(options.link);
   if (e.input == nullptr) {
-    result.failure = "Cannot open " + options.link + ": " + e.error;
+    result.failure = "Cannot open " + options.link.text() + ": " + e.error;
     return result;
   }
-  const bool telnet = options.telnetChosen ? options.telnet : telnetByDefault(options.link);
+  const bool telnet = speaksTelnet(options);
   std::vector<std::unique_ptr<LinkCodec>> codecs;
   if (telnet) codecs.push_back(std::make_unique<TelnetCodec>());
   if (options.rlogin) codecs.push_back(std::make_unique<RloginCodec>());

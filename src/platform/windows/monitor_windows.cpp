@@ -1,11 +1,7 @@
 // The monitor on Windows is not there yet: Windows offers no UNIX socket to
 // serve it on, and the named pipe that would stand in for one is still to
-// be built. The door says so once in its session log and plays on; the
-// monitor command says so and ends.
-#include <algorithm>
-#include <cstdio>
-
-#include "platform/monitor_client.h"
+// be built. The door says so once in its session log and plays on (the
+// monitor command says so too: src/host/windows/monitor_command.cpp).
 #include "platform/monitor_server.h"
 
 namespace bh {
@@ -30,15 +26,5 @@ void MonitorServer::present() {}
 void MonitorServer::close() {}
 
 std::uint8_t MonitorServer::takeKey() { return 0; }
-
-bool isMonitorCommand(const std::vector<std::string>& args) {
-  return std::any_of(args.begin(), args.end(),
-                     [](const std::string& a) { return a == "--monitor" || a.starts_with("--monitor="); });
-}
-
-int runMonitorCommand(const std::vector<std::string>&) {
-  std::fprintf(stderr, "brambleholt: %s\n", notThereYet);
-  return 1;
-}
 
 }  // namespace bh

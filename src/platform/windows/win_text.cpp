@@ -70,4 +70,13 @@ bool winsockReady() {
   return ready;
 }
 
+bool isStreamSocket(long long descriptor) {
+  if (!winsockReady()) return false;
+  HANDLE h = descriptor == 0 ? GetStdHandle(STD_INPUT_HANDLE) : reinterpret_cast<HANDLE>(descriptor);
+  int type = 0;
+  int size = sizeof type;
+  return getsockopt(reinterpret_cast<SOCKET>(h), SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &size) == 0 &&
+         type == SOCK_STREAM;
+}
+
 }  // namespace bh::win

@@ -17,4 +17,9 @@ int setErrnoFrom(unsigned long windowsError);
 // Starts Winsock once for the process; true when it is there.
 bool winsockReady();
 
+// The handle numbered descriptor (standard input's for 0) is a stream socket
+// that Winsock knows as one. Under Wine a socket inherited from another
+// process is not known so (see handle_kind.h).
+bool isStreamSocket(long long descriptor);
+
 }  // namespace bh::win

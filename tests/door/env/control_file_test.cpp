@@ -279,7 +279,7 @@ TEST(ReadDoorInfo, LongAndBinaryLinesAreHarmless) {
 
 // Inputs the fuzz target found faults with; each must read without a fault.
 TEST(ReadDoorInfo, FuzzFindingsReadCleanly) {
-  const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+  const std::filesystem::path fixtures = std::filesystem::path(BH_TESTS_DIR) / "door/env/fixtures";
   struct Case {
     const char* file;
     std::function<void(const DoorInfo&)> check;

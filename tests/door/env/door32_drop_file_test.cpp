@@ -125,6 +125,24 @@ TEST(Door32, ALinkFromTheCommandLineWins) {
   EXPECT_FALSE(d.ctx.door.localMode);
 }
 
+// Comm type 0 with the caller's socket, and --link=fd: on that socket: the
+// sysop chose it, but the BBS reads the socket too, which the log says.
+TEST(Door32, ALinkOnTheSocketOfALocalTypeIsWarnedOf) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  TestDoor d;
+  d.ctx.link.linkGiven = true;
+  d.ctx.link.link = "fd:" + std::to_string(pair[0]);
+  d.files.writeAll("DOOR32.SYS", textFile(caller("0", std::to_string(pair[0]), "1")));
+  readDoor32Sys(d.ctx);
+  EXPECT_EQ(d.ctx.link.link, "fd:" + std::to_string(pair[0]));
+  EXPECT_NE(d.log.files["BHOLT.LOG"].find("the BBS and the door both read it; --link=stdio is the way for such a BBS"),
+            std::string::npos)
+      << d.log.files["BHOLT.LOG"];
+  close(pair[0]);
+  close(pair[1]);
+}
+
 TEST(Door32, AMissingFileIsReportedAndEndsTheRunWithCodeZero) {
   TestDoor d;
   try {

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The layer check against a copy of src/: it passes as the tree is, and fails
+# on one include planted in each room that points at a room above it, naming
+# the file and line.
+#   tests/layers/planted_includes_test.sh
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+copy=$(mktemp -d)
+trap 'rm -rf "$copy"' EXIT
+cp -r "$here/src" "$copy/src"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+"$here/scripts/check-layers.sh" "$copy/src" >/dev/null || fail "the tree as it is does not pass"
+
+# room (where the include is planted) -> what it names, in a room above it
+plants=(
+  "platform:door/env/planted.h"
+  "platform/links:context.h"
+  "monitor:door/io/planted.h"
+  "door:records/planted.h"
+  "records:game/planted.h"
+  "setup:game/planted.h"
+  "game:host/planted.h"
+  "host:monitor/planted.h"
+)
+for plant in "${plants[@]}"; do
+  room=${plant%%:*}
+  target=${plant#*:}
+  file="$copy/src/$room/planted_include.cpp"
+  printf '// planted\n#include "%s"\n' "$target" >"$file"
+  if out=$("$here/scripts/check-layers.sh" "$copy/src" 2>&1); then
+    fail "$room including $target passed"
+  elif [[ $out != *"$file:2: includes \"$target\""* ]]; then
+    fail "$room including $target: the check did not name the line: $out"
+  fi
+  rm "$file"
+done
+# A file room: a line added to context.h.
+cp "$copy/src/context.h" "$copy/context.h.kept"
+printf '#include "game/planted.h"\n' >>"$copy/src/context.h"
+"$here/scripts/check-layers.sh" "$copy/src" >/dev/null 2>&1 && fail "context.h including the game passed"
+cp "$copy/context.h.kept" "$copy/src/context.h"
+
+[ "$failures" = 0 ] && echo "layers: every planted upward include is found"
+exit $((failures > 0))
