@@ -1,7 +1,8 @@
 # The sources of the core library for the platform being built. Everything
 # under src/ but the entry point, less the other platform's side: the Windows
-# side lives in src/platform/windows and src/host/windows; the POSIX side is
-# the files named here, which a Windows build leaves out.
+# side lives in src/platform/windows, src/host/windows and src/monitor/windows;
+# the POSIX side is the files named here and the rest of src/monitor, which a
+# Windows build leaves out.
 file(GLOB_RECURSE BH_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
 list(REMOVE_ITEM BH_CORE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/main.cpp)
 
@@ -24,11 +25,12 @@ set(BH_POSIX_ONLY_SOURCES
     src/platform/links/telnet_codec.cpp)
 
 if(WIN32)
-  # The monitor's program (src/monitor) talks to the door's UNIX socket.
-  list(FILTER BH_CORE_SOURCES EXCLUDE REGEX "/src/monitor/")
+  # The monitor's program (src/monitor) talks to the door's UNIX socket;
+  # src/monitor/windows says it is not there yet.
+  list(FILTER BH_CORE_SOURCES EXCLUDE REGEX "/src/monitor/[^/]+$")
   foreach(source ${BH_POSIX_ONLY_SOURCES})
     list(REMOVE_ITEM BH_CORE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${source})
   endforeach()
 else()
-  list(FILTER BH_CORE_SOURCES EXCLUDE REGEX "/src/(platform|host)/windows/")
+  list(FILTER BH_CORE_SOURCES EXCLUDE REGEX "/src/(platform|host|monitor)/windows/")
 endif()

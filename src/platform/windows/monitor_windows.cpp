@@ -1,7 +1,7 @@
 // The monitor on Windows is not there yet: Windows offers no UNIX socket to
 // serve it on, and the named pipe that would stand in for one is still to
 // be built. The door says so once in its session log and plays on (the
-// monitor command says so too: src/host/windows/monitor_command.cpp).
+// monitor command says so too: src/monitor/windows/monitor_command.cpp).
 #include "platform/monitor_server.h"
 
 namespace bh {

@@ -1,5 +1,6 @@
 // `brambleholt --monitor` on Windows: not there yet (see
-// src/platform/windows/monitor_windows.cpp), and it says so.
+// src/platform/windows/monitor_windows.cpp), and it says so. The rest of
+// this folder talks to the door's UNIX socket and is the POSIX side's.
 #include "monitor/monitor_command.h"
 
 #include <algorithm>
