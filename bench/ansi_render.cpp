@@ -8,6 +8,7 @@
 #include "door/io/ansi_render.h"
 #include "platform/terminal_view.h"
 #include "platform/text_console.h"
+#include "bench/machine_load.h"
 
 int main() {
   using Clock = std::chrono::steady_clock;
@@ -27,8 +28,8 @@ int main() {
   for (int i = 0; i < lines; ++i) bh::ansiWrite(ctx, line);
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   double megabytes = static_cast<double>(line.size()) * lines / 1e6;
-  std::printf("ansiWrite: %.1f MB/s (%d lines of %zu bytes in %.3f s)\n", megabytes / seconds, lines,
-              line.size(), seconds);
+  std::printf("ansiWrite: %.1f MB/s (%d lines of %zu bytes in %.3f s)  (%s)\n", megabytes / seconds, lines,
+              line.size(), seconds, bh::bench::machineLoad().c_str());
 
   bh::DrawnScreen drawn;
   long cells = 0;
@@ -39,7 +40,7 @@ int main() {
     cells += drawn.update(console, [](int, int, bh::Cell) {});
   }
   seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("changed-cell scan: %.2f us per 80x25 frame (%ld cells drawn over %d frames)\n",
-              seconds * 1e6 / frames, cells, frames);
+  std::printf("changed-cell scan: %.2f us per 80x25 frame (%ld cells drawn over %d frames)  (%s)\n",
+              seconds * 1e6 / frames, cells, frames, bh::bench::machineLoad().c_str());
   return 0;
 }

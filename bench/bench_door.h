@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "context.h"
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "game/program_entry.h"
 #include "host/host_platform.h"
 

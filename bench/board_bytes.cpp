@@ -6,7 +6,7 @@
 #include <string>
 
 #include "context.h"
-#include "door/env/serial_layer.h"
+#include "door/io/serial_layer.h"
 #include "game/board_screen.h"
 #include "game/cursor_moves.h"
 #include "game/deck.h"

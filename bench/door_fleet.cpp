@@ -1,30 +1,37 @@
 // Whole doors as a BBS runs them, each scenario measured for every door
-// binary named on the command line, side by side in the same run (so one of
-// them can be an older build: bench/door_fleet.sh builds one and runs both):
+// binary named on the command line in the same run, the builds interleaved
+// (A then B, then B then A, for --rounds rounds), so each meets the same
+// machine; bench/door_fleet.sh builds two commits and names them by commit:
 //
-//   bench_door_fleet [--seconds N] [--doors N] [--only SCENARIO] today=OLD/brambleholt new=build/brambleholt
+//   bench_door_fleet [--rounds N] [--seconds N] [--doors N] [--busy N] [--only SCENARIO] LABEL=BINARY...
 //
-// (SCENARIO: idle, fleet, typists, start or flood.)
+// (SCENARIO: idle, fleet, typists, loaded, start or flood.) Every figure is
+// printed for each round with the machine's load when it was taken, then the
+// median of the rounds.
 //
-// - one door idle at the board for N seconds (default 30): CPU % of a core
+// - one door idle at the board for N seconds (default 60): CPU % of a core
 //   and wake-ups a second, with a TCP caller and as a local game on a PTY;
 // - many idle doors with TCP callers (default 200): total CPU %, RSS and PSS
 //   per door;
 // - 50 doors, each caller pressing a key every 100 ms: total CPU %, round
-//   trip from a key to the first byte of the answer, p50 and p99;
+//   trip from a key to the first byte of the answer, p50 and p99, and per
+//   key the CPU and the time the doors waited for a processor (schedstat);
+// - the same on a loaded machine: --busy processes (default one per usable
+//   processor) spin while the typists type;
 // - exec to the title over TCP and locally, and exec to exit for a refused
 //   node number without a screen (median of five);
 // - a closed-loop key flood (next key once the answer has begun): keys a
 //   second and CPU per key.
 //
-// Everything is on loopback in a scratch folder; door processes are this
-// run's own children and are ended with it. Goals: an idle door at most
-// 0.02 % of a core and 2 wake-ups a second; a key at most half of today's CPU.
+// Everything is on loopback (ports the kernel picks) in a scratch folder;
+// door processes are this run's own children and are ended with it. Goals:
+// an idle door at most 0.02 % of a core and 2 wake-ups a second.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +48,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "bench/machine_load.h"
 
 namespace {
 
@@ -64,11 +73,13 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-// Time on a processor so far, in nanoseconds (the door is single-threaded).
-long long cpuNs(pid_t pid) {
-  long long ns = 0;
-  std::sscanf(readFile("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "%lld", &ns);
-  return ns;
+using bh::bench::cpuNs;
+
+// Time spent runnable but waiting for a processor, in nanoseconds.
+long long runQueueNs(pid_t pid) {
+  long long onCpu = 0, waiting = 0;
+  std::sscanf(readFile("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "%lld %lld", &onCpu, &waiting);
+  return waiting;
 }
 
 long long statusField(const std::string& text, const std::string& name) {
@@ -320,7 +331,9 @@ double quantile(std::vector<double> v, double q) {
 using Figures = std::map<std::string, double>;
 
 struct Options {
-  int seconds = 30;
+  int rounds = 2;
+  int seconds = 60;
+  int busy = -1;  // spinning processes in the loaded case; -1: one per usable processor
   int fleet = 200;
   int typists = 50;
   std::string only;
@@ -375,7 +388,38 @@ Figures idleFleet(const std::string& exe, const Options& o) {
   return f;
 }
 
-Figures typists(const std::string& exe, const Options& o) {
+// Processes that spin on a processor each until the object goes: a loaded machine.
+class BusyLoad {
+ public:
+  static constexpr unsigned busyLimitSeconds = 600;  // a spinner ends by itself after this
+  explicit BusyLoad(int count) {
+    for (int i = 0; i < count; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the bench
+        alarm(busyLimitSeconds);
+        volatile unsigned long spins = 0;
+        for (;;) spins = spins + 1UL;
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+  }
+  ~BusyLoad() {
+    for (const pid_t p : pids_) kill(p, SIGKILL);
+    for (const pid_t p : pids_) waitpid(p, nullptr, 0);
+  }
+  BusyLoad(const BusyLoad&) = delete;
+  BusyLoad& operator=(const BusyLoad&) = delete;
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
+// Keys sent this soon after the wall clock's second began meet the doors'
+// once-a-second status tick.
+constexpr int secondStartMs = 50;
+
+Figures typeAtTenKeysASecond(const std::string& exe, const Options& o, int busy) {
   Figures f;
   Scratch scene(o.typists);
   Listener listener;
@@ -386,9 +430,11 @@ Figures typists(const std::string& exe, const Options& o) {
     std::vector<std::size_t> seenAtSend(static_cast<std::size_t>(n));
     std::vector<bool> waiting(static_cast<std::size_t>(n), false);
     std::vector<int> sent(static_cast<std::size_t>(n), 0);
-    std::vector<double> rtt;
-    long long cpu0 = 0;
-    for (auto& d : doors) cpu0 += cpuNs(d.pid);
+    std::vector<double> rtt, nearTheSecond, elsewhere;
+    std::vector<int> sentPhaseMs(static_cast<std::size_t>(n), 0);  // ms into the wall clock's second
+    const BusyLoad load(busy);
+    long long cpu0 = 0, queued0 = 0;
+    for (auto& d : doors) cpu0 += cpuNs(d.pid), queued0 += runQueueNs(d.pid);
     const auto t0 = Clock::now();
     const auto end = t0 + std::chrono::seconds(std::max(5, o.seconds * 2 / 3));
     std::vector<pollfd> set;
@@ -403,6 +449,10 @@ Figures typists(const std::string& exe, const Options& o) {
           Door& d = doors[i];
           seenAtSend[i] = d.line.seen;
           sentAt[i] = Clock::now();
+          sentPhaseMs[i] = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count() %
+                                            1000);
           waiting[i] = true;
           d.line.type(sent[i] % 2 == 0 ? "6" : "4");
           ++sent[i];
@@ -417,20 +467,33 @@ Figures typists(const std::string& exe, const Options& o) {
         doors[i].line.take();
         if (waiting[i] && doors[i].line.seen > seenAtSend[i]) {
           rtt.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sentAt[i]).count());
+          (sentPhaseMs[i] < secondStartMs ? nearTheSecond : elsewhere).push_back(rtt.back());
           waiting[i] = false;
         }
       }
     }
     const double wall = secondsSince(t0);
-    long long cpu1 = 0;
-    for (auto& d : doors) cpu1 += cpuNs(d.pid);
-    const std::string label = std::to_string(n) + " doors, a key each every 100 ms: ";
+    long long cpu1 = 0, queued1 = 0;
+    for (auto& d : doors) cpu1 += cpuNs(d.pid), queued1 += runQueueNs(d.pid);
+    const double keys = static_cast<double>(std::max<std::size_t>(rtt.size(), 1));
+    const std::string label = std::to_string(n) + " doors, a key each every 100 ms" +
+                              (busy > 0 ? ", " + std::to_string(busy) + " busy processes" : std::string()) + ": ";
     f[label + "total CPU % of a core"] = 100.0 * static_cast<double>(cpu1 - cpu0) / 1e9 / wall;
     f[label + "key round trip p50, ms"] = quantile(rtt, 0.5);
     f[label + "key round trip p99, ms"] = quantile(rtt, 0.99);
+    f[label + "key round trip p99, keys sent in a second's first 50 ms"] = quantile(nearTheSecond, 0.99);
+    f[label + "key round trip p99, the other keys"] = quantile(elsewhere, 0.99);
+    f[label + "CPU per key, us"] = static_cast<double>(cpu1 - cpu0) / 1e3 / keys;
+    f[label + "waiting for a processor per key, us"] = static_cast<double>(queued1 - queued0) / 1e3 / keys;
   }
   endDoors(doors);
   return f;
+}
+
+Figures typists(const std::string& exe, const Options& o) { return typeAtTenKeysASecond(exe, o, 0); }
+
+Figures loadedTypists(const std::string& exe, const Options& o) {
+  return typeAtTenKeysASecond(exe, o, o.busy >= 0 ? o.busy : bh::bench::usableProcessors());
 }
 
 Figures startUps(const std::string& exe, const Options&) {
@@ -505,59 +568,81 @@ Figures flood(const std::string& exe, const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   Options o;
   std::vector<std::pair<std::string, std::string>> builds;  // label, binary
+  const char* usage =
+      "usage: bench_door_fleet [--rounds N] [--seconds N] [--doors N] [--busy N] [--only SCENARIO] LABEL=BINARY...\n";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--seconds" && i + 1 < argc) {
+    if (a == "--rounds" && i + 1 < argc) {
+      o.rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--seconds" && i + 1 < argc) {
       o.seconds = std::max(3, std::atoi(argv[++i]));
     } else if (a == "--doors" && i + 1 < argc) {
       o.fleet = std::clamp(std::atoi(argv[++i]), 1, 255);
       o.typists = std::min(o.typists, o.fleet);
+    } else if (a == "--busy" && i + 1 < argc) {
+      o.busy = std::max(0, std::atoi(argv[++i]));
     } else if (a == "--only" && i + 1 < argc) {
       o.only = argv[++i];
     } else if (const auto eq = a.find('='); eq != std::string::npos && eq > 0) {
       builds.emplace_back(a.substr(0, eq), fs::absolute(a.substr(eq + 1)).string());
     } else {
-      std::fprintf(stderr, "usage: bench_door_fleet [--seconds N] [--doors N] [--only SCENARIO] LABEL=DOOR_BINARY...\n");
+      std::fputs(usage, stderr);
       return 2;
     }
   }
   if (builds.empty()) {
-    std::fprintf(stderr, "usage: bench_door_fleet [--seconds N] [--doors N] [--only SCENARIO] LABEL=DOOR_BINARY...\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
 
   using Scenario = Figures (*)(const std::string&, const Options&);
-  const std::pair<const char*, Scenario> scenarios[] = {
-      {"idle", idleOne}, {"fleet", idleFleet}, {"typists", typists}, {"start", startUps}, {"flood", flood}};
+  const std::pair<const char*, Scenario> scenarios[] = {{"idle", idleOne},       {"fleet", idleFleet},
+                                                        {"typists", typists},    {"loaded", loadedTypists},
+                                                        {"start", startUps},     {"flood", flood}};
+  struct Taken {
+    double value;
+    double load;
+  };
   std::vector<std::string> order;
-  std::map<std::string, std::vector<double>> table;
+  // figure -> build -> one value per round
+  std::map<std::string, std::vector<std::vector<Taken>>> table;
   for (const auto& [scenarioName, scenario] : scenarios) {
     if (!o.only.empty() && o.only != scenarioName) continue;
-    for (std::size_t b = 0; b < builds.size(); ++b) {
-      std::fprintf(stderr, "... %s\n", builds[b].first.c_str());
-      for (const auto& [name, value] : scenario(builds[b].second, o)) {
-        if (!table.count(name)) order.push_back(name);
-        auto& row = table[name];
-        row.resize(builds.size(), -1);
-        row[b] = value;
+    for (int round = 0; round < o.rounds; ++round) {
+      for (std::size_t k = 0; k < builds.size(); ++k) {
+        // Every other round the other way round, so neither build always goes first.
+        const std::size_t b = round % 2 == 0 ? k : builds.size() - 1 - k;
+        std::fprintf(stderr, "... %s, round %d: %s\n", scenarioName, round + 1, builds[b].first.c_str());
+        const Figures figures = scenario(builds[b].second, o);
+        const double load = bh::bench::loadAverage();
+        for (const auto& [name, value] : figures) {
+          if (!table.count(name)) order.push_back(name);
+          auto& row = table[name];
+          row.resize(builds.size());
+          row[b].push_back({value, load});
+        }
       }
     }
   }
-  std::printf("%-62s", "");
-  for (const auto& b : builds) std::printf(" %12s", b.first.c_str());
-  std::printf("\n");
+  std::printf("load: the one-minute load average when the figure was taken, on %d usable processors\n",
+              bh::bench::usableProcessors());
   for (const auto& name : order) {
-    std::printf("%-62s", name.c_str());
-    for (double v : table[name]) {
-      if (v < 0)
-        std::printf(" %12s", "-");
-      else
-        std::printf(" %12.4g", v);
+    std::printf("%s\n", name.c_str());
+    const auto& row = table[name];
+    for (std::size_t b = 0; b < builds.size(); ++b) {
+      std::printf("    %-12s", builds[b].first.c_str());
+      std::vector<double> values;
+      for (const Taken& t : b < row.size() ? row[b] : std::vector<Taken>{}) {
+        std::printf("  %10.4g (load %4.1f)", t.value, t.load);
+        values.push_back(t.value);
+      }
+      if (values.size() > 1) std::printf("   median %.4g", median(values));
+      std::printf("\n");
     }
-    std::printf("\n");
   }
   return 0;
 }

@@ -1,20 +1,40 @@
 #!/bin/sh
-# Runs bench_door_fleet with today's door next to the door at BASE (an older
-# commit), built side by side in a scratch folder, so each figure has the
-# earlier one beside it from the same run on the same machine.
+# Runs bench_door_fleet with the doors of two commits side by side, each
+# built in a scratch worktree and labelled by its short commit name; every
+# scenario runs the two builds interleaved (A then B, then B then A ...), so
+# both meet the same machine, and every figure is printed with the load.
 #
-#   bench/door_fleet.sh [BASE] [bench_door_fleet options]
+#   bench/door_fleet.sh [BASE [NEW]] [bench_door_fleet options]
 #
-# BASE defaults to the last commit before waiting doors slept in one poll.
+# BASE defaults to the previous release, 555ca1f; NEW to HEAD. Either may be
+# any commit name git knows. The options (--rounds, --seconds, --doors,
+# --only, --busy) are bench_door_fleet's.
 set -eu
-base=${1:-3447dce}
-[ $# -gt 0 ] && shift
+base=555ca1f
+new=HEAD
+case ${1:-} in -*|'') ;; *) base=$1; shift ;; esac
+case ${1:-} in -*|'') ;; *) new=$1; shift ;; esac
 repo=$(git rev-parse --show-toplevel)
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/bh-fleet-base.XXXXXX")
-trap 'git -C "$repo" worktree remove --force "$scratch/src" >/dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
-git -C "$repo" worktree add --detach "$scratch/src" "$base" >/dev/null
-cmake -S "$scratch/src" -B "$scratch/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBH_BENCH=OFF -DBH_TESTS=OFF >/dev/null
-cmake --build "$scratch/build" -j 8 --target brambleholt >/dev/null
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/bh-fleet.XXXXXX")
+cleanup() {
+  for w in "$scratch"/src-*; do
+    [ -d "$w" ] && git -C "$repo" worktree remove --force "$w" >/dev/null 2>&1
+  done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+builds=
+for commit in "$base" "$new"; do
+  label=$(git -C "$repo" rev-parse --short "$commit^{commit}")
+  if [ ! -x "$scratch/build-$label/brambleholt" ]; then
+    git -C "$repo" worktree add --detach "$scratch/src-$label" "$label" >/dev/null 2>&1
+    cmake -S "$scratch/src-$label" -B "$scratch/build-$label" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DBH_BENCH=OFF -DBH_TESTS=OFF >/dev/null
+    cmake --build "$scratch/build-$label" -j 8 --target brambleholt >/dev/null
+  fi
+  builds="$builds $label=$scratch/build-$label/brambleholt"
+done
 cmake -S "$repo" -B "$repo/build-bench" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$repo/build-bench" -j 8 --target brambleholt bench_door_fleet >/dev/null
-"$repo/build-bench/bench_door_fleet" "$@" today="$scratch/build/brambleholt" new="$repo/build-bench/brambleholt"
+cmake --build "$repo/build-bench" -j 8 --target bench_door_fleet >/dev/null
+# shellcheck disable=SC2086  # builds is a list of LABEL=PATH words without spaces
+"$repo/build-bench/bench_door_fleet" "$@" $builds

@@ -1,10 +1,16 @@
-// A door server on this machine, started as its systemd socket starts it:
-// systemd-socket-activate accepts on a loopback port and runs one door per
-// connection (--node=auto --link=stdio,rlogin) in one folder. Measures the
-// time from connecting to the title prompt for 1, 50 and 200 callers
-// arriving at once, then, with 200 callers idle at the title, the doors'
-// total CPU over 10 s and their memory (resident and proportional).
-//   bench_door_server [SECONDS_IDLE]
+// A door server on this machine, started as its systemd socket starts it
+// (Accept=yes): an acceptor on a loopback port runs one door per connection
+// (--node=auto --link=stdio,rlogin) in one folder, the connection as its
+// standard input and output, in a session of its own. Measures the time from
+// connecting to the title prompt for 1, 50 and 200 callers arriving at once,
+// first with a terminal type that may be a RIP terminal (ansi-bbs: the door
+// asks as designed), then with one that cannot (xterm: the door starts at
+// once). Then, with the 200 xterm callers at the title and settled, the
+// doors' total CPU over at least 60 s and their memory (resident and
+// proportional). Every figure has the machine's load beside it.
+// Goals: xterm, one caller: at most 150 ms to the title; 200 at once: p95 at
+// most 500 ms.
+//   bench_door_server [--port N] [--only TERMINAL] [SECONDS_IDLE]   (port 0, the default: any free one)
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -25,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/machine_load.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,20 +44,51 @@ constexpr int roundTimeoutMs = 120000;
 struct Call {
   int fd = -1;
   steady::time_point connected;
+  double toFirstByteMs = -1;  // the answer to the handshake: the door is running
   double toTitleMs = -1;
   std::string bytes;
 };
 
-int freePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+// A listening socket on the loopback port (0: one the kernel picks); its port in port.
+int listenOn(int& port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
   socklen_t size = sizeof a;
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 512) != 0) {
+    close(fd);
+    return -1;
+  }
   getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-  close(fd);
-  return ntohs(a.sin_port);
+  port = ntohs(a.sin_port);
+  return fd;
+}
+
+// The socket unit's part, in a process of its own: accepts each connection
+// and starts a door on it, as systemd does with Accept=yes and
+// StandardInput=socket. Never returns.
+[[noreturn]] void acceptDoors(int listener, const fs::path& folder) {
+  signal(SIGCHLD, SIG_IGN);  // the doors are reaped by the kernel
+  for (;;) {
+    const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    if (fork() == 0) {
+      setsid();
+      if (chdir(folder.c_str()) != 0) _exit(126);
+      const int devNull = open("/dev/null", O_RDWR);
+      dup2(fd, 0);
+      dup2(fd, 1);
+      dup2(devNull, 2);
+      execl(BH_BENCH_DOOR_BINARY, BH_BENCH_DOOR_BINARY, "--node=auto", "--link=stdio,rlogin",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fd);
+  }
 }
 
 int connectTo(int port) {
@@ -66,20 +105,20 @@ int connectTo(int port) {
   return -1;
 }
 
-std::string handshake(int i) {
+std::string handshake(int i, const std::string& terminal) {
   const std::string server = "[BENCH]Caller" + std::to_string(i);
-  return std::string(1, '\0') + "bench" + '\0' + server + '\0' + "ansi-bbs/38400" + '\0';
+  return std::string(1, '\0') + "bench" + '\0' + server + '\0' + terminal + "/38400" + '\0';
 }
 
 // Connects n callers at once and waits until each sees the title.
-bool connectAll(int port, int n, std::vector<Call>& calls) {
+bool connectAll(int port, int n, const std::string& terminal, std::vector<Call>& calls) {
   calls.assign(static_cast<std::size_t>(n), Call{});
   for (int i = 0; i < n; ++i) {
     Call& c = calls[static_cast<std::size_t>(i)];
     c.fd = connectTo(port);
     if (c.fd < 0) return false;
     c.connected = steady::now();
-    const std::string h = handshake(i);
+    const std::string h = handshake(i, terminal);
     send(c.fd, h.data(), h.size(), MSG_NOSIGNAL);
   }
   const auto until = steady::now() + std::chrono::milliseconds(roundTimeoutMs);
@@ -94,6 +133,8 @@ bool connectAll(int port, int n, std::vector<Call>& calls) {
       const long got = recv(calls[i].fd, buffer, sizeof buffer, MSG_DONTWAIT);
       if (got <= 0) return false;
       calls[i].bytes.append(buffer, static_cast<std::size_t>(got));
+      if (calls[i].toFirstByteMs < 0)
+        calls[i].toFirstByteMs = std::chrono::duration<double, std::milli>(steady::now() - calls[i].connected).count();
       if (calls[i].bytes.find(titlePrompt) != std::string::npos) {
         calls[i].toTitleMs = std::chrono::duration<double, std::milli>(steady::now() - calls[i].connected).count();
         --waiting;
@@ -143,23 +184,6 @@ std::vector<pid_t> childrenOf(pid_t parent) {
   return pids;
 }
 
-// User and system time of a process, in clock ticks.
-long long cpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream rest(line.substr(close + 2));
-  std::string field;
-  long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && rest >> field; ++i) {
-    if (i == 14) utime = std::atoll(field.c_str());
-    if (i == 15) stime = std::atoll(field.c_str());
-  }
-  return utime + stime;
-}
-
 // A "Key:   N kB" line of a /proc file, in kB.
 long long kilobytes(const std::string& file, const std::string& key) {
   std::ifstream in(file);
@@ -168,21 +192,44 @@ long long kilobytes(const std::string& file, const std::string& key) {
   return 0;
 }
 
-void report(int n, const std::vector<Call>& calls) {
-  std::vector<double> t;
-  for (const auto& c : calls) t.push_back(c.toTitleMs);
-  std::sort(t.begin(), t.end());
-  std::printf("%3d at once: connection to title  median %7.1f ms  p95 %7.1f ms  max %7.1f ms\n", n,
-              t[t.size() / 2], t[std::min(t.size() - 1, t.size() * 95 / 100)], t.back());
+double quantile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+}
+
+// The round's figures; false when a goal was missed.
+bool report(const std::string& terminal, int n, const std::vector<Call>& calls, double goalMs, bool goalIsP95) {
+  std::vector<double> t, first;
+  for (const auto& c : calls) {
+    t.push_back(c.toTitleMs);
+    first.push_back(c.toFirstByteMs);
+  }
+  const double median = quantile(t, 0.5), p95 = quantile(t, 0.95), max = quantile(t, 1.0);
+  std::printf("%-8s %3d at once: connection to title  median %7.1f ms  p95 %7.1f ms  max %7.1f ms;"
+              " to the first byte p95 %7.1f ms  (%s)\n",
+              terminal.c_str(), n, median, p95, max, quantile(first, 0.95), bh::bench::machineLoad().c_str());
+  if (goalMs <= 0) return true;
+  const double measured = goalIsP95 ? p95 : max;
+  const bool met = measured <= goalMs;
+  std::printf("         %s: %s at most %.0f ms\n", met ? "PASS" : "FAIL", goalIsP95 ? "p95" : "every caller", goalMs);
+  return met;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int idleSeconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-  if (access("/usr/bin/systemd-socket-activate", X_OK) != 0) {
-    std::printf("systemd-socket-activate is missing (Debian package systemd)\n");
-    return 1;
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  int port = 0;
+  int idleSeconds = 60;
+  std::string only;  // one terminal type's rounds
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--port" && i + 1 < argc)
+      port = std::atoi(argv[++i]);
+    else if (a == "--only" && i + 1 < argc)
+      only = argv[++i];
+    else
+      idleSeconds = std::max(60, std::atoi(argv[i]));
   }
   const fs::path folder = fs::temp_directory_path() / ("bh-server-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
@@ -190,57 +237,74 @@ int main(int argc, char** argv) {
     if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
   std::ofstream(folder / "doorio.ctl") << "BBSTYPE SERVER\r\nSTATUS ON\r\n";
 
-  const int port = freePort();
-  const std::string listen = "--listen=127.0.0.1:" + std::to_string(port);
-  const pid_t activator = fork();
-  if (activator == 0) {
-    setsid();
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    const int devNull = open("/dev/null", O_RDWR);
-    for (int fd = 0; fd <= 2; ++fd) dup2(devNull, fd);
-    execl("/usr/bin/systemd-socket-activate", "systemd-socket-activate", listen.c_str(), "--accept", "--inetd",
-          BH_BENCH_DOOR_BINARY, "--node=auto", "--link=stdio,rlogin", static_cast<char*>(nullptr));
-    _exit(127);
+  const int listener = listenOn(port);
+  if (listener < 0) {
+    std::printf("cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
   }
+  const pid_t acceptor = fork();
+  if (acceptor == 0) acceptDoors(listener, folder);
+  close(listener);
   signal(SIGPIPE, SIG_IGN);
+  std::printf("door server on 127.0.0.1:%d\n", port);
 
+  struct Round {
+    const char* terminal;
+    int callers;
+    double goalMs;  // 0: none
+    bool goalIsP95;
+  };
+  const Round rounds[] = {
+      {"ansi-bbs", 1, 0, false}, {"ansi-bbs", 50, 0, false}, {"ansi-bbs", 200, 0, false},
+      {"xterm", 1, 150, false},  {"xterm", 50, 0, false},    {"xterm", 200, 500, true},
+  };
   int status = 0;
   std::vector<Call> calls;
-  for (const int n : {1, 50, 200}) {
-    if (!connectAll(port, n, calls)) {
-      std::printf("%d at once: not every caller reached the title within %d s\n", n, roundTimeoutMs / 1000);
+  for (const Round& r : rounds) {
+    if (!only.empty() && only != r.terminal) continue;
+    if (!calls.empty()) hangUpAll(calls, folder);
+    if (!connectAll(port, r.callers, r.terminal, calls)) {
+      std::printf("%s, %d at once: not every caller reached the title within %d s\n", r.terminal, r.callers,
+                  roundTimeoutMs / 1000);
       status = 1;
       break;
     }
-    report(n, calls);
-    if (n != 200) hangUpAll(calls, folder);
+    if (!report(r.terminal, r.callers, calls, r.goalMs, r.goalIsP95)) status = 1;
+    long long startNs = 0;
+    const auto doors = childrenOf(acceptor);
+    for (const pid_t p : doors) startNs += bh::bench::cpuNs(p);
+    std::printf("         CPU per door from exec to the title: %.1f ms\n",
+                static_cast<double>(startNs) / 1e6 / static_cast<double>(std::max<std::size_t>(doors.size(), 1)));
   }
 
-  if (status == 0) {
-    // The 200 callers wait at the title.
-    const auto doors = childrenOf(activator);
+  if (!calls.empty() && calls.size() == 200) {
+    // The 200 callers wait at the title; the doors settle (their last
+    // output and the first status ticks) before the count starts.
+    poll(nullptr, 0, 3000);
+    const auto doors = childrenOf(acceptor);
     long long before = 0, after = 0;
-    for (const pid_t p : doors) before += cpuTicks(p);
+    for (const pid_t p : doors) before += bh::bench::cpuNs(p);
     const auto start = steady::now();
     poll(nullptr, 0, idleSeconds * 1000);
     const double wall = std::chrono::duration<double>(steady::now() - start).count();
     long long rss = 0, pss = 0;
     for (const pid_t p : doors) {
-      after += cpuTicks(p);
+      after += bh::bench::cpuNs(p);
       rss += kilobytes("/proc/" + std::to_string(p) + "/status", "VmRSS:");
       pss += kilobytes("/proc/" + std::to_string(p) + "/smaps_rollup", "Pss:");
     }
-    const double cpuSeconds = static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    std::printf("%zu idle doors over %.1f s: CPU %.2f s in all (%.2f%% of one core; %.4f%% per door)\n",
-                doors.size(), wall, cpuSeconds, 100 * cpuSeconds / wall,
-                100 * cpuSeconds / wall / static_cast<double>(std::max<std::size_t>(doors.size(), 1)));
+    const double cpuSeconds = static_cast<double>(after - before) / 1e9;
+    const double perDoor = static_cast<double>(std::max<std::size_t>(doors.size(), 1));
+    std::printf("%zu idle doors over %.1f s: CPU %.4f s in all (%.3f%% of one core; %.5f%% per door)  (%s)\n",
+                doors.size(), wall, cpuSeconds, 100 * cpuSeconds / wall, 100 * cpuSeconds / wall / perDoor,
+                bh::bench::machineLoad().c_str());
     std::printf("memory: resident %.1f MB in all (%.0f kB per door), proportional %.1f MB (%.0f kB per door)\n",
-                static_cast<double>(rss) / 1024, static_cast<double>(rss) / static_cast<double>(doors.size()),
-                static_cast<double>(pss) / 1024, static_cast<double>(pss) / static_cast<double>(doors.size()));
-    hangUpAll(calls, folder);
+                static_cast<double>(rss) / 1024, static_cast<double>(rss) / perDoor, static_cast<double>(pss) / 1024,
+                static_cast<double>(pss) / perDoor);
   }
-  kill(activator, SIGTERM);
-  waitpid(activator, nullptr, 0);
+  if (!calls.empty()) hangUpAll(calls, folder);
+  kill(acceptor, SIGTERM);
+  waitpid(acceptor, nullptr, 0);
   fs::remove_all(folder);
   return status;
 }

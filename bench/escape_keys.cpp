@@ -16,6 +16,7 @@
 
 #include "door/io/key_input.h"
 #include "waiting_door.h"
+#include "bench/machine_load.h"
 
 namespace {
 
@@ -60,8 +61,8 @@ bool measure(const Kind& kind, int samples) {
   std::sort(ms.begin(), ms.end());
   const auto at = [&](double q) { return ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))]; };
   const bool ok = right && at(0.99) < kind.goalMs;
-  std::printf("%-26s %d keys: p50 %.3f ms, p99 %.3f ms, max %.3f ms  %s\n", kind.what, samples, at(0.5), at(0.99),
-              ms.back(), !right ? "WRONG KEY" : ok ? "ok" : "OVER GOAL");
+  std::printf("%-26s %d keys: p50 %.3f ms, p99 %.3f ms, max %.3f ms  %s  (%s)\n", kind.what, samples, at(0.5),
+              at(0.99), ms.back(), !right ? "WRONG KEY" : ok ? "ok" : "OVER GOAL", bh::bench::machineLoad().c_str());
   return ok;
 }
 

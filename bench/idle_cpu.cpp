@@ -10,6 +10,7 @@
 
 #include "door/io/key_input.h"
 #include "waiting_door.h"
+#include "bench/machine_load.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool measure(bool withCaller, bool statusOn, int seconds) {
   std::printf("%-6s status %-3s  %.1f s waited, %.3f s CPU = %.2f%% of a core", withCaller ? "caller" : "local",
               statusOn ? "on" : "off", wall, cpu, percent);
   if (statusOn) std::printf(", time field changed %d times, longest gap %.2f s", changes, longestGap);
-  std::printf("  %s\n", cpuOk && fieldOk ? "ok" : "OVER GOAL");
+  std::printf("  %s  (%s)\n", cpuOk && fieldOk ? "ok" : "OVER GOAL", bh::bench::machineLoad().c_str());
   return cpuOk && fieldOk;
 }
 

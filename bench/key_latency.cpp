@@ -11,6 +11,7 @@
 
 #include "door/io/key_input.h"
 #include "waiting_door.h"
+#include "bench/machine_load.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ bool measure(bool withCaller, int keys) {
   std::sort(ms.begin(), ms.end());
   auto at = [&](double q) { return ms[static_cast<std::size_t>(q * (ms.size() - 1))]; };
   const bool ok = at(0.99) < 5.0;
-  std::printf("%-6s %d keys: p50 %.3f ms, p99 %.3f ms, max %.3f ms  %s\n", withCaller ? "caller" : "local", keys,
-              at(0.5), at(0.99), ms.back(), ok ? "ok" : "OVER GOAL");
+  std::printf("%-6s %d keys: p50 %.3f ms, p99 %.3f ms, max %.3f ms  %s  (%s)\n", withCaller ? "caller" : "local",
+              keys, at(0.5), at(0.99), ms.back(), ok ? "ok" : "OVER GOAL", bh::bench::machineLoad().c_str());
   return ok;
 }
 

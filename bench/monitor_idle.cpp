@@ -1,37 +1,39 @@
 // A door idling at the board's prompt with a caller on loopback, first with
-// no monitor, then with one attached: the door's processor time, and the
-// bytes per second the monitor is sent (the status line's time field only).
+// no monitor, then with one attached, each for SECONDS (default 60): the
+// door's processor time from its thread's schedstat (nanoseconds; the door
+// runs a few microseconds a second, which whole milliseconds cannot show),
+// the change the monitor makes, and the bytes per second the monitor is sent
+// (the status line's time field only). Every figure has the load beside it.
 // Goals: with no monitor the idle cost stays at most 1% of a core (as the
 // door idles without one); with a monitor as well; and the monitor is sent
 // well under 100 bytes a second.
-#include <sys/resource.h>
+//   bench_monitor_idle [SECONDS]
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 
 #include "bench/bench_door.h"
 #include "bench/bench_monitor.h"
+#include "bench/machine_load.h"
 
 namespace {
 
 using Steady = std::chrono::steady_clock;
 
-double cpuSeconds(int who) {
-  rusage u{};
-  getrusage(who, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+// The door runs on the process's main thread; the caller and the monitor on another.
+long long doorCpuNs() { return bh::bench::threadCpuNs(getpid(), getpid()); }
 
 struct IdleFigures {
   double percent = -1;
+  std::string load;
   double monitorBytesPerSecond = 0;
 };
 
 // The door's share of a core while this thread (the caller, and the monitor
-// when there is one) waits idleSeconds; this thread's own time is left out.
+// when there is one) waits idleSeconds.
 IdleFigures idleFor(int seconds, bh::bench::BenchCaller& caller, bh::bench::BenchMonitor* monitor) {
-  const double processBefore = cpuSeconds(RUSAGE_SELF), selfBefore = cpuSeconds(RUSAGE_THREAD);
+  const long long doorBefore = doorCpuNs();
   const std::size_t bytesBefore = monitor != nullptr ? monitor->bytes : 0;
   const auto start = Steady::now(), until = start + std::chrono::seconds(seconds);
   while (Steady::now() < until) {
@@ -39,9 +41,10 @@ IdleFigures idleFor(int seconds, bh::bench::BenchCaller& caller, bh::bench::Benc
     if (monitor != nullptr && !monitor->readSome(100)) return {};
   }
   const double wall = std::chrono::duration<double>(Steady::now() - start).count();
-  const double door = (cpuSeconds(RUSAGE_SELF) - processBefore) - (cpuSeconds(RUSAGE_THREAD) - selfBefore);
+  const double door = static_cast<double>(doorCpuNs() - doorBefore) / 1e9;
   IdleFigures r;
   r.percent = 100.0 * door / wall;
+  r.load = bh::bench::machineLoad();
   if (monitor != nullptr) r.monitorBytesPerSecond = static_cast<double>(monitor->bytes - bytesBefore) / wall;
   return r;
 }
@@ -50,7 +53,7 @@ IdleFigures idleFor(int seconds, bh::bench::BenchCaller& caller, bh::bench::Benc
 
 int main(int argc, char** argv) {
   using namespace bh;
-  const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
+  const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 60;
   IdleFigures alone, watched;
   const int code = bench::runBenchDoor([&](bench::BenchCaller& caller, HostPlatform&) {
     if (!caller.waitFor("Press <ENTER> To Continue", 0)) return;
@@ -73,9 +76,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool ok = alone.percent <= 1.0 && watched.percent <= 1.0 && watched.monitorBytesPerSecond < 100;
-  std::printf("idle at the board, %d s each: no monitor %.2f%% of a core; one monitor %.2f%% of a core, "
-              "%.1f bytes/s to it\n",
-              seconds, alone.percent, watched.percent, watched.monitorBytesPerSecond);
+  std::printf("idle at the board, %d s each: no monitor %.5f%% of a core (%s); one monitor %.5f%% of a core, "
+              "%.1f bytes/s to it (%s); the monitor adds %+.0f%%\n",
+              seconds, alone.percent, alone.load.c_str(), watched.percent, watched.monitorBytesPerSecond,
+              watched.load.c_str(), alone.percent > 0 ? 100.0 * (watched.percent - alone.percent) / alone.percent : 0.0);
   std::printf("%s: at most 1%% of a core either way, under 100 bytes/s to the monitor\n", ok ? "PASS" : "FAIL");
   return ok ? 0 : 1;
 }

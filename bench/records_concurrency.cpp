@@ -15,13 +15,14 @@
 #include <vector>
 
 #include "context.h"
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "platform/host_files.h"
 #include "platform/system_clock.h"
 #include "platform/text_console.h"
 #include "records/record_file.h"
 #include "records/records_state.h"
 #include "records/score_file.h"
+#include "bench/machine_load.h"
 
 namespace {
 
@@ -121,10 +122,11 @@ void runMode(const char* label, bool kernelLock, int nodes, int rounds) {
   // Each round is two locked operations (load, save) on each of two records.
   double ops = 4.0 * nodes * rounds;
   std::printf("%-16s %2d nodes x %d rounds: %7.2f s, %8.0f ops/s, records %lld (want %d), "
-              "points lost: own %lld of %lld, shared %lld of %lld, nodes failed %d\n",
+              "points lost: own %lld of %lld, shared %lld of %lld, nodes failed %d  (%s)\n",
               label, nodes, rounds, seconds, ops / seconds, static_cast<long long>(records), nodes + 1,
               static_cast<long long>(lostOwn), static_cast<long long>(perNode * nodes),
-              static_cast<long long>(lostShared), static_cast<long long>(perNode * nodes), failedNodes);
+              static_cast<long long>(lostShared), static_cast<long long>(perNode * nodes), failedNodes,
+              bh::bench::machineLoad().c_str());
   std::filesystem::remove_all(dir);
 }
 

@@ -1,6 +1,8 @@
-// The score file at 100,000 players: building the Top 15, adding a new
+// The score file at 1,000,000 players: building the Top 15, adding a new
 // player and saving the last player's record. Prints the median of several
-// runs of each.
+// runs of each. The whole door's logon and Top 15 at that size are measured
+// by bench_records_door_scale.
+//   bench_records_scale [players]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,19 +13,19 @@
 #include <vector>
 
 #include "context.h"
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "platform/host_files.h"
 #include "platform/system_clock.h"
 #include "platform/text_console.h"
 #include "records/records_state.h"
 #include "records/score_file.h"
 #include "records/top_board.h"
+#include "bench/machine_load.h"
 
 namespace {
 
 using namespace bh;
 
-constexpr int players = 100000;
 constexpr int runs = 15;
 
 double medianMs(const std::function<void()>& work) {
@@ -39,15 +41,17 @@ double medianMs(const std::function<void()>& work) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const long long players = argc > 1 ? std::atoll(argv[1]) : 1000000;
   char tmpl[] = "/tmp/bh-bench-scale-XXXXXX";
   if (!::mkdtemp(tmpl)) return 1;
   std::string dir = tmpl;
   HostFileSystem files(dir);
   std::string data;
   data.reserve(static_cast<std::size_t>(players) * scoreRecordSize);
-  for (int i = 0; i < players; ++i) {
-    auto r = encodeScoreRecord(ScoreRecord{"PLAYER " + std::to_string(i), (i * 7919) % 20000, 10});
+  for (long long i = 0; i < players; ++i) {
+    const auto total = static_cast<std::int32_t>((i * 7919) % 20000);
+    auto r = encodeScoreRecord(ScoreRecord{"PLAYER " + std::to_string(i), total, 10});
     data.append(r.begin(), r.end());
   }
   if (!files.writeAll("BHScores.dat", data)) return 1;
@@ -77,7 +81,8 @@ int main() {
     runWithExitSteps(ctx, savePlayerRecord);
   });
 
-  std::printf("%d players (file %zu bytes), median of %d runs:\n", players, data.size(), runs);
+  std::printf("%lld players (file %zu bytes), median of %d runs (%s):\n", players, data.size(), runs,
+              bh::bench::machineLoad().c_str());
   std::printf("  Top 15 (all records ranked, %zu shown): %.2f ms (goal 50 ms)\n", shown, top);
   std::printf("  addPlayerIfMissing, new player:        %.2f ms (goal 20 ms)\n", add);
   std::printf("  savePlayerRecord, last record:         %.2f ms (goal 20 ms)\n", save);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/bench_door.h"
+#include "bench/machine_load.h"
 
 namespace bh::bench {
 
@@ -58,8 +59,8 @@ inline int reportRoundTrips(std::vector<double> ms, int code, const char* what, 
   }
   std::sort(ms.begin(), ms.end());
   const auto at = [&](double q) { return ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))]; };
-  std::printf("%zu %s: p50 %.3f ms, p99 %.3f ms, max %.3f ms (exit code %d)\n", ms.size(), what, at(0.5), at(0.99),
-              ms.back(), code);
+  std::printf("%zu %s: p50 %.3f ms, p99 %.3f ms, max %.3f ms (exit code %d)  (%s)\n", ms.size(), what, at(0.5),
+              at(0.99), ms.back(), code, bh::bench::machineLoad().c_str());
   const bool ok = at(0.99) < goalMs;
   std::printf("%s: p99 below %g ms\n", ok ? "PASS" : "FAIL", goalMs);
   return ok ? 0 : 1;

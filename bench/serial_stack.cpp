@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "door/env/door_info.h"
-#include "door/env/serial_stack.h"
+#include "door/config/door_info.h"
+#include "door/serial/serial_stack.h"
 #include "platform/connection.h"
+#include "bench/machine_load.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ void measure(const char* name, Driver driver) {
   }
   const double receiveNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / bytes;
 
-  std::printf("%-10s send %6.1f ns/byte (carrier test + send), receive %6.1f ns/byte (key poll), %ld/%ld bytes\n",
-              name, sendNs, receiveNs, line.written, got);
+  std::printf("%-10s send %6.1f ns/byte (carrier test + send), receive %6.1f ns/byte (key poll), %ld/%ld bytes  (%s)\n",
+              name, sendNs, receiveNs, line.written, got, bh::bench::machineLoad().c_str());
 }
 
 }  // namespace

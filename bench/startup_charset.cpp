@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/bench_door.h"
+#include "bench/machine_load.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ int main() {
   bool utf8[3] = {};
   for (int i = 0; i < 3; ++i) {
     figures[i] = startUp(runs[i], utf8[i]);
-    std::printf("%-26s %.3f s to the title, %s\n", runs[i].what, figures[i], utf8[i] ? "UTF-8" : "CP437");
+    std::printf("%-26s %.3f s to the title, %s  (%s)\n", runs[i].what, figures[i], utf8[i] ? "UTF-8" : "CP437",
+                bh::bench::machineLoad().c_str());
   }
   const bool ok = figures[0] > 0 && figures[1] > 0 && figures[2] > 0 && figures[2] - figures[0] < 1.2 &&
                   !utf8[0] && utf8[1] && !utf8[2];

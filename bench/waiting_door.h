@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "context.h"
-#include "door/env/serial_stack.h"
+#include "door/serial/serial_stack.h"
 #include "platform/console_view.h"
 #include "platform/keyboard.h"
 #include "platform/linux_dos.h"

@@ -8,6 +8,7 @@ list(REMOVE_ITEM BH_CORE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/main.cpp)
 
 set(BH_POSIX_ONLY_SOURCES
     src/host/host_platform.cpp
+    src/host/record_tools_platform.cpp
     src/platform/host_file_lock.cpp
     src/platform/host_files.cpp
     src/platform/host_log_file.cpp
@@ -15,6 +16,7 @@ set(BH_POSIX_ONLY_SOURCES
     src/platform/monitor_server.cpp
     src/platform/ncurses_terminal.cpp
     src/platform/poll_idle.cpp
+    src/platform/stdio_sysop_terminal.cpp
     src/platform/terminal_keyboard.cpp
     src/platform/terminal_view.cpp
     src/platform/links/fd_link.cpp

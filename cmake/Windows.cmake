@@ -3,6 +3,12 @@
 # sources) that run under Wine. Included by CMakeLists.txt for a Windows
 # build only.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+# Debian's mingw-w64 is GCC 12, which reports overlapping copies inside
+# <string> where "text" + std::string is inlined (-Wrestrict); they are false
+# (GCC 13 no longer reports them), as the Linux build notes for its tests.
+if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 # The C++ runtime and the threads library linked in: nothing to ship beside the program.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
@@ -30,7 +36,7 @@ if(BH_TESTS)
        tests/platform/links/codec_test.cpp
        tests/platform/links/rlogin_codec_test.cpp
        tests/platform/cp437_test.cpp
-       tests/door/env/link_options_test.cpp)
+       tests/door/config/long_options_test.cpp)
   add_executable(brambleholt_tests ${BH_WINDOWS_TESTS})
   target_include_directories(brambleholt_tests PRIVATE tests)
   target_link_libraries(brambleholt_tests PRIVATE bh_core gtest gmock gtest_main)
@@ -38,7 +44,7 @@ if(BH_TESTS)
   target_compile_definitions(brambleholt_tests PRIVATE BH_DOOR_BINARY="$<TARGET_FILE:brambleholt>"
                              BH_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   add_dependencies(brambleholt_tests brambleholt)
-  # As in the Linux build: GCC 12's false -Wrestrict and -Wmaybe-uninitialized
-  # inside <string> for the tests' tables of cases.
-  target_compile_options(brambleholt_tests PRIVATE -Wno-restrict -Wno-maybe-uninitialized)
+  # As in the Linux build: GCC 12's false -Wmaybe-uninitialized inside
+  # <string> for the tests' tables of cases.
+  target_compile_options(brambleholt_tests PRIVATE -Wno-maybe-uninitialized)
 endif()

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "door/env/control_file.h"
+#include "door/config/control_file.h"
 #include "support/test_door.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

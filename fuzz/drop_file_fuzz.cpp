@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "door/env/drop_files.h"
+#include "door/dropfiles/drop_files.h"
 #include "support/test_door.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "door/env/clean_name.h"
+#include "door/run/clean_name.h"
 #include "records/hall_of_kings.h"
 #include "records/saturating.h"
 #include "records/score_file.h"

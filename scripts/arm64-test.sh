@@ -18,7 +18,7 @@ work=$(realpath -m "${1:-build-arm64}")
 # would read a byte differently.
 tests=(
   records/score_file_test.cpp records/hall_of_kings_test.cpp records/top_board_test.cpp
-  door/env/control_file_test.cpp door/env/drop_files_test.cpp door/env/server_caller_test.cpp
+  door/config/control_file_test.cpp door/dropfiles/drop_files_test.cpp door/dropfiles/server_caller_test.cpp
   platform/links/codec_test.cpp platform/links/rlogin_codec_test.cpp platform/cp437_test.cpp
   platform/monitor_protocol_test.cpp door/io/cursor_keys_test.cpp game/deck_test.cpp
 )

@@ -5,8 +5,11 @@
 # a room of its own. From the bottom:
 #   platform     services only: it includes nothing above itself
 #   monitor      the sysop's monitor program, beside the door, on the platform
-#   door         the door's rooms (see the README), then context.h, one run's context
+#   door         its rooms in their order, below: each may include the ones before it
+#   context.h    one run's context, which the door's rooms include as well
 #   records, setup, game   (the game's entry reaches the setup program)
+#   maintenance  the sysop's record commands, on the records, reached from the
+#                program's entry beside the game
 #   host         the Linux platform wired together for a run
 # src/context.cpp and src/main.cpp put everything together and are not checked.
 #   scripts/check-layers.sh [SRC_DIR]
@@ -14,7 +17,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 src=${1:-src}
 
-# room -> the rooms below it that its files may include from
+# The door's rooms from the bottom: run (program exit, the session log, names
+# cleaning), io (the caller's and the local screen and keys), config (control
+# file, options, door info), serial (dispatcher and drivers), exit (data files
+# and locks, exit procedure), dropfiles (the readers), start (the door's start).
+door_rooms=(run io config serial exit dropfiles start)
+
+# room -> the rooms below it that its files may include from; a room named
+# here stands for the rooms inside it too.
 rules=(
   "platform:"
   "monitor:platform"
@@ -23,11 +33,27 @@ rules=(
   "records:door context.h platform"
   "setup:door context.h platform"
   "game:records setup door context.h platform"
+  "maintenance:records door context.h platform"
   "host:door context.h platform"
 )
 
+below="platform context.h"
+for door_room in "${door_rooms[@]}"; do
+  rules+=("door/$door_room:$below")
+  below="$below door/$door_room"
+done
+
 rooms=()
 for rule in "${rules[@]}"; do rooms+=("${rule%%:*}"); done
+
+# Whether room to is one that allowed (a list of rooms) names, or lies inside one.
+allows() {
+  local allowed=$1 to=$2 a
+  for a in $allowed; do
+    if [[ $to == "$a" || $to == "$a"/* ]]; then return 0; fi
+  done
+  return 1
+}
 
 # Sets room to the room a path under src belongs to: the longest room that
 # is the path or a folder above it; empty when it is in none.
@@ -53,7 +79,7 @@ target_path() {
 status=0
 for rule in "${rules[@]}"; do
   layer=${rule%%:*}
-  allowed=" $layer ${rule#*:} "
+  allowed="$layer ${rule#*:}"
   [ -e "$src/$layer" ] || continue
   while IFS= read -r -d '' file; do
     # A folder inside this room that is a room of its own has its own rule.
@@ -68,7 +94,7 @@ for rule in "${rules[@]}"; do
       room_of "$target"
       to=$room
       [ -n "$to" ] || continue
-      if [[ $allowed != *" $to "* ]]; then
+      if ! allows "$allowed" "$to"; then
         echo "$file:$line: includes \"$path\": $layer must not include from $to" >&2
         status=1
       fi

@@ -5,7 +5,7 @@
 # With FUZZ_SEED set, every target starts from that random seed, so a run can
 # be repeated: CI sets it, so an input that fails CI fails again on a rerun.
 # An input that makes a target fail is left as BUILD_DIR/crash-*; keep it as a
-# test fixture under tests/door/env/fixtures/ once the fault is fixed.
+# test fixture under tests/door/config/fixtures/ once the fault is fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-fuzz}

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "door/env/data_file_locks.h"
-#include "door/env/door_info.h"
-#include "door/env/link_options.h"
-#include "door/env/named_drop_file.h"
-#include "door/env/program_exit.h"
-#include "door/env/session_log.h"
+#include "door/exit/data_file_locks.h"
+#include "door/config/door_info.h"
+#include "door/config/long_options.h"
+#include "door/config/named_drop_file.h"
+#include "door/run/program_exit.h"
+#include "door/run/session_log.h"
 #include "door/io/ansi_state.h"
 #include "door/io/door_state.h"
 #include "door/io/terminal_state.h"

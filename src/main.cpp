@@ -1,17 +1,24 @@
 // The door's entry: the long options, the host platform, then the program
 // with its exit steps. The exit code is the program's.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "context.h"
-#include "door/env/link_options.h"
-#include "door/env/node_pool.h"
-#include "door/env/program_exit.h"
-#include "door/env/session_log.h"
-#include "door/env/usage_text.h"
+#include "door/config/long_options.h"
+#include "door/start/node_pool.h"
+#include "door/run/program_exit.h"
+#include "door/run/session_log.h"
+#include "door/config/usage_text.h"
 #include "door/io/terminal_state.h"
 #include "game/program_entry.h"
 #include "host/host_platform.h"
+#include "host/record_tools_platform.h"
+#include "maintenance/record_commands.h"
+#include "maintenance/tool_run.h"
 #include "monitor/monitor_command.h"
 
 namespace {
@@ -19,17 +26,40 @@ namespace {
 // Exit code for a command line the door cannot use.
 constexpr int usageError = 2;
 
+void applyLogOption(bh::Context& ctx, const std::string& log) {
+  std::string lower = log;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (lower == "off")
+    ctx.sessionLog.off = true;
+  else
+    ctx.sessionLog.path = log;
+}
+
 void applySessionOptions(bh::Context& ctx, const bh::LongOptions& options) {
-  if (options.log) {
-    std::string lower = *options.log;
-    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (lower == "off")
-      ctx.sessionLog.off = true;
-    else
-      ctx.sessionLog.path = *options.log;
-  }
+  if (options.log) applyLogOption(ctx, *options.log);
   if (options.dropFile) ctx.namedDropFile.path = *options.dropFile;
   if (!ctx.args.empty()) ctx.sessionLog.node = ctx.args.front();
+}
+
+// A sysop's record command, in the door's folder (--dir), its changes in
+// the session log under node "-".
+int runRecordTool(bh::Context& ctx) {
+  const bh::RecordCommand command = bh::parseRecordCommand(ctx.args);
+  if (!command.error.empty()) {
+    std::fprintf(stderr, "brambleholt: %s (%.*s)\n", command.error.c_str(), static_cast<int>(bh::usageHint.size()),
+                 bh::usageHint.data());
+    return usageError;
+  }
+  if (::chdir(command.folder.c_str()) != 0) {
+    std::fprintf(stderr, "brambleholt: cannot enter %s: %s\n", command.folder.c_str(), std::strerror(errno));
+    return bh::toolRefused;
+  }
+  if (!command.log.empty()) applyLogOption(ctx, command.log);
+  ctx.sessionLog.node = "-";
+  ctx.door.localMode = true;  // no caller whose carrier a lock wait watches
+  bh::RecordToolsPlatform host(ctx);
+  bh::ToolRun run{ctx, host.terminal(), command.yes};
+  return bh::runRecordCommand(run, command);
 }
 
 }  // namespace
@@ -38,6 +68,7 @@ int main(int argc, char** argv) {
   bh::Context ctx;
   ctx.args.assign(argv + 1, argv + argc);
   if (bh::isMonitorCommand(ctx.args)) return bh::runMonitorCommand(ctx.args);
+  if (bh::isRecordCommand(ctx.args)) return runRecordTool(ctx);
   const bh::LongOptions options = bh::takeLongOptions(ctx.args, ctx.link);
   if (options.help) {
     std::fwrite(bh::usageText.data(), 1, bh::usageText.size(), stdout);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "context.h"
-#include "door/env/session_log.h"
+#include "door/run/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/idle_wait.h"
 #include "door/io/key_input.h"

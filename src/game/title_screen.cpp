@@ -3,7 +3,7 @@
 #include "game/title_screen.h"
 
 #include "context.h"
-#include "door/env/data_files.h"
+#include "door/exit/data_files.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
 #include "door/io/text_format.h"

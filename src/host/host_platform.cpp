@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "context.h"
-#include "door/env/link_options.h"
-#include "door/env/serial_stack.h"
+#include "door/config/long_options.h"
+#include "door/serial/serial_stack.h"
 #include "door/io/idle_wait.h"
 #include "platform/cp437.h"
 #include "platform/login_records.h"

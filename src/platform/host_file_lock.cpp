@@ -83,13 +83,16 @@ int createLocked(const std::string& path) {
 // wait: sleep in the kernel while another process holds the lock; otherwise
 // report it busy at once. A lock file that is a symbolic link is never
 // opened through (ELOOP), whether it points anywhere or not.
+// The file that is there is tried first: opening it writes nothing to the
+// folder, where making one takes the folder's own lock three times, and a
+// door server's doors, all starting at once, look at many node files each.
 LockAttempt lockNamed(const std::string& path, bool wait) {
-  int fd = createLocked(path);
-  if (fd >= 0) return LockAttempt{std::make_unique<HostFileLock>(fd, true), false};
-  if (errno != EEXIST) return {};
-  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
-    if (errno == ENOENT) errno = EAGAIN;  // removed between the two opens: try again
+    if (errno != ENOENT) return {};
+    fd = createLocked(path);
+    if (fd >= 0) return LockAttempt{std::make_unique<HostFileLock>(fd, true), false};
+    if (errno == EEXIST) errno = EAGAIN;  // made by another between the two tries: try again
     return {};
   }
   if (!lockFd(fd, wait)) {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "context.h"
-#include "door/env/clean_name.h"
-#include "door/env/program_exit.h"
+#include "door/run/clean_name.h"
+#include "door/run/program_exit.h"
 #include "door/io/text_format.h"
 #include "records/record_file.h"
 #include "records/records_state.h"
@@ -31,10 +31,14 @@ std::string hallAverageText(Context& ctx) {
     total = r->totalPoints;
     games = r->gamesPlayed;
   }
-  return intToText(averagePoints(total, games)).substr(0, hallAverageLength);
+  return hallAverageOf(total, games);
 }
 
 }  // namespace
+
+std::string hallAverageOf(std::int32_t totalPoints, std::int16_t gamesPlayed) {
+  return intToText(averagePoints(totalPoints, gamesPlayed)).substr(0, hallAverageLength);
+}
 
 std::array<std::uint8_t, hallRecordSize> encodeHallRecord(const HallRecord& r) {
   std::array<std::uint8_t, hallRecordSize> b{};
@@ -78,33 +82,36 @@ void enterHall(Context& ctx) {
   // same old table, the later write dropping the earlier King. The score
   // file is read inside it (locks are only ever nested Hall, then scores).
   sharedFileAccess(ctx, hallFile(hallMissing), OpenMode::readWrite, [&](OpenFile& file) {
-    fillHallTable(ctx, file);
-    HallRecord newcomer{playerKey(ctx), hallAverageText(ctx)};
-    auto newBytes = encodeHallRecord(newcomer);
-    std::int64_t count = 0;
-    std::int64_t emptySlot = -1;
-    forEachRecord(file, hallRecordSize, [&](std::int64_t index, const std::uint8_t* bytes) {
-      ++count;
-      if (bytes[0] != 0) return true;
-      emptySlot = index;
-      return false;
-    });
-    if (emptySlot >= 0) {
-      writeRecord(file, hallRecordSize, emptySlot, newBytes.data());
-    } else if (count < hallSize) {
-      writeRecord(file, hallRecordSize, count, newBytes.data());
-    } else {
-      // Full: the oldest leaves and the newcomer is fifteenth.
-      std::int64_t at = 0;
-      for (int i = 2; i <= hallSize; ++i) {
-        const auto& e = ctx.records.hallTable[static_cast<std::size_t>(i)];
-        auto bytes = encodeHallRecord(HallRecord{e.name.str(), e.average.str()});
-        writeRecord(file, hallRecordSize, at++, bytes.data());
-      }
-      writeRecord(file, hallRecordSize, at, newBytes.data());
-      if (!file.truncate(hallSize * static_cast<std::int64_t>(hallRecordSize))) raiseRunTimeFailure(writeFailure);
-    }
+    addHallRecord(ctx, file, HallRecord{playerKey(ctx), hallAverageText(ctx)});
   });
+}
+
+void addHallRecord(Context& ctx, OpenFile& file, const HallRecord& newcomer) {
+  fillHallTable(ctx, file);
+  auto newBytes = encodeHallRecord(newcomer);
+  std::int64_t count = 0;
+  std::int64_t emptySlot = -1;
+  forEachRecord(file, hallRecordSize, [&](std::int64_t index, const std::uint8_t* bytes) {
+    ++count;
+    if (bytes[0] != 0) return true;
+    emptySlot = index;
+    return false;
+  });
+  if (emptySlot >= 0) {
+    writeRecord(file, hallRecordSize, emptySlot, newBytes.data());
+  } else if (count < hallSize) {
+    writeRecord(file, hallRecordSize, count, newBytes.data());
+  } else {
+    // Full: the oldest leaves and the newcomer is fifteenth.
+    std::int64_t at = 0;
+    for (int i = 2; i <= hallSize; ++i) {
+      const auto& e = ctx.records.hallTable[static_cast<std::size_t>(i)];
+      auto bytes = encodeHallRecord(HallRecord{e.name.str(), e.average.str()});
+      writeRecord(file, hallRecordSize, at++, bytes.data());
+    }
+    writeRecord(file, hallRecordSize, at, newBytes.data());
+    if (!file.truncate(hallSize * static_cast<std::int64_t>(hallRecordSize))) raiseRunTimeFailure(writeFailure);
+  }
 }
 
 }  // namespace bh

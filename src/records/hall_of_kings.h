@@ -13,6 +13,7 @@
 namespace bh {
 
 struct Context;
+class OpenFile;
 
 inline constexpr std::string_view hallFileName = "HofK.dat";
 inline constexpr std::size_t hallRecordSize = 47;
@@ -33,6 +34,11 @@ HallRecord decodeHallRecord(const std::uint8_t* bytes);
 void loadHallTable(Context& ctx);
 // Adds the player, with the average of his record as last saved.
 void enterHall(Context& ctx);
+// Adds newcomer to the open Hall file as enterHall adds a new King: into the
+// first empty slot, else at the end, else (fifteen there) the oldest leaves.
+void addHallRecord(Context& ctx, OpenFile& file, const HallRecord& newcomer);
+// The average points per game as the Hall keeps it ("1,037", at most 10 characters).
+std::string hallAverageOf(std::int32_t totalPoints, std::int16_t gamesPlayed);
 void showHall(Context& ctx);
 void drawHallRow(Context& ctx, int i);
 // Empties the in-memory list.

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "context.h"
-#include "door/env/clean_name.h"
-#include "door/env/data_files.h"
+#include "door/run/clean_name.h"
+#include "door/exit/data_files.h"
 #include "door/io/colour_output.h"
 #include "door/io/text_format.h"
 #include "records/hall_of_kings.h"

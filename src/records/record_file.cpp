@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "platform/files.h"
 
 namespace bh {
@@ -14,9 +14,10 @@ namespace {
 
 constexpr int readFailure = 100;
 constexpr int writeFailure = 101;
-// Records read per call: large enough to read a big file in few calls, small
-// enough that memory stays bounded whatever the file's size.
-constexpr std::int64_t recordsPerRead = 4096;
+// Bytes read per call: large enough to read a big file in few calls (a
+// million players are 42 MB, 41 reads), small enough that memory stays
+// bounded whatever the file's size.
+constexpr std::size_t bytesPerRead = 1 << 20;
 
 }  // namespace
 
@@ -59,20 +60,28 @@ std::int64_t recordCount(OpenFile& file, std::size_t recordSize) {
   return size / static_cast<std::int64_t>(recordSize);
 }
 
-void forEachRecord(OpenFile& file, std::size_t recordSize,
-                   const std::function<bool(std::int64_t, const std::uint8_t*)>& visit) {
-  std::int64_t count = recordCount(file, recordSize);
+void forEachRecordPiece(OpenFile& file, std::size_t recordSize, const RecordPieceVisitor& visit) {
+  const std::int64_t count = recordCount(file, recordSize);
+  const auto recordsPerRead = static_cast<std::int64_t>(std::max<std::size_t>(1, bytesPerRead / recordSize));
   std::vector<std::uint8_t> buffer;
   for (std::int64_t first = 0; first < count; first += recordsPerRead) {
-    std::int64_t n = std::min(recordsPerRead, count - first);
-    buffer.resize(static_cast<std::size_t>(n) * recordSize);
+    const auto n = static_cast<std::size_t>(std::min(recordsPerRead, count - first));
+    buffer.resize(n * recordSize);
     if (!file.readAt(first * static_cast<std::int64_t>(recordSize), buffer.data(), buffer.size())) {
       raiseRunTimeFailure(readFailure);
     }
-    for (std::int64_t i = 0; i < n; ++i) {
-      if (!visit(first + i, buffer.data() + static_cast<std::size_t>(i) * recordSize)) return;
-    }
+    if (!visit(first, buffer.data(), n)) return;
   }
+}
+
+void forEachRecord(OpenFile& file, std::size_t recordSize,
+                   const std::function<bool(std::int64_t, const std::uint8_t*)>& visit) {
+  forEachRecordPiece(file, recordSize, [&](std::int64_t first, const std::uint8_t* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!visit(first + static_cast<std::int64_t>(i), bytes + i * recordSize)) return false;
+    }
+    return true;
+  });
 }
 
 void writeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index, const std::uint8_t* bytes) {
@@ -84,6 +93,21 @@ void writeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index, con
   // off again, down to the last whole record, so the file stays whole records.
   if (before >= 0 && offset + static_cast<std::int64_t>(recordSize) > before) file.truncate(std::min(before, offset));
   raiseRunTimeFailure(writeFailure, why);
+}
+
+void removeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index) {
+  const std::int64_t count = recordCount(file, recordSize);
+  if (index < 0 || index >= count) return;
+  const auto size = static_cast<std::int64_t>(recordSize);
+  const auto recordsPerMove = static_cast<std::int64_t>(std::max<std::size_t>(1, bytesPerRead / recordSize));
+  std::vector<std::uint8_t> buffer;
+  for (std::int64_t from = index + 1; from < count; from += recordsPerMove) {
+    const auto n = static_cast<std::size_t>(std::min(recordsPerMove, count - from));
+    buffer.resize(n * recordSize);
+    if (!file.readAt(from * size, buffer.data(), buffer.size())) raiseRunTimeFailure(readFailure);
+    if (!file.writeAt((from - 1) * size, buffer.data(), buffer.size())) raiseRunTimeFailure(writeFailure, std::strerror(errno));
+  }
+  if (!file.truncate((count - 1) * size)) raiseRunTimeFailure(writeFailure, std::strerror(errno));
 }
 
 }  // namespace bh

@@ -1,7 +1,7 @@
 #include "records/save_at_exit.h"
 
 #include "context.h"
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "records/records_state.h"
 #include "records/score_file.h"
 

@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "context.h"
-#include "door/env/clean_name.h"
-#include "door/env/data_files.h"
-#include "door/env/program_exit.h"
+#include "door/run/clean_name.h"
+#include "door/exit/data_files.h"
+#include "door/run/program_exit.h"
 #include "records/hall_of_kings.h"
 #include "records/record_file.h"
 #include "records/saturating.h"
@@ -24,11 +24,11 @@ constexpr std::size_t gamesOffset = 40;
 // Failing to create a missing file: access denied.
 constexpr int createFailure = 5;
 
+char upperAscii(unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
+
 std::string upperAscii(std::string_view s) {
   std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = upperAscii(static_cast<unsigned char>(c));
   return out;
 }
 
@@ -37,19 +37,6 @@ SharedFile scoreFile(std::string_view missingMessage) {
 }
 
 ScoreRecord newPlayer(Context& ctx) { return ScoreRecord{playerKey(ctx), 0, 0}; }
-
-// Index of the player's record, or -1; fills found with it.
-std::int64_t findPlayer(OpenFile& file, std::string_view key, ScoreRecord* found) {
-  std::int64_t at = -1;
-  forEachRecord(file, scoreRecordSize, [&](std::int64_t index, const std::uint8_t* bytes) {
-    ScoreRecord r = decodeScoreRecord(bytes);
-    if (!matchesPlayerKey(r.playerName, key)) return true;
-    at = index;
-    if (found) *found = r;
-    return false;
-  });
-  return at;
-}
 
 // Under the file's lock, which a failure releases.
 void createFile(Context& ctx, std::string_view name, const std::uint8_t* record, std::size_t size) {
@@ -96,7 +83,39 @@ std::string playerKey(Context& ctx) {
 }
 
 bool matchesPlayerKey(std::string_view storedName, std::string_view key) {
-  return upperAscii(storedName.substr(0, storedNameLength)) == upperAscii(key.substr(0, storedNameLength));
+  return upperAscii(storedName.substr(0, storedNameLength)) == matchingKey(key);
+}
+
+std::string matchingKey(std::string_view key) { return upperAscii(key.substr(0, storedNameLength)); }
+
+bool recordMatches(const std::uint8_t* record, std::string_view key) {
+  const std::size_t length = std::min<std::size_t>(record[nameOffset], storedNameLength);
+  const std::uint8_t* name = record + nameOffset + 1;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (isControlCharacter(name[i])) continue;
+    if (at == key.size() || upperAscii(name[i]) != key[at]) return false;
+    ++at;
+  }
+  return at == key.size();
+}
+
+std::int32_t recordTotal(const std::uint8_t* record) { return readInt32(record + totalOffset); }
+
+std::int64_t findScoreRecord(OpenFile& file, std::string_view key, ScoreRecord* found) {
+  const std::string wanted = matchingKey(key);
+  std::int64_t at = -1;
+  forEachRecordPiece(file, scoreRecordSize, [&](std::int64_t first, const std::uint8_t* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint8_t* record = bytes + i * scoreRecordSize;
+      if (!recordMatches(record, wanted)) continue;
+      at = first + static_cast<std::int64_t>(i);
+      if (found) *found = decodeScoreRecord(record);
+      return false;
+    }
+    return true;
+  });
+  return at;
 }
 
 void prepareScoreFiles(Context& ctx) {
@@ -129,7 +148,7 @@ void prepareScoreFiles(Context& ctx) {
 void addPlayerIfMissing(Context& ctx) {
   std::string key = playerKey(ctx);
   sharedFileAccess(ctx, scoreFile(scoresMissing), OpenMode::readWrite, [&](OpenFile& file) {
-    if (findPlayer(file, key, nullptr) >= 0) return;
+    if (findScoreRecord(file, key, nullptr) >= 0) return;
     auto record = encodeScoreRecord(newPlayer(ctx));
     // After the last whole record: a damaged tail is written over, not grown.
     writeRecord(file, scoreRecordSize, recordCount(file, scoreRecordSize), record.data());
@@ -152,7 +171,7 @@ std::optional<ScoreRecord> readPlayerRecord(Context& ctx, std::string_view missi
   std::optional<ScoreRecord> result;
   sharedFileAccess(ctx, scoreFile(missingMessage), OpenMode::readOnly, [&](OpenFile& file) {
     ScoreRecord r;
-    if (findPlayer(file, key, &r) >= 0) result = r;
+    if (findScoreRecord(file, key, &r) >= 0) result = r;
   });
   return result;
 }
@@ -161,7 +180,7 @@ void savePlayerRecord(Context& ctx) {
   std::string key = playerKey(ctx);
   sharedFileAccess(ctx, scoreFile(scoresMissing), OpenMode::readWrite, [&](OpenFile& file) {
     ScoreRecord stored;
-    std::int64_t at = findPlayer(file, key, &stored);
+    std::int64_t at = findScoreRecord(file, key, &stored);
     if (at < 0) return;
     RecordsState& rs = ctx.records;
     ScoreRecord saved{key, rs.playerTotal, rs.playerGames};

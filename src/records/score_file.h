@@ -41,6 +41,18 @@ std::string playerKey(Context& ctx);
 // Whether a stored name is the key's: names are compared upper-cased, on at
 // most the 35 characters a record keeps.
 bool matchesPlayerKey(std::string_view storedName, std::string_view key);
+// The key as matchesPlayerKey compares it: upper-cased, its first 35 characters.
+std::string matchingKey(std::string_view key);
+// The same test on a record where it lies in the file (name field first):
+// the stored name as decodeScoreRecord would read it (control characters
+// dropped) against a matchingKey, with nothing copied, so that a scan cleans
+// only the record it finds.
+bool recordMatches(const std::uint8_t* record, std::string_view matchingKey);
+// totalPoints of a record where it lies in the file.
+std::int32_t recordTotal(const std::uint8_t* record);
+// The index of the key's first record in the open score file, or -1; found
+// (when given) gets the record.
+std::int64_t findScoreRecord(OpenFile& file, std::string_view key, ScoreRecord* found);
 
 // Messages: "missing" as most operations word it, and as loadPlayerRecord does.
 inline constexpr std::string_view scoresMissing = "BHScores.Dat does not exist!  Exiting at Errorlevel 1!";

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "context.h"
-#include "door/env/data_files.h"
-#include "door/env/exit_procedure.h"
-#include "door/env/session_log.h"
-#include "door/env/program_exit.h"
+#include "door/exit/data_files.h"
+#include "door/run/exit_texts.h"
+#include "door/run/session_log.h"
+#include "door/run/program_exit.h"
 #include "platform/clock.h"
 #include "platform/text_console.h"
 

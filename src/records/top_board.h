@@ -9,6 +9,7 @@
 namespace bh {
 
 struct Context;
+class OpenFile;
 
 inline constexpr int topBoardRows = 15;
 
@@ -16,6 +17,7 @@ struct ScoreEntry {
   std::string name;
   std::int32_t total = 0;
   std::int32_t average = 0;
+  std::int16_t games = 0;
 };
 
 struct ScoreTable {
@@ -24,8 +26,10 @@ struct ScoreTable {
   std::int64_t count = 0;  // records read
 };
 
-// Ranks every record of the score file in one pass.
+// Ranks every record of the score file in one pass, under its lock.
 ScoreTable readScoreTable(Context& ctx);
+// The same on the score file opened by the caller, who holds its lock.
+ScoreTable rankScoreFile(OpenFile& file);
 // Reads, ranks and draws the board; while the visit is ending it returns
 // without waiting for ENTER.
 void loadScoreTable(Context& ctx);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "context.h"
-#include "door/env/clean_name.h"
+#include "door/run/clean_name.h"
 #include "door/io/colour_output.h"
 #include "door/io/text_format.h"
 #include "records/panel_frame.h"

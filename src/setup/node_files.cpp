@@ -3,8 +3,8 @@
 #include <string>
 
 #include "context.h"
-#include "door/env/data_files.h"
-#include "door/env/program_exit.h"
+#include "door/exit/data_files.h"
+#include "door/run/program_exit.h"
 #include "platform/files.h"
 #include "setup/node_settings.h"
 #include "setup/setting_editor.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "context.h"
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "door/io/key_input.h"
 #include "door/io/local_writer.h"
 #include "door/io/text_format.h"

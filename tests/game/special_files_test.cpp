@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "door/env/drop_files.h"
+#include "door/dropfiles/drop_files.h"
 #include "game/title_screen.h"
 #include "platform/host_files.h"
 #include "support/bounded_child.h"

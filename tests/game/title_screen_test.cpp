@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "game/chat_cover.h"
 #include "game/golden_screen.h"
 #include "game/screen_pages.h"

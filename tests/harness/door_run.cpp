@@ -149,7 +149,8 @@ DoorRun::DoorRun(DoorRunOptions options)
       std::string portText = std::to_string(port);
       std::vector<char*> telnetArgv{const_cast<char*>(telnetProgram), const_cast<char*>("127.0.0.1"),
                                     portText.data(), nullptr};
-      char* telnetEnv[] = {const_cast<char*>("TERM=ansi"), const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+      std::string term = "TERM=" + options.callerTerm;
+      char* telnetEnv[] = {term.data(), const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
       telnetPid_ = forkpty(&callerFd_, nullptr, nullptr, &callerSize);
       if (telnetPid_ == 0) {
         execve(telnetProgram, telnetArgv.data(), telnetEnv);

@@ -43,6 +43,7 @@ struct DoorRunOptions {
   // wrapper script, or socat. BRAMBLEHOLT names the door program for it.
   std::vector<std::string> launcher{};
   bool callerTelnet = false;  // the caller decodes telnet (a wrapper turned it on)
+  std::string callerTerm = "ansi";  // telnetClient: the telnet program's TERM, the terminal type it names
   // The door runs as this user (the test needs root for it); the door
   // program is then run from a copy in a folder every user may enter.
   std::optional<uid_t> user{};

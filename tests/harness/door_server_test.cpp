@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "door/env/node_pool.h"
+#include "door/start/node_pool.h"
+#include "harness/door_run.h"
 #include "harness/served_door.h"
 #include "support/case_names.h"
 #include "support/loopback_listener.h"
@@ -255,6 +256,54 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AskedCase{"the default tag", "BBSTYPE SERVER\r\n", "[GUEST]CAROL JONES"},
                       AskedCase{"the server's tag", "BBSTYPE SERVER\r\nSERVERTAG Bramble\r\n", "[BRAMBLE]CAROL JONES"},
                       AskedCase{"the shipped local control file", "", "[GUEST]CAROL JONES"}),
+    bh::testing::ByWhat());
+
+struct TelnetTerminalCase {
+  const char* what;
+  const char* term;                    // the telnet program's TERM
+  std::vector<std::string> extraArgs;  // the door's, after the link
+  bool ripProbe;                       // the RIP query goes out
+  const char* logged;                  // the end of the log's terminal line
+};
+
+class TelnetTerminal : public ::testing::TestWithParam<TelnetTerminalCase> {};
+
+// Debian's telnet in a UTF-8 terminal calls a door server: the door asks its
+// terminal type, and the name box is the first screen, on a cleared screen,
+// already in the character set the type (or the probe) chose.
+TEST_P(TelnetTerminal, DecidesTheCharsetBeforeTheFirstScreen) {
+  const TelnetTerminalCase& c = GetParam();
+  std::vector<std::string> args{"--node=auto", "--link=fd:3"};
+  args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+  DoorRun run({.args = args, .link = CallerLink::telnetClient, .addLinkOption = false,
+               .files = serverFiles, .callerUtf8 = true, .callerAnswers = true, .callerTerm = c.term});
+  ASSERT_TRUE(run.started()) << "telnet (inetutils-telnet) could not be run";
+  ASSERT_TRUE(run.waitForCaller("enter your name", 15000)) << c.what << "\n" << run.callerBytes();
+  const std::string& bytes = run.callerBytes();
+  const std::size_t box = bytes.find("\u250C\u2500");  // the box's top left corner, in UTF-8
+  ASSERT_NE(box, std::string::npos) << c.what << "\n" << bytes;
+  EXPECT_LT(bytes.find("\x1b[2J\x1b[H"), box) << c.what << ": the screen is cleared first";
+  EXPECT_EQ(bytes.find('\xDA'), std::string::npos) << c.what << ": no CP437 byte reaches the caller";
+  EXPECT_EQ(bytes.find("\x1b[!") != std::string::npos, c.ripProbe) << c.what;
+  EXPECT_TRUE(run.caller().contains("\u250C\u2500")) << c.what;
+  run.type("Carol Jones\r");
+  ASSERT_TRUE(run.waitForCaller(titlePrompt)) << c.what << "\n" << run.callerBytes();
+  run.hangUp();
+  EXPECT_EQ(run.waitExit(), 0) << c.what;
+  const auto log = run.readFile("BHOLT.LOG");
+  ASSERT_TRUE(log.has_value());
+  const std::size_t line = log->find(" terminal: ");
+  ASSERT_NE(line, std::string::npos) << *log;
+  EXPECT_NE(log->substr(line, log->find('\n', line) - line).find(c.logged), std::string::npos) << *log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TelnetTerminal,
+    ::testing::Values(
+        TelnetTerminalCase{"xterm names itself", "xterm-256color", {}, false,
+                           "; RIP probe skipped (the type cannot answer it); UTF-8, as the terminal type says"},
+        TelnetTerminalCase{"an unknown terminal is probed with auto", "bh-unknown", {"--charset=auto"}, true,
+                           "; RIP probe: not RIP; UTF-8, the probe's answer (--charset=auto)"}),
     bh::testing::ByWhat());
 
 // The shipped doorio.ctl (BBSTYPE LOCAL) in a door server's folder: the

@@ -198,6 +198,47 @@ TEST_F(SysopCommandLine, StartUpFailuresStayOffTheCallersConnection) {
 const std::string door32Sys =
     "2\r\n0\r\n38400\r\nTest BBS\r\n7\r\nJohn Smith\r\njsmith\r\n100\r\n45\r\n1\r\n1\r\n";
 
+// The record commands from cron: a damaged folder found wrong (exit code
+// 1), mended without a question, found whole, and listed; in another folder
+// named with --dir.
+TEST_F(SysopCommandLine, RecordCommandsCheckRepairAndListAFolder) {
+  const auto record = [](const std::string& name, int total, int games) {
+    std::string r(1, static_cast<char>(name.size()));
+    r += name;
+    r.resize(36, '\0');
+    for (int i = 0; i < 4; ++i) r.push_back(static_cast<char>(total >> (8 * i)));
+    for (int i = 0; i < 2; ++i) r.push_back(static_cast<char>(games >> (8 * i)));
+    return r;
+  };
+  const fs::path door = folder_ / "door";
+  fs::create_directory(door);
+  std::ofstream(door / "BHScores.dat", std::ios::binary) << record("JOHN SMITH", 700, 3) + record("ANN", 40, 2) + "torn";
+  std::ofstream(door / "HofK.dat", std::ios::binary) << std::string(47, '\0');
+  const std::string dir = "--dir=" + door.string();
+
+  Finished f = runDoor(folder_, {"--check", dir});
+  EXPECT_EQ(f.code, 1);
+  EXPECT_EQ(f.out,
+            "BHScores.dat: its length, 88 bytes, is not a whole number of 42-byte records: the last 4 bytes are a "
+            "record cut short\n"
+            "BHScores.dat 2 records, HofK.dat 1 record: 1 problem, 1 of which --check --repair can mend.\n");
+  f = runDoor(folder_, {"--check", "--repair", dir});
+  EXPECT_EQ(f.code, 0) << f.err;
+  EXPECT_NE(f.out.find("BHScores.dat: cut off the 4 bytes of a record cut short\n"), std::string::npos) << f.out;
+  EXPECT_EQ(fs::file_size(door / "BHScores.dat"), 84u);
+  f = runDoor(folder_, {"--players", dir});
+  EXPECT_EQ(f.code, 0);
+  EXPECT_EQ(f.out,
+            "        #  Player                                      Total   Games  Rank\n"
+            "        1  JOHN SMITH                                    700       3  Knave\n"
+            "        2  ANN                                            40       2  Jester\n"
+            "2 players\n");
+  const std::string log = fileBytes(door / "BHOLT.LOG");
+  EXPECT_NE(log.find(" node - sysop "), std::string::npos) << log;
+  EXPECT_NE(log.find(": repair: BHScores.dat: cut off the 4 bytes of a record cut short\n"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(folder_ / "BHOLT.LOG"));
+}
+
 TEST(SessionLogOfARun, StartAndEndOfEachWayOut) {
   struct Case {
     const char* what;
@@ -237,13 +278,15 @@ TEST(SessionLogOfARun, StartAndEndOfEachWayOut) {
     const std::optional<std::string> log = run.readFile(c.logName);
     ASSERT_TRUE(log.has_value());
     std::istringstream lines(*log);
-    std::string start, end, more;
+    std::string start, terminal, end, more;
     std::getline(lines, start);
+    std::getline(lines, terminal);
     std::getline(lines, end);
     EXPECT_FALSE(std::getline(lines, more)) << *log;
     const std::string dropFile = (fs::path(run.folder()) / "door32.sys").string();
     EXPECT_EQ(start.substr(19), " node 1 start: link fd:3, BBS type DOOR32, drop file " + dropFile +
                                      ", player JOHN SMITH, 45 minutes");
+    EXPECT_EQ(terminal.substr(19), " node 1 terminal: no terminal type; RIP probe: not RIP; CP437, the default");
     EXPECT_EQ(end.substr(19), std::string(" node 1 ") + c.ending);
   }
 }

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "door/env/node_pool.h"
+#include "door/start/node_pool.h"
 #include "support/file_bytes.h"
 
 namespace bh::harness {

@@ -16,13 +16,22 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # room (where the include is planted) -> what it names, in a room above it
 plants=(
-  "platform:door/env/planted.h"
+  "platform:door/run/planted.h"
   "platform/links:context.h"
   "monitor:door/io/planted.h"
-  "door:records/planted.h"
+  "door/run:door/io/planted.h"
+  "door/io:door/config/planted.h"
+  "door/config:door/serial/planted.h"
+  "door/serial:door/exit/planted.h"
+  "door/exit:door/dropfiles/planted.h"
+  "door/dropfiles:door/start/planted.h"
+  "door/start:records/planted.h"
   "records:game/planted.h"
   "setup:game/planted.h"
   "game:host/planted.h"
+  "game:maintenance/planted.h"
+  "maintenance:game/planted.h"
+  "records:maintenance/planted.h"
   "host:monitor/planted.h"
 )
 for plant in "${plants[@]}"; do

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "door/env/data_files.h"
+#include "door/exit/data_files.h"
 #include "support/host_node.h"
 #include "support/scratch_folder.h"
 

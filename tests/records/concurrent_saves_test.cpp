@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "platform/files.h"
 #include "records/hall_of_kings.h"
 #include "records/record_file.h"

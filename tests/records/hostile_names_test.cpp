@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "door/env/clean_name.h"
-#include "door/env/drop_file_fixtures.h"
-#include "door/env/drop_files.h"
+#include "door/run/clean_name.h"
+#include "door/dropfiles/drop_file_fixtures.h"
+#include "door/dropfiles/drop_files.h"
 #include "records/hall_of_kings.h"
 #include "records/records_fixture.h"
 #include "records/score_file.h"

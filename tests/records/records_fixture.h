@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "context.h"
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "support/test_door.h"
 
 namespace bh::testing {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/env/exit_procedure.h"
+#include "door/exit/exit_procedure.h"
 #include "records/records_fixture.h"
 #include "records/score_file.h"
 

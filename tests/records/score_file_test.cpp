@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "door/env/data_files.h"
+#include "door/exit/data_files.h"
 #include "records/records_fixture.h"
 
 namespace bh {
@@ -53,6 +53,39 @@ TEST(PlayerKey, UpperCasesOnlyAToZAndMatchesOnThirtyFiveCharacters) {
   std::string longKey = std::string(30, 'A') + " " + std::string(20, 'B');
   EXPECT_TRUE(matchesPlayerKey(longKey.substr(0, 35), longKey));
   EXPECT_FALSE(matchesPlayerKey(longKey.substr(0, 34), longKey));
+}
+
+// A scan matches a record where it lies, without reading it: it must find
+// exactly what reading the record and matching its cleaned name finds.
+TEST(PlayerKey, ARecordMatchesInPlaceAsItsReadNameWould) {
+  const std::string longKey = std::string(30, 'A') + " " + std::string(20, 'B');
+  struct Case {
+    std::string stored;  // the name field as the file holds it
+    std::string key;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"john smith", "JOHN SMITH", true},
+      {"JOHN\x07 SM\x1BITH\x7F", "JOHN SMITH", true},  // control characters do not count
+      {"JOHN  SMITH", "JOHN SMITH", false},
+      {"JOHN SMIT", "JOHN SMITH", false},
+      {"JOHN SMITHS", "JOHN SMITH", false},
+      {"", "JOHN SMITH", false},
+      {"[dp]bob smith", "[DP]BOB SMITH", true},
+      {"J\xC3\xB6HN", "J\xC3\xB6HN", true},  // only a-z change case
+      {"j\xC3\xB6hn", "J\xC3\x96HN", false},
+      {longKey.substr(0, 35), longKey, true},  // a long key counts on its first 35
+      {longKey.substr(0, 34), longKey, false},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = scoreBytes(c.stored, 5, 1);
+    const auto* record = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    EXPECT_EQ(recordMatches(record, matchingKey(c.key)), c.matches) << c.stored;
+    EXPECT_EQ(matchesPlayerKey(decodeScoreRecord(record).playerName, c.key), c.matches) << c.stored;
+  }
+  std::string damaged = scoreBytes(std::string(35, 'Q'), 7, 1);
+  damaged[0] = '\xFF';  // a length over 35 reads as 35
+  EXPECT_TRUE(recordMatches(reinterpret_cast<const std::uint8_t*>(damaged.data()), std::string(35, 'Q')));
 }
 
 TEST(PlayerKey, AServedCallerCarriesHisBbsTag) {

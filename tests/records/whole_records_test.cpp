@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "door/env/exit_procedure.h"
+#include "door/exit/exit_procedure.h"
 #include "records/hall_of_kings.h"
 #include "records/records_fixture.h"
 #include "records/score_file.h"

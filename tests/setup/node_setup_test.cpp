@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "setup/node_settings.h"
 #include "support/test_door.h"
 

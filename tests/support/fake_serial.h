@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "door/env/serial_layer.h"
+#include "door/io/serial_layer.h"
 
 namespace bh {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "context.h"
-#include "door/env/serial_layer.h"
-#include "door/env/session_log.h"
+#include "door/io/serial_layer.h"
+#include "door/run/session_log.h"
 #include "door/io/ansi_render.h"
 #include "platform/bounded_text.h"
 #include "platform/text_console.h"

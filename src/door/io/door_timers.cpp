@@ -3,8 +3,8 @@
 #include "door/io/door_timers.h"
 
 #include "context.h"
-#include "door/env/program_exit.h"
-#include "door/env/session_log.h"
+#include "door/run/program_exit.h"
+#include "door/run/session_log.h"
 #include "door/io/ansi_render.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"

@@ -6,8 +6,8 @@
 #include <array>
 
 #include "context.h"
-#include "door/env/program_exit.h"
-#include "door/env/session_log.h"
+#include "door/run/program_exit.h"
+#include "door/run/session_log.h"
 #include "platform/clock.h"
 #include "platform/text_console.h"
 #include "platform/console_view.h"

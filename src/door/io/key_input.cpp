@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #include "context.h"
-#include "door/env/serial_layer.h"
-#include "door/env/session_log.h"
+#include "door/io/serial_layer.h"
+#include "door/run/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_timers.h"
 #include "door/io/idle_wait.h"

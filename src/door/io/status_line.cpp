@@ -9,9 +9,9 @@
 #include <string>
 
 #include "context.h"
-#include "door/env/clean_name.h"
-#include "door/env/program_exit.h"
-#include "door/env/session_log.h"
+#include "door/run/clean_name.h"
+#include "door/run/program_exit.h"
+#include "door/run/session_log.h"
 #include "door/io/ansi_render.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_timers.h"

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "context.h"
-#include "door/env/serial_stack.h"
-#include "door/env/link_options.h"
+#include "door/serial/serial_stack.h"
+#include "door/config/long_options.h"
 #include "door/io/idle_wait.h"
 #include "platform/links/hangup_signals.h"
 #include "platform/windows/handle_link.h"

@@ -186,7 +186,9 @@ void FdLink::readSome() {
 LinkCaller FdLink::linkCaller() {
   for (const auto& codec : codecs_) {
     if (const LinkCaller* caller = codec->caller()) {
-      if (caller->handshake == LinkCaller::Handshake::pending && !lost_) byteWaiting();
+      const bool waiting = caller->handshake == LinkCaller::Handshake::pending ||
+                           caller->terminalQuery == LinkCaller::TerminalQuery::asked;
+      if (waiting && !lost_) byteWaiting();
       return *caller;
     }
   }

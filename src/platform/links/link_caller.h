@@ -1,5 +1,7 @@
 // Who a link's own handshake says the caller is. Only rlogin names anybody:
-// on every other link the handshake is "none".
+// on every other link the handshake is "none". The terminal type comes with
+// the rlogin handshake, or from telnet's TERMINAL-TYPE option when the door
+// asked for it.
 #pragma once
 
 #include <string>
@@ -13,6 +15,10 @@ struct LinkCaller {
   std::string serverUser;  // the user asked for here: "[TAG]name" from a BBS
   std::string terminal;    // the terminal type, without its "/speed"
   int speed = 0;           // the speed after the "/", 0 when none was given
+  // Telnet's question for the terminal type: not asked, asked and not yet
+  // answered, or answered (terminal then holds the type, "" when refused).
+  enum class TerminalQuery { none, asked, answered };
+  TerminalQuery terminalQuery = TerminalQuery::none;
   // The caller's window, once a window-size message came (0 before).
   int rows = 0;
   int columns = 0;

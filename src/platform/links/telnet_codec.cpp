@@ -14,37 +14,32 @@ const telnet_telopt_t acceptedOptions[] = {
     {-1, 0, 0},
 };
 
-telnet_t* newTelnet(void* self, void (*handler)(telnet_t*, telnet_event_t*, void*)) {
-  return telnet_init(acceptedOptions, handler, 0, self);
+// The same, and the caller may name his terminal type.
+const telnet_telopt_t acceptedWithTerminalType[] = {
+    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
+    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO},
+    {-1, 0, 0},
+};
+
+telnet_t* newTelnet(void* self, void (*handler)(telnet_t*, telnet_event_t*, void*), bool askTerminalType) {
+  return telnet_init(askTerminalType ? acceptedWithTerminalType : acceptedOptions, handler, 0, self);
 }
 
 }  // namespace
 
-struct TelnetCodec::Engine {
-  Engine() : telnet_(newTelnet(this, &Engine::onEvent)) {}
-  ~Engine() {
-    if (telnet_ != nullptr) telnet_free(telnet_);
-  }
-  Engine(const Engine&) = delete;
-  Engine& operator=(const Engine&) = delete;
+TelnetCodec::TelnetCodec(bool askTerminalType)
+    : telnet_(newTelnet(this, &TelnetCodec::onEvent, askTerminalType)), askTerminalType_(askTerminalType) {
+  if (askTerminalType_) caller_.terminalQuery = LinkCaller::TerminalQuery::asked;
+}
 
-  static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);
-  void takeData(std::string_view data);
-  void restartAfterError();
+TelnetCodec::~TelnetCodec() {
+  if (telnet_ != nullptr) telnet_free(telnet_);
+}
 
-  telnet_t* telnet_ = nullptr;
-  std::string* data_ = nullptr;  // where received data goes during decode
-  std::string* send_ = nullptr;  // where bytes for the wire go
-  bool afterCr_ = false;         // the last data byte was CR
-  bool broken_ = false;          // libtelnet reported an error it cannot go on from
-};
-
-TelnetCodec::TelnetCodec() : engine_(std::make_unique<Engine>()) {}
-
-TelnetCodec::~TelnetCodec() = default;
-
-void TelnetCodec::Engine::onEvent(telnet_t*, telnet_event_t* event, void* self) {
-  auto* codec = static_cast<Engine*>(self);
+void TelnetCodec::onEvent(telnet_t* telnet, telnet_event_t* event, void* self) {
+  auto* codec = static_cast<TelnetCodec*>(self);
   switch (event->type) {
     case TELNET_EV_DATA:
       codec->takeData(std::string_view(event->data.buffer, event->data.size));
@@ -55,12 +50,18 @@ void TelnetCodec::Engine::onEvent(telnet_t*, telnet_event_t* event, void* self) 
     case TELNET_EV_ERROR:
       codec->broken_ = true;
       break;
+    case TELNET_EV_WILL:  // the caller agrees to name his terminal: ask for it
+      if (event->neg.telopt == TELNET_TELOPT_TTYPE && codec->askTerminalType_) telnet_ttype_send(telnet);
+      break;
+    case TELNET_EV_TTYPE:
+      if (event->ttype.cmd == TELNET_TTYPE_IS && event->ttype.name != nullptr) codec->takeTerminalType(event->ttype.name);
+      break;
     default:  // negotiations, subnegotiations and commands: consumed
       break;
   }
 }
 
-void TelnetCodec::Engine::takeData(std::string_view data) {
+void TelnetCodec::takeData(std::string_view data) {
   if (data_ == nullptr) return;
   for (const char c : data) {
     if (afterCr_ && (c == '\0' || c == '\n')) {
@@ -72,39 +73,66 @@ void TelnetCodec::Engine::takeData(std::string_view data) {
   }
 }
 
-void TelnetCodec::Engine::restartAfterError() {
+// The first answer counts; a caller naming more types later changes nothing.
+void TelnetCodec::takeTerminalType(std::string_view name) {
+  if (!askTerminalType_ || caller_.terminalQuery == LinkCaller::TerminalQuery::answered) return;
+  caller_.terminal = std::string(name.substr(0, maxTerminalLength));
+  caller_.terminalQuery = LinkCaller::TerminalQuery::answered;
+}
+
+// libtelnet reports no event when the caller refuses what the door asked
+// for, so a WONT TERMINAL-TYPE is watched for here, split anywhere. (Inside
+// a subnegotiation IAC is only ever followed by IAC or SE.)
+void TelnetCodec::watchForRefusal(std::string_view in) {
+  for (const char ch : in) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (refusal_) {
+      case Refusal::data:
+        if (c == TELNET_IAC) refusal_ = Refusal::iac;
+        break;
+      case Refusal::iac:
+        refusal_ = c == TELNET_WONT ? Refusal::wont : Refusal::data;
+        break;
+      case Refusal::wont:
+        if (c == TELNET_TELOPT_TTYPE) takeTerminalType("");
+        refusal_ = c == TELNET_IAC ? Refusal::iac : Refusal::data;
+        break;
+    }
+  }
+}
+
+void TelnetCodec::restartAfterError() {
   telnet_free(telnet_);
-  telnet_ = newTelnet(this, &Engine::onEvent);
+  telnet_ = newTelnet(this, &TelnetCodec::onEvent, askTerminalType_);
   broken_ = false;
 }
 
 void TelnetCodec::encode(std::string_view in, std::string& out) {
-  Engine& e = *engine_;
-  if (e.telnet_ == nullptr || in.empty()) return;
-  e.send_ = &out;
-  telnet_send(e.telnet_, in.data(), in.size());
-  e.send_ = nullptr;
+  if (telnet_ == nullptr || in.empty()) return;
+  send_ = &out;
+  telnet_send(telnet_, in.data(), in.size());
+  send_ = nullptr;
 }
 
 void TelnetCodec::opening(std::string& wire) {
-  Engine& e = *engine_;
-  if (e.telnet_ == nullptr) return;
-  e.send_ = &wire;
-  telnet_negotiate(e.telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
-  telnet_negotiate(e.telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
-  telnet_negotiate(e.telnet_, TELNET_DO, TELNET_TELOPT_SGA);
-  e.send_ = nullptr;
+  if (telnet_ == nullptr) return;
+  send_ = &wire;
+  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
+  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
+  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
+  if (askTerminalType_) telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_TTYPE);
+  send_ = nullptr;
 }
 
 void TelnetCodec::decode(std::string_view in, std::string& out, std::string& reply) {
-  Engine& e = *engine_;
-  if (e.telnet_ == nullptr || in.empty()) return;
-  e.data_ = &out;
-  e.send_ = &reply;
-  telnet_recv(e.telnet_, in.data(), in.size());
-  e.data_ = nullptr;
-  e.send_ = nullptr;
-  if (e.broken_) e.restartAfterError();
+  if (telnet_ == nullptr || in.empty()) return;
+  if (caller_.terminalQuery == LinkCaller::TerminalQuery::asked) watchForRefusal(in);
+  data_ = &out;
+  send_ = &reply;
+  telnet_recv(telnet_, in.data(), in.size());
+  data_ = nullptr;
+  send_ = nullptr;
+  if (broken_) restartAfterError();
 }
 
 }  // namespace bh

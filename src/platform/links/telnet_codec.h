@@ -7,19 +7,31 @@
 // WILL ECHO and WILL SUPPRESS-GO-AHEAD and asks DO SUPPRESS-GO-AHEAD, so a
 // plain telnet client leaves line mode and its local echo at once; its
 // answers to these are taken without a reply, so no negotiation loops.
+// A codec made to ask for the terminal type also sends DO TERMINAL-TYPE
+// (RFC 1091) and, once the caller agrees, asks for the type with SB SEND; the
+// first type named is kept (at most maxTerminalLength characters).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/links/link_caller.h"
 #include "platform/links/link_codec.h"
+
+#ifndef _WIN32
+struct telnet_t;
+union telnet_event_t;
+#endif
 
 namespace bh {
 
 class TelnetCodec : public LinkCodec {
  public:
-  TelnetCodec();
+  static constexpr std::size_t maxTerminalLength = 64;
+
+  explicit TelnetCodec(bool askTerminalType = false);
   ~TelnetCodec() override;
   TelnetCodec(const TelnetCodec&) = delete;
   TelnetCodec& operator=(const TelnetCodec&) = delete;
@@ -27,12 +39,33 @@ class TelnetCodec : public LinkCodec {
   void encode(std::string_view in, std::string& out) override;
   void decode(std::string_view in, std::string& out, std::string& reply) override;
   void opening(std::string& wire) override;
+  // The terminal type's answer when it was asked for; null otherwise.
+  const LinkCaller* caller() const override { return askTerminalType_ ? &caller_ : nullptr; }
 
  private:
-  // The protocol's state: libtelnet's where the host has it, the door's own
-  // where it has not (a Windows build).
+#ifdef _WIN32
+  // Where the host has no libtelnet (a Windows build) the protocol is the
+  // door's own, with the same behaviour (telnet_codec_windows.cpp).
   struct Engine;
   std::unique_ptr<Engine> engine_;
+  bool askTerminalType_ = false;
+  LinkCaller caller_;  // the terminal type, once answered
+#else
+  static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);
+  void takeData(std::string_view data);
+  void takeTerminalType(std::string_view name);
+  void watchForRefusal(std::string_view in);
+  void restartAfterError();
+
+  telnet_t* telnet_ = nullptr;
+  std::string* data_ = nullptr;  // where received data goes during decode
+  std::string* send_ = nullptr;  // where bytes for the wire go
+  bool afterCr_ = false;         // the last data byte was CR
+  bool broken_ = false;          // libtelnet reported an error it cannot go on from
+  bool askTerminalType_ = false;
+  LinkCaller caller_;            // the terminal type, once answered
+  enum class Refusal { data, iac, wont } refusal_ = Refusal::data;  // how far a WONT TERMINAL-TYPE has come
+#endif
 };
 
 }  // namespace bh

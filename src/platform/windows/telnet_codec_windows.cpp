@@ -14,7 +14,10 @@ namespace {
 enum : std::uint8_t {
   iac = 255, dont = 254, doo = 253, wont = 252, will = 251, sb = 250, se = 240,
 };
-enum : std::uint8_t { optBinary = 0, optEcho = 1, optSga = 3 };
+enum : std::uint8_t { optBinary = 0, optEcho = 1, optSga = 3, optTerminalType = 24 };
+enum : std::uint8_t { ttypeIs = 0, ttypeSend = 1 };
+// The part of a subnegotiation kept for reading: a terminal type's answer fits.
+constexpr std::size_t keptSubnegotiation = 2 + TelnetCodec::maxTerminalLength;
 
 // A subnegotiation longer than this is not one the door would read: the
 // bytes after it are the caller's again.
@@ -40,6 +43,12 @@ enum class Q : std::uint8_t { no, yes, wantNo, wantYes };
 struct TelnetCodec::Engine {
   enum class State : std::uint8_t { data, iac, option, sub, subIac };
 
+  Engine(bool askTerminalType, LinkCaller& caller) : asking(askTerminalType), caller(caller) {}
+
+  bool asking;         // the caller is asked to name his terminal type
+  LinkCaller& caller;  // where his answer goes
+  std::string sub;     // the subnegotiation being read, as far as it is kept
+
   State state = State::data;
   std::uint8_t verb = 0;  // WILL, WONT, DO or DONT awaiting its option
   std::size_t subLength = 0;
@@ -47,10 +56,26 @@ struct TelnetCodec::Engine {
   std::array<Q, 256> us{};   // Q::no is the zero value
   std::array<Q, 256> him{};
 
-  static const Accepted* accepted(std::uint8_t option) {
+  const Accepted* accepted(std::uint8_t option) const {
+    // The caller may name his terminal type when he is asked to.
+    static constexpr Accepted terminalType{optTerminalType, false, true};
+    if (option == optTerminalType) return asking ? &terminalType : nullptr;
     for (const Accepted& a : acceptedOptions)
       if (a.option == option) return &a;
     return nullptr;
+  }
+
+  // The first answer counts; a caller naming more types later changes nothing.
+  void takeTerminalType(std::string_view name) {
+    if (!asking || caller.terminalQuery == LinkCaller::TerminalQuery::answered) return;
+    caller.terminal = std::string(name.substr(0, maxTerminalLength));
+    caller.terminalQuery = LinkCaller::TerminalQuery::answered;
+  }
+
+  void subnegotiationEnded() {
+    if (sub.size() >= 2 && static_cast<std::uint8_t>(sub[0]) == optTerminalType &&
+        static_cast<std::uint8_t>(sub[1]) == ttypeIs)
+      takeTerminalType(std::string_view(sub).substr(2));
   }
 
   static void send(std::string& wire, std::uint8_t v, std::uint8_t option) {
@@ -77,6 +102,8 @@ struct TelnetCodec::Engine {
     const bool agree = a != nullptr && (hisSide ? a->him : a->us);
     const std::uint8_t accept = hisSide ? doo : will;
     const std::uint8_t refuse = hisSide ? dont : wont;
+    if (option == optTerminalType && v == wont) takeTerminalType("");  // refused: answered with no type
+    const Q before = q;
     if (yes) {
       switch (q) {
         case Q::no:
@@ -98,6 +125,16 @@ struct TelnetCodec::Engine {
         case Q::no: break;
       }
     }
+    // The caller agrees to name his terminal: ask for it.
+    if (hisSide && option == optTerminalType && asking && before != Q::yes && q == Q::yes) {
+      reply += std::string{static_cast<char>(iac), static_cast<char>(sb), static_cast<char>(optTerminalType),
+                           static_cast<char>(ttypeSend), static_cast<char>(iac), static_cast<char>(se)};
+    }
+  }
+
+  void subByte(char c) {
+    if (sub.size() < keptSubnegotiation) sub.push_back(c);
+    if (++subLength > maxSubnegotiation) state = State::data;
   }
 
   void decode(std::string_view in, std::string& out, std::string& reply) {
@@ -119,6 +156,7 @@ struct TelnetCodec::Engine {
             state = State::option;
           } else if (b == sb) {
             subLength = 0;
+            sub.clear();
             state = State::sub;
           } else {
             state = State::data;  // a command (NOP, AYT, ...): consumed
@@ -131,18 +169,27 @@ struct TelnetCodec::Engine {
         case State::sub:
           if (b == iac)
             state = State::subIac;
-          else if (++subLength > maxSubnegotiation)
-            state = State::data;
+          else
+            subByte(c);
           break;
         case State::subIac:
-          state = b == se ? State::data : State::sub;  // IAC IAC inside is part of it
+          if (b == se) {
+            subnegotiationEnded();
+            state = State::data;
+          } else {
+            state = State::sub;
+            subByte(c);  // IAC IAC inside is part of it
+          }
           break;
       }
     }
   }
 };
 
-TelnetCodec::TelnetCodec() : engine_(std::make_unique<Engine>()) {}
+TelnetCodec::TelnetCodec(bool askTerminalType)
+    : engine_(std::make_unique<Engine>(askTerminalType, caller_)), askTerminalType_(askTerminalType) {
+  if (askTerminalType_) caller_.terminalQuery = LinkCaller::TerminalQuery::asked;
+}
 
 TelnetCodec::~TelnetCodec() = default;
 
@@ -161,6 +208,10 @@ void TelnetCodec::opening(std::string& wire) {
   Engine::send(wire, will, optSga);
   e.him[optSga] = Q::wantYes;
   Engine::send(wire, doo, optSga);
+  if (askTerminalType_) {
+    e.him[optTerminalType] = Q::wantYes;
+    Engine::send(wire, doo, optTerminalType);
+  }
 }
 
 void TelnetCodec::decode(std::string_view in, std::string& out, std::string& reply) { engine_->decode(in, out, reply); }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "support/test_door.h"
 
 namespace bh {

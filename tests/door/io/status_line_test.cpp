@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "door/io/key_input.h"
 #include "support/test_door.h"
 

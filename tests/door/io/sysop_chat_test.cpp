@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "door/io/key_input.h"
 #include "support/test_door.h"
 

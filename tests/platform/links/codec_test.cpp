@@ -90,6 +90,51 @@ TEST(TelnetOpening, OffersCharacterModeAndTakesTheAnswersWithoutAReply) {
   }
 }
 
+TEST(TelnetTerminalType, IsAskedForOnlyWhenWantedAndTheFirstAnswerKept) {
+  constexpr int ttype = 24, is = 0, send = 1;
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;  // the client's, each read in turn
+    std::string reply;                 // what the door answers
+    LinkCaller::TerminalQuery query;
+    std::string terminal;
+  };
+  const std::string named = bytes({iac, sb, ttype, is, 'X', 'T', 'E', 'R', 'M', iac, se});
+  const Case cases[] = {
+      {"agreed and named", {bytes({iac, will, ttype}), named}, bytes({iac, sb, ttype, send, iac, se}),
+       LinkCaller::TerminalQuery::answered, "XTERM"},
+      {"agreed and named in one read, split anywhere",
+       {bytes({iac, will, ttype, iac, sb}), bytes({ttype, is, 'a', 'n'}), bytes({'s', 'i', iac}), bytes({se, '6'})},
+       bytes({iac, sb, ttype, send, iac, se}), LinkCaller::TerminalQuery::answered, "ansi"},
+      {"refused", {bytes({iac, wont, ttype})}, "", LinkCaller::TerminalQuery::answered, ""},
+      {"refused, split", {bytes({'6', iac}), bytes({wont}), bytes({ttype})}, "", LinkCaller::TerminalQuery::answered, ""},
+      {"another option refused", {bytes({iac, wont, 3})}, "", LinkCaller::TerminalQuery::asked, ""},
+      {"not yet answered", {"6"}, "", LinkCaller::TerminalQuery::asked, ""},
+      {"a second name changes nothing",
+       {bytes({iac, will, ttype}), named, bytes({iac, sb, ttype, is, 'V', 'T', iac, se})},
+       bytes({iac, sb, ttype, send, iac, se}), LinkCaller::TerminalQuery::answered, "XTERM"},
+      {"a long name is cut", {bytes({iac, will, ttype}), bytes({iac, sb, ttype, is}) + std::string(100, 'v') + bytes({iac, se})},
+       bytes({iac, sb, ttype, send, iac, se}), LinkCaller::TerminalQuery::answered,
+       std::string(TelnetCodec::maxTerminalLength, 'v')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TelnetCodec codec(true);
+    std::string wire;
+    codec.opening(wire);
+    EXPECT_EQ(wire, bytes({iac, will, 1, iac, will, 3, iac, doo, 3, iac, doo, ttype}));
+    ASSERT_NE(codec.caller(), nullptr);
+    std::string door, reply;
+    for (const auto& a : c.answers) codec.decode(a, door, reply);
+    EXPECT_EQ(reply, c.reply);
+    EXPECT_EQ(codec.caller()->terminalQuery, c.query);
+    EXPECT_EQ(codec.caller()->terminal, c.terminal);
+    EXPECT_EQ(codec.caller()->handshake, LinkCaller::Handshake::none) << "telnet names nobody";
+  }
+  TelnetCodec plain;  // a drop-file door's: asks nothing and names no terminal
+  EXPECT_EQ(plain.caller(), nullptr);
+}
+
 TEST(TelnetEncode, DoublesEveryIacAndNothingElse) {
   TelnetCodec codec;
   std::string out;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "context.h"
-#include "door/env/program_exit.h"
+#include "door/run/program_exit.h"
 #include "platform/system_clock.h"
 #include "platform/text_console.h"
 #include "platform/windows/windows_scratch.h"

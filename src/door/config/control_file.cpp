@@ -1,0 +1,356 @@
+// The control file: keyword lines that name the sysop, the BBS type and its
+// drop file, the serial port and the status line; and the command-line
+// switches, applied before the file so that the file overrides them.
+#include "door/config/control_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <limits>
+#include <string>
+
+#include "context.h"
+#include "door/config/named_drop_file.h"
+#include "door/config/range_warning.h"
+#include "door/run/session_log.h"
+#include "door/config/text_lines.h"
+#include "door/config/whole_number.h"
+#include "door/io/idle_wait.h"
+#include "platform/files.h"
+#include "platform/text_console.h"
+
+namespace bh {
+
+namespace {
+
+constexpr std::size_t wordWidth = 80;             // keyword, values and the rest
+constexpr std::size_t controlNameWidth = 79;
+constexpr std::size_t suffixWidth = 2;
+constexpr int startupErrorPauseMs = 2000;
+constexpr int ioFileNotOpenForInput = 104;
+
+// What to do with bbsType once the file has been read.
+enum class StartMode { local = 0, normal = 1, noDropFile = 2 };
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return out;
+}
+
+struct ControlLine {
+  std::string keyword;
+  std::string word1;
+  std::string word2;
+  std::string rest;  // in the case it was written
+};
+
+// False for a line that carries nothing: empty, a comment or only spaces.
+bool splitLine(std::string_view text, ControlLine& line) {
+  if (text.empty() || text[0] == ';' || (text.size() > 1 && text[1] == ';')) return false;
+  std::array<std::string_view, 3> words{};
+  std::size_t found = 0, i = 0, afterFirst = 0;
+  while (found < words.size()) {
+    i = text.find_first_not_of(' ', i);
+    if (i == std::string_view::npos) break;
+    std::size_t end = std::min(text.find(' ', i), text.size());
+    words[found++] = text.substr(i, end - i);
+    if (found == 1) afterFirst = end;
+    i = end;
+  }
+  if (found == 0) return false;
+  line.keyword = upper(words[0].substr(0, wordWidth));
+  line.word1 = upper(words[1].substr(0, wordWidth));
+  line.word2 = upper(words[2].substr(0, wordWidth));
+  std::string_view rest = text.substr(afterFirst);
+  std::size_t first = rest.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    line.rest.clear();
+  } else {
+    std::size_t last = rest.find_last_not_of(' ');
+    line.rest = std::string(rest.substr(first, last - first + 1).substr(0, wordWidth));
+  }
+  return true;
+}
+
+std::int64_t decimal(std::string_view text) { return wholeNumber(text).value_or(0); }
+
+struct BbsWord {
+  std::string_view word;
+  BbsType type;
+};
+
+constexpr BbsWord bbsWords[] = {
+    {"LOCAL", BbsType::local},   {"WILDCAT", BbsType::wildcat}, {"QUICK", BbsType::quick},
+    {"PCB12", BbsType::pcb12},   {"WWIV", BbsType::wwiv},       {"PCB15", BbsType::pcb15},
+    {"QBBS", BbsType::qbbs},     {"RBBS", BbsType::qbbs},       {"PHOENIX", BbsType::phoenix},
+    {"RBBS1", BbsType::rbbs1},   {"QBBS1", BbsType::rbbs1},     {"PCB14", BbsType::pcb14},
+    {"DOORSYS", BbsType::doorSys}, {"SPITFIRE", BbsType::spitfire}, {"2AM", BbsType::twoAm},
+    {"TRIBBS", BbsType::triBbs}, {"DOOR32", BbsType::door32}, {"SERVER", BbsType::server},
+};
+
+std::uint8_t byteValue(Context& ctx, std::string_view what, std::string_view text) {
+  return static_cast<std::uint8_t>(clampWithWarning(ctx, what, decimal(text), 0, 255));
+}
+
+void setPort(Context& ctx, const ControlLine& line, std::size_t index) {
+  std::string name = "PORT" + std::to_string(index + 1);
+  ctx.door.portAddress[index] = static_cast<std::uint16_t>(
+      clampWithWarning(ctx, name + " address", hexNumber(line.word1).value_or(0), 0, 0xFFFF));
+  ctx.door.portIrq[index] = byteValue(ctx, name + " IRQ", line.word2);
+}
+
+// Each action answers false when the line's value is an invalid parameter.
+using KeywordAction = bool (*)(Context&, const ControlLine&);
+
+struct Keyword {
+  std::string_view name;
+  KeywordAction apply;
+};
+
+const Keyword keywords[] = {
+    {"SYSOPFIRST", [](Context& c, const ControlLine& l) { c.door.sysopFirstName = l.rest; return true; }},
+    {"SYSOPLAST", [](Context& c, const ControlLine& l) { c.door.sysopLastName = l.rest; return true; }},
+    {"BBSNAME", [](Context& c, const ControlLine& l) { c.door.bbsName = l.rest; return true; }},
+    {"BBSTYPE",
+     [](Context& c, const ControlLine& l) {
+       for (const BbsWord& w : bbsWords) {
+         if (w.word == l.word1) {
+           c.door.bbsType = w.type;
+           return true;
+         }
+       }
+       return false;
+     }},
+    {"STATUS",
+     [](Context& c, const ControlLine& l) {
+       if (l.word1 != "ON" && l.word1 != "OFF") return false;
+       c.door.statusLineOn = l.word1 == "ON";
+       return true;
+     }},
+    {"INTERNAL", [](Context&, const ControlLine&) { return true; }},
+    {"DIGI", [](Context& c, const ControlLine&) { c.door.useDigiBoard = true; return true; }},
+    {"FOSSIL", [](Context& c, const ControlLine&) { c.door.useFossil = true; return true; }},
+    {"XFOSSIL",
+     [](Context& c, const ControlLine&) {
+       c.door.useFossil = true;
+       c.door.extendedFossil = true;
+       return true;
+     }},
+    {"LOCKBAUD",
+     [](Context& c, const ControlLine& l) {
+       c.door.lockedBaud = static_cast<std::int32_t>(
+           clampWithWarning(c, "LOCKBAUD", decimal(l.word1), std::numeric_limits<std::int32_t>::min(),
+                            std::numeric_limits<std::int32_t>::max()));
+       return true;
+     }},
+    {"PORT1", [](Context& c, const ControlLine& l) { setPort(c, l, 0); return true; }},
+    {"PORT2", [](Context& c, const ControlLine& l) { setPort(c, l, 1); return true; }},
+    {"PORT3", [](Context& c, const ControlLine& l) { setPort(c, l, 2); return true; }},
+    {"PORT4", [](Context& c, const ControlLine& l) { setPort(c, l, 3); return true; }},
+    {"STATFORE",
+     [](Context& c, const ControlLine& l) { c.door.statusForeground = byteValue(c, "STATFORE", l.word1); return true; }},
+    {"STATBACK",
+     [](Context& c, const ControlLine& l) { c.door.statusBackground = byteValue(c, "STATBACK", l.word1); return true; }},
+    {"MAXTIME",
+     [](Context& c, const ControlLine& l) {
+       c.door.maxMinutes = static_cast<std::uint16_t>(clampWithWarning(c, "MAXTIME", decimal(l.word1), 0, 65535));
+       return true;
+     }},
+    {"COLOR", [](Context& c, const ControlLine&) { c.door.colorOn = true; return true; }},
+    {"MONO", [](Context& c, const ControlLine&) { c.door.colorOn = false; return true; }},
+    {"COLOR1", [](Context& c, const ControlLine&) { c.door.dorinfoGraphicsBump = true; return true; }},
+    {"COMPORT", [](Context& c, const ControlLine& l) { c.door.comPort = byteValue(c, "COMPORT", l.word1); return true; }},
+    {"PAUSECODE", [](Context& c, const ControlLine& l) { c.door.pauseCode = l.rest; return true; }},
+    // A path keeps the case it was written in: Linux names are not case-blind.
+    {"BBSDROP",
+     [](Context& c, const ControlLine& l) {
+       c.door.dropFilePath = l.rest.substr(0, l.rest.find(' '));
+       return true;
+     }},
+    {"NODIRECT", [](Context& c, const ControlLine&) { c.door.noDirectVideo = true; return true; }},
+    {"DIRECT", [](Context& c, const ControlLine&) { c.door.noDirectVideo = false; return true; }},
+    {"SERVERTAG",
+     [](Context& c, const ControlLine& l) {
+       const std::string tag = cleanTag(l.word1);
+       if (tag.empty()) return false;
+       c.door.serverTag = tag;
+       return true;
+     }},
+};
+
+void setDefaults(DoorInfo& door) {
+  door.maxMinutes = 999;
+  door.colorOn = true;
+  door.sysopFirstName.clear();
+  door.sysopLastName.clear();
+  door.bbsName = "Brambleholt BBS";
+  door.pauseCode = "@PAUSE@";
+  door.bbsType = BbsType::local;
+  door.statusLineOn = true;
+  door.noDirectVideo = false;
+  door.dorinfoGraphicsBump = false;
+  door.keepMultitaskerType = false;
+  door.localScreenOff = false;
+  door.useFossil = false;
+  door.useDigiBoard = false;
+  door.lockedBaud = 0;
+  door.serverTag = "GUEST";
+}
+
+bool endsInSeparator(std::string_view path) {
+  return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
+struct Switches {
+  StartMode startMode = StartMode::normal;
+  std::string nameSuffix;
+};
+
+using SwitchAction = void (*)(Context&, Switches&, const std::string& value);
+
+struct Switch {
+  char letter;
+  SwitchAction apply;
+};
+
+const Switch switches[] = {
+    {'B',
+     [](Context& c, Switches&, const std::string& v) {
+       c.door.lockedBaud = static_cast<std::int32_t>(
+           clampWithWarning(c, "/B", decimal(v), std::numeric_limits<std::int32_t>::min(),
+                            std::numeric_limits<std::int32_t>::max()));
+     }},
+    {'C', [](Context& c, Switches&, const std::string& v) { c.door.comPort = byteValue(c, "/C", v); }},
+    {'F', [](Context&, Switches& s, const std::string&) { s.startMode = StartMode::noDropFile; }},
+    {'H', [](Context&, Switches& s, const std::string&) { s.startMode = StartMode::noDropFile; }},
+    {'L', [](Context&, Switches& s, const std::string&) { s.startMode = StartMode::local; }},
+    {'M', [](Context&, Switches& s, const std::string& v) { s.nameSuffix = v.substr(0, suffixWidth); }},
+    {'P',
+     [](Context& c, Switches&, const std::string& v) {
+       // Linux paths end in "/"; either separator will do. No path, no folder.
+       c.door.dropFilePath = v.empty() || endsInSeparator(v) ? v : v + "\\";
+     }},
+    {'R', [](Context& c, Switches&, const std::string&) { c.door.localRipRequested = true; }},
+    {'V', [](Context& c, Switches&, const std::string&) { c.door.localScreenOff = true; }},
+    {'W', [](Context& c, Switches&, const std::string&) { c.door.keepMultitaskerType = true; }},
+};
+
+Switches applySwitches(Context& ctx) {
+  Switches sw;
+  ctx.door.dropFilePath.clear();
+  for (const std::string& parameter : ctx.args) {
+    std::string p = upper(parameter);
+    if (p.size() < 2 || p[0] != '/') continue;
+    for (const Switch& s : switches) {
+      // /P's path keeps its case, as BBSDROP's does.
+      if (s.letter == p[1]) s.apply(ctx, sw, s.letter == 'P' ? parameter.substr(2) : p.substr(2));
+    }
+  }
+  return sw;
+}
+
+// BBS packages hand over the drop file itself as often as its folder: a
+// drop path that names a file stands for the folder it is in, and one that
+// names a folder without a final separator gets one.
+void settleDropPath(Context& ctx) {
+  std::string path = ctx.door.dropFilePath.str();
+  if (path.empty()) return;
+  std::string bare = path;
+  while (endsInSeparator(bare)) bare.pop_back();
+  const std::size_t cut = bare.find_last_of("\\/:");
+  const std::string folder = cut == std::string::npos ? std::string() : bare.substr(0, cut + 1);
+  if (!bare.empty() && ctx.files().exists(bare)) {
+    ctx.door.dropFilePath = folder;
+  } else if (!endsInSeparator(path) && path.back() != ':') {
+    // Nothing there: a drop file's own name stands for its folder, any
+    // other name for a folder (that the reader will find missing).
+    const bool dropFileNamed =
+        !ctx.files().isDirectory(path) && dropFileKind(bare.substr(cut == std::string::npos ? 0 : cut + 1), "");
+    ctx.door.dropFilePath = dropFileNamed ? folder : path + "/";
+  }
+}
+
+void applyLine(Context& ctx, std::string_view text, std::string_view fileName) {
+  ControlLine line;
+  if (!splitLine(text, line)) return;
+  for (const Keyword& k : keywords) {
+    if (k.name != line.keyword) continue;
+    if (!k.apply(ctx, line)) {
+      showStartupError(ctx, "Invalid parameter",
+                       "line \"" + std::string(text) + "\" in " + ctx.files().resolve(fileName));
+      endProgram(0);
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+std::string insertNameSuffix(std::string_view fileName, std::string_view suffix) {
+  std::size_t componentStart = fileName.find_last_of("\\/:");
+  componentStart = componentStart == std::string_view::npos ? 0 : componentStart + 1;
+  std::size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos || dot < componentStart) dot = fileName.size();
+  std::string name(fileName.substr(0, dot));
+  name += suffix;
+  name += fileName.substr(dot);
+  return name;
+}
+
+std::string cleanTag(std::string_view text) {
+  std::string tag;
+  for (const char c : text) {
+    if (tag.size() == maxCallerTagLength) break;
+    if (c <= ' ' || c > '~' || c == '[' || c == ']' || c == '`') continue;
+    tag.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  return tag;
+}
+
+void readDoorInfo(Context& ctx, std::string_view controlFileName) {
+  setDefaults(ctx.door);
+  Switches sw = applySwitches(ctx);
+  std::string name(controlFileName.substr(0, controlNameWidth));
+  if (!sw.nameSuffix.empty()) name = insertNameSuffix(name, sw.nameSuffix);
+
+  std::string readName = name;
+  std::optional<std::string> content = ctx.files().readAll(name);
+  if (!content) content = ctx.files().readAll(readName = fallbackControlFile);
+  // A node whose drop file is named on the command line needs no control
+  // file: the defaults hold.
+  if (!content && !ctx.namedDropFile.path.empty()) content = std::string();
+  if (!content) {
+    showStartupError(ctx, "Configuration file, " + name + ", is missing!",
+                     "looked for " + ctx.files().resolve(name) + " and " + ctx.files().resolve(fallbackControlFile),
+                     "Copy doorio.ctl into this folder, or run brambleholt /S to write " + name + ".");
+    raiseRunTimeFailure(ioFileNotOpenForInput);
+  }
+  TextLines lines(*content);
+  for (std::size_t n = 1; n <= lines.count(); ++n) applyLine(ctx, lines.line(n), readName);
+
+  settleDropPath(ctx);
+  if (sw.startMode == StartMode::normal) applyNamedDropFile(ctx);
+  if (sw.startMode == StartMode::local) ctx.door.bbsType = BbsType::local;
+  if (sw.startMode == StartMode::noDropFile) ctx.door.bbsType = BbsType::none;
+}
+
+void showStartupError(Context& ctx, std::string_view message, std::string_view searched, std::string_view hint) {
+  logStartupFailure(ctx, message, searched);
+  TextConsole& console = ctx.console();
+  console.write("\a\a");
+  console.write("ERROR: ");
+  console.write(message);
+  console.newLine();
+  console.write("\a\a");
+  // Below the error, what the log says of it and what to do.
+  for (const std::string_view more : {searched, hint}) {
+    if (more.empty()) continue;
+    console.write(more);
+    console.newLine();
+  }
+  readingPause(ctx, startupErrorPauseMs);
+}
+
+}  // namespace bh

@@ -1,0 +1,102 @@
+#include "door/config/named_drop_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "context.h"
+#include "door/config/control_file.h"
+#include "platform/files.h"
+
+namespace bh {
+
+namespace {
+
+struct KindByName {
+  std::string_view name;  // upper case
+  BbsType type;
+};
+
+constexpr std::array<KindByName, 9> kindsByName{{
+    {"DOOR.SYS", BbsType::doorSys},
+    {"DOOR32.SYS", BbsType::door32},
+    {"CHAIN.TXT", BbsType::wwiv},
+    {"CALLINFO.BBS", BbsType::wildcat},
+    {"SFDOORS.DAT", BbsType::spitfire},
+    {"JUMPER.DAT", BbsType::twoAm},
+    {"TRIBBS.SYS", BbsType::triBbs},
+    {"INFO.BBS", BbsType::phoenix},
+    {"PCBOARD.SYS", BbsType::pcb12},  // or 14/15, by the record's form
+}};
+
+std::string upper(std::string_view text) {
+  std::string s(text);
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+// DORINFOn.DEF with n one digit or letter (DORINFO1.DEF, DORINFO3.DEF, DORINFOA.DEF).
+bool isDorinfoName(std::string_view name) {
+  return name.size() == 12 && name.starts_with("DORINFO") && name.ends_with(".DEF") &&
+         std::isalnum(static_cast<unsigned char>(name[7]));
+}
+
+// The 14/15 record has the graphics flag Y, N or 7 at offset 11, where the
+// 12.x record holds the second character of its speed code (12, 24, 96, L).
+BbsType pcBoardKind(std::string_view start) {
+  constexpr std::size_t graphicsFlag = 11;
+  if (start.size() > graphicsFlag && std::string_view("YN7").find(start[graphicsFlag]) != std::string_view::npos)
+    return BbsType::pcb14;
+  return BbsType::pcb12;
+}
+
+std::string lastComponent(std::string_view path) {
+  const std::size_t cut = path.find_last_of("/\\");
+  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+[[noreturn]] void refuse(Context& ctx, const std::string& message) {
+  showStartupError(ctx, message);
+  endProgram(0);
+}
+
+}  // namespace
+
+const std::string_view knownDropFileNames =
+    "DOOR.SYS, DOOR32.SYS, DORINFOn.DEF, PCBOARD.SYS, CHAIN.TXT, CALLINFO.BBS, SFDOORS.DAT, JUMPER.DAT, "
+    "TRIBBS.SYS or INFO.BBS";
+
+std::optional<BbsType> dropFileKind(std::string_view fileName, std::string_view start) {
+  const std::string name = upper(lastComponent(fileName));
+  if (isDorinfoName(name)) return BbsType::qbbs;
+  for (const KindByName& k : kindsByName) {
+    if (k.name != name) continue;
+    return k.type == BbsType::pcb12 ? pcBoardKind(start) : k.type;
+  }
+  return std::nullopt;
+}
+
+void applyNamedDropFile(Context& ctx) {
+  const std::string& path = ctx.namedDropFile.path;
+  if (path.empty()) return;
+  const std::string name = lastComponent(path);
+  if (ctx.files().isDirectory(path)) refuse(ctx, "The drop file " + ctx.files().resolve(path) + " is a folder");
+  if (!dropFileKind(name, "").has_value())
+    refuse(ctx, "Unknown kind of drop file " + name + " (the name must be " + std::string(knownDropFileNames) + ")");
+  const std::string full = ctx.files().resolve(path);
+  const FileFacts facts = ctx.files().facts(path);
+  switch (facts.kind) {
+    case FileFacts::Kind::missing: refuse(ctx, "Cannot find the drop file " + full);
+    case FileFacts::Kind::folder: refuse(ctx, "The drop file " + full + " is a folder");
+    case FileFacts::Kind::other: refuse(ctx, "The drop file " + full + " is not a plain file");
+    case FileFacts::Kind::regular: break;
+  }
+  if (facts.size == 0) refuse(ctx, "The drop file " + full + " is empty");
+  if (facts.size > maxDropFileSize)
+    refuse(ctx, "The drop file " + full + " is too large for one (" + std::to_string(facts.size) + " bytes)");
+  std::string start;
+  if (upper(name) == "PCBOARD.SYS") start = ctx.files().readAll(path).value_or("");
+  ctx.door.bbsType = *dropFileKind(name, start);
+}
+
+}  // namespace bh

@@ -1,0 +1,88 @@
+#include "door/dropfiles/drop_file_reading.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <optional>
+
+#include "context.h"
+#include "door/config/control_file.h"
+#include "door/config/range_warning.h"
+#include "door/config/whole_number.h"
+#include "platform/files.h"
+
+namespace bh {
+
+std::string dropFileName(Context& ctx, std::string_view fileName) {
+  // A drop file named on the command line is read whatever it is called.
+  if (!ctx.namedDropFile.path.empty()) return ctx.namedDropFile.path;
+  return ctx.door.dropFilePath.str() + std::string(fileName);
+}
+
+std::string readDropFileOrEnd(Context& ctx, std::string_view fileName, std::string_view failureText) {
+  const std::string name = dropFileName(ctx, fileName);
+  std::optional<std::string> content = ctx.files().readAll(name);
+  if (!content) {
+    const std::string path = ctx.files().resolve(name);
+    std::string searched = "looked for " + path;
+    const std::size_t cut = path.rfind('/');
+    if (cut != std::string::npos && cut > 0 && !ctx.files().isDirectory(path.substr(0, cut)))
+      searched += "; the folder " + path.substr(0, cut) + " does not exist";
+    showStartupError(ctx, failureText, searched);
+    endProgram(0);
+  }
+  ctx.sessionLog.dropFile = ctx.files().resolve(name);
+  return std::move(*content);
+}
+
+TextLines openTextDropFile(Context& ctx, std::string_view fileName, std::string_view openingLine,
+                           std::string_view failureText) {
+  if (!openingLine.empty()) localLine(ctx, openingLine);
+  return TextLines(readDropFileOrEnd(ctx, fileName, failureText));
+}
+
+std::string upperText(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return out;
+}
+
+FullName splitFullName(std::string_view text) {
+  std::size_t space = std::min(text.find(' '), text.size());
+  FullName name{std::string(text.substr(0, space)), {}};
+  for (char c : text.substr(space)) {
+    if (c != ' ') name.last += c;
+  }
+  return name;
+}
+
+void setCallerName(Context& ctx, std::string_view text) {
+  FullName name = splitFullName(upperText(text));
+  ctx.door.userFirstName = name.first;
+  ctx.door.userLastName = name.last;
+}
+
+std::int64_t lineNumber(Context& ctx, std::string_view what, std::string_view text, std::int64_t lo,
+                        std::int64_t hi) {
+  return clampWithWarning(ctx, what, wholeNumber(text).value_or(0), lo, hi);
+}
+
+std::uint8_t portNumber(Context& ctx, std::string_view what, std::string_view text) {
+  return static_cast<std::uint8_t>(lineNumber(ctx, what, text, 0, 255));
+}
+
+std::uint16_t securityNumber(Context& ctx, std::string_view what, std::string_view text) {
+  return static_cast<std::uint16_t>(lineNumber(ctx, what, text, 0, 65535));
+}
+
+std::int16_t minutesNumber(Context& ctx, std::string_view what, std::string_view text) {
+  return static_cast<std::int16_t>(lineNumber(ctx, what, text, -32768, 32767));
+}
+
+std::int32_t speedNumber(Context& ctx, std::string_view what, std::string_view text) {
+  return static_cast<std::int32_t>(lineNumber(ctx, what, text, std::numeric_limits<std::int32_t>::min(),
+                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace bh

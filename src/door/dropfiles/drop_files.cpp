@@ -1,0 +1,68 @@
+// readDropFile: the reader that the BBS type selects, then what every drop
+// file shares: the node number, upper-case names, the ANSI flag and the cap
+// on the caller's minutes.
+#include "door/dropfiles/drop_files.h"
+
+#include "context.h"
+#include "door/run/clean_name.h"
+#include "door/dropfiles/door32_drop_file.h"
+#include "door/dropfiles/drop_file_readers.h"
+#include "door/dropfiles/drop_file_reading.h"
+#include "door/config/node_argument.h"
+#include "door/dropfiles/server_caller.h"
+
+namespace bh {
+
+namespace {
+
+using Reader = void (*)(Context&);
+
+struct DropFileKind {
+  BbsType type;
+  Reader read;
+};
+
+const DropFileKind dropFileKinds[] = {
+    {BbsType::local, localLogon},
+    {BbsType::wildcat, readCallInfoBbs},
+    {BbsType::quick, readDorinfo},
+    {BbsType::pcb12, readPcBoard12},
+    {BbsType::wwiv, readChainTxt},
+    {BbsType::pcb15, [](Context& c) { readPcBoard15(c, true); }},
+    {BbsType::qbbs, readDorinfo},
+    {BbsType::phoenix, readInfoBbs},
+    {BbsType::rbbs1, readDorinfo},
+    {BbsType::pcb14, [](Context& c) { readPcBoard15(c, false); }},
+    {BbsType::doorSys, readDoorSys},
+    {BbsType::spitfire, readSfDoorsDat},
+    {BbsType::twoAm, readJumperDat},
+    {BbsType::triBbs, readTriBbsSys},
+    {BbsType::door32, readDoor32Sys},
+    {BbsType::server, readServerCaller},
+};
+
+std::uint8_t nodeFromFirstParameter(const Context& ctx) {
+  if (ctx.args.empty()) return 0;
+  NodeArgument node = parseNodeArgument(ctx.args.front());
+  return node.valid ? static_cast<std::uint8_t>(node.nodeNumber) : 0;
+}
+
+}  // namespace
+
+void readDropFile(Context& ctx) {
+  DoorInfo& door = ctx.door;
+  door.baudRate = 0;
+  door.nodeNumber = nodeFromFirstParameter(ctx);
+  for (const DropFileKind& kind : dropFileKinds) {
+    if (kind.type == door.bbsType) kind.read(ctx);
+  }
+  door.userFirstName = cleanName(upperText(door.userFirstName));
+  door.userLastName = cleanName(upperText(door.userLastName));
+  door.nodeNumber = nodeFromFirstParameter(ctx);
+  door.ansiCapable = door.graphicsMode >= 3;
+  if (door.minutesLeft > static_cast<int>(door.maxMinutes)) {
+    door.minutesLeft = static_cast<std::int16_t>(door.maxMinutes);
+  }
+}
+
+}  // namespace bh

@@ -1,0 +1,119 @@
+#include "door/dropfiles/server_caller.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "context.h"
+#include "door/run/clean_name.h"
+#include "door/config/control_file.h"
+#include "door/dropfiles/drop_file_reading.h"
+#include "door/run/program_exit.h"
+#include "door/run/session_log.h"
+#include "door/io/colour_output.h"
+#include "platform/clock.h"
+#include "platform/connection.h"
+#include "platform/idle.h"
+#include "platform/text_console.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int handshakeSliceMs = 100;
+constexpr std::int32_t servedSpeed = 38400;  // the port's speed when the link names none
+
+[[noreturn]] void handshakeNotCompleted(Context& ctx, std::string_view why) {
+  logEvent(ctx, why);
+  ctx.console().write(why);
+  ctx.console().newLine();
+  carrierLost(ctx);
+}
+
+}  // namespace
+
+std::string cleanLinkName(std::string_view text) {
+  std::string name;
+  for (const unsigned char c : text) {
+    if (isControlCharacter(c)) continue;
+    if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
+    name.push_back(static_cast<char>(c));
+  }
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+ServedName servedName(const LinkCaller& caller) {
+  ServedName served;
+  if (caller.handshake != LinkCaller::Handshake::done) return served;
+  std::string_view user = caller.serverUser;
+  if (user.starts_with('[')) {
+    const auto close = user.find(']');
+    if (close != std::string_view::npos) {
+      served.tag = cleanTag(user.substr(1, close - 1));
+      user.remove_prefix(close + 1);
+    }
+  }
+  served.name = cleanLinkName(user);
+  if (served.name.empty() && served.tag.empty()) served.name = cleanLinkName(caller.clientUser);
+  return served;
+}
+
+LinkCaller awaitLinkHandshake(Context& ctx) {
+  Connection* link = ctx.platform.connection;
+  if (link == nullptr) return {};
+  const std::uint64_t start = ctx.clock().microseconds();
+  const std::uint64_t bound = std::uint64_t{handshakeWaitMs} * 1000;
+  for (;;) {
+    LinkCaller caller = link->linkCaller();
+    if (caller.handshake == LinkCaller::Handshake::none || caller.handshake == LinkCaller::Handshake::done)
+      return caller;
+    if (caller.handshake == LinkCaller::Handshake::failed)
+      handshakeNotCompleted(ctx, "The caller's rlogin handshake was not one.");
+    if (!link->connected()) handshakeNotCompleted(ctx, "The caller left during the rlogin handshake.");
+    if (ctx.clock().microseconds() - start >= bound)
+      handshakeNotCompleted(ctx, "The caller did not complete the rlogin handshake.");
+    if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(handshakeSliceMs);
+  }
+}
+
+LinkCaller awaitTerminalType(Context& ctx) {
+  Connection* link = ctx.platform.connection;
+  if (link == nullptr) return {};
+  const std::uint64_t start = ctx.clock().microseconds();
+  const std::uint64_t bound = std::uint64_t{terminalTypeWaitMs} * 1000;
+  for (;;) {
+    LinkCaller caller = link->linkCaller();
+    if (caller.terminalQuery != LinkCaller::TerminalQuery::asked || !link->connected() ||
+        ctx.clock().microseconds() - start >= bound)
+      return caller;
+    if (ctx.platform.idle != nullptr)
+      ctx.platform.idle->waitForInput(handshakeSliceMs);
+    else
+      ctx.clock().delay(handshakeSliceMs);
+  }
+}
+
+void readServerCaller(Context& ctx) {
+  DoorInfo& door = ctx.door;
+  if (!ctx.link.linkGiven) {
+    showStartupError(ctx, "BBS type SERVER needs the caller's link, such as --link=stdio,rlogin");
+    endProgram(0);
+  }
+  door.localMode = false;
+  door.comPort = 1;
+  door.baudRate = servedSpeed;
+  door.graphicsMode = 3;
+  door.minutesLeft = static_cast<std::int16_t>(std::min<int>(door.maxMinutes, INT16_MAX));
+
+  // Asked as the link opens, so the answer is in before the first screen.
+  ctx.link.servedCaller = true;
+  awaitLinkHandshake(ctx);
+  const LinkCaller caller = awaitTerminalType(ctx);
+  if (caller.speed > 0) door.baudRate = caller.speed;
+  const ServedName served = servedName(caller);
+  door.callerTag = served.tag.empty() ? door.serverTag.str() : served.tag;
+  door.askCallerName = served.name.empty();
+  if (!served.name.empty()) setCallerName(ctx, served.name);
+}
+
+}  // namespace bh

@@ -1,0 +1,53 @@
+// The caller of a door server (BBS type SERVER): no drop file, the link says
+// who he is. An rlogin server user "[TAG]name" is the player name from the
+// BBS TAG; any other name the link gives, or one the caller types himself
+// when the link names nobody, carries the server's own tag, so it can never
+// take a record a BBS vouched for. The minutes are the control file's
+// MAXTIME, the caller has ANSI, and the node is the door's.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/links/link_caller.h"
+
+namespace bh {
+
+struct Context;
+
+// How long a caller may take over the rlogin handshake.
+inline constexpr int handshakeWaitMs = 10000;
+
+// The reader for BBS type SERVER.
+void readServerCaller(Context& ctx);
+
+// Waits, within handshakeWaitMs, for the link's handshake to complete (at
+// once when the link has none). A handshake that fails, never completes or
+// whose caller hangs up ends the door as a lost carrier, logged.
+LinkCaller awaitLinkHandshake(Context& ctx);
+
+// How long a telnet caller's side may take to name its terminal type: two
+// round trips for any telnet client; one that is no telnet client at all
+// costs this once.
+inline constexpr int terminalTypeWaitMs = 1000;
+
+// Waits, within terminalTypeWaitMs, for the terminal type a telnet link
+// asked for (at once when it asked nothing); a caller who does not answer,
+// or hangs up meanwhile, leaves it unknown.
+LinkCaller awaitTerminalType(Context& ctx);
+
+// A name as it is taken from the link: control characters dropped, runs of
+// spaces made one, no spaces around it.
+std::string cleanLinkName(std::string_view text);
+
+struct ServedName {
+  std::string tag;   // "" when the link gave none
+  std::string name;  // "" when the link named nobody
+};
+
+// Who the handshake names: "[TAG]name" in the server user, else the server
+// user, else the client user.
+ServedName servedName(const LinkCaller& caller);
+
+}  // namespace bh

@@ -1,0 +1,255 @@
+// The text drop files whose lines each fill one field: DOOR.SYS, SFDOORS.DAT,
+// JUMPER.DAT, TRIBBS.SYS, CHAIN.TXT, INFO.BBS and CALLINFO.BBS, each a table
+// of the lines it uses. Lines a table does not list are read and ignored.
+#include <span>
+#include <string>
+
+#include "context.h"
+#include "door/dropfiles/drop_file_readers.h"
+#include "door/dropfiles/drop_file_reading.h"
+#include "door/config/whole_number.h"
+
+namespace bh {
+
+namespace {
+
+// `what` names the file and line, for range warnings.
+using LineUse = void (*)(Context&, const std::string& line, const std::string& what);
+
+struct LineRule {
+  std::size_t line;
+  LineUse use;
+};
+
+struct TextLayout {
+  std::string_view fileName;
+  std::string_view openingLine;
+  std::string_view failureText;
+  void (*prepare)(Context&);  // before the file is opened; may be null
+  std::span<const LineRule> rules;
+};
+
+void readLayout(Context& ctx, const TextLayout& layout) {
+  if (layout.prepare != nullptr) layout.prepare(ctx);
+  TextLines lines = openTextDropFile(ctx, layout.fileName, layout.openingLine, layout.failureText);
+  for (const LineRule& rule : layout.rules) {
+    rule.use(ctx, lines.line(rule.line),
+             std::string(layout.fileName) + " line " + std::to_string(rule.line));
+  }
+}
+
+void remoteWithNoSecurity(Context& ctx) {
+  ctx.door.localMode = false;
+  ctx.door.securityLevel = 0;
+}
+
+void callerName(Context& c, const std::string& l, const std::string&) { setCallerName(c, l); }
+void security(Context& c, const std::string& l, const std::string& w) { c.door.securityLevel = securityNumber(c, w, l); }
+void minutes(Context& c, const std::string& l, const std::string& w) { c.door.minutesLeft = minutesNumber(c, w, l); }
+void speed(Context& c, const std::string& l, const std::string& w) { c.door.baudRate = speedNumber(c, w, l); }
+void port(Context& c, const std::string& l, const std::string& w) { c.door.comPort = portNumber(c, w, l); }
+// A port or speed of 0 means the caller is at the keyboard.
+void portOrLocal(Context& c, const std::string& l, const std::string& w) {
+  port(c, l, w);
+  if (c.door.comPort == 0) c.door.localMode = true;
+}
+void speedOrLocal(Context& c, const std::string& l, const std::string& w) {
+  speed(c, l, w);
+  if (c.door.baudRate == 0) c.door.localMode = true;
+}
+
+// DOOR.SYS ------------------------------------------------------------------
+
+const LineRule doorSysRules[] = {
+    {1,
+     [](Context& c, const std::string& l, const std::string& w) {
+       // "COM2:" less its first three characters and then its second is "2".
+       std::string p = l.size() > 3 ? l.substr(3) : std::string();
+       if (p.size() > 1) p.erase(1, 1);
+       c.door.comPort = portNumber(c, w, p);
+       c.door.localMode = c.door.comPort == 0;
+     }},
+    {5, speed},
+    {10, callerName},
+    {15, security},
+    {19, minutes},
+    {20,
+     [](Context& c, const std::string& l, const std::string&) {
+       c.door.graphicsMode = l == "GR" ? 3 : l == "RIP" ? 5 : 1;
+     }},
+};
+const TextLayout doorSys{"DOOR.SYS", "Opening \"DOOR.SYS\".", "Cannot load DOOR.SYS", nullptr, doorSysRules};
+
+// SFDOORS.DAT ---------------------------------------------------------------
+
+const LineRule sfDoorsRules[] = {
+    {2, callerName},
+    {5,
+     [](Context& c, const std::string& l, const std::string& w) {
+       speed(c, l, w);
+       c.door.localMode = c.door.baudRate == 0;
+     }},
+    {6,
+     [](Context& c, const std::string& l, const std::string& w) {
+       port(c, l, w);
+       c.door.localMode = c.door.comPort == 0;
+     }},
+    {7, minutes},
+    {10,
+     [](Context& c, const std::string& l, const std::string&) {
+       c.door.graphicsMode = upperText(l) == "TRUE" ? 3 : 1;
+     }},
+    {11, security},
+};
+const TextLayout sfDoors{"SFDOORS.DAT", "Opening \"SFDOORS.DAT\".", "Cannot load SFDOORS.DAT", nullptr,
+                         sfDoorsRules};
+
+// JUMPER.DAT ----------------------------------------------------------------
+
+const LineRule jumperRules[] = {
+    {5, [](Context& c, const std::string& l, const std::string&) { c.door.userFirstName = l; }},
+    {6, [](Context& c, const std::string& l, const std::string&) { c.door.userLastName = l; }},
+    {8, minutes},
+    {9, portOrLocal},
+    {10, speedOrLocal},
+    {15, [](Context& c, const std::string& l, const std::string&) { c.door.graphicsMode = l == "TRUE" ? 2 : 1; }},
+    {16,
+     [](Context& c, const std::string& l, const std::string&) {
+       if (l == "TRUE") {
+         c.door.graphicsMode = 3;
+       } else if (l != "FALSE") {
+         c.door.graphicsMode = 1;  // extended characters only with line 16 exactly FALSE
+       }
+     }},
+};
+const TextLayout jumper{"JUMPER.DAT", "Opening JUMPER.DAT", "Cannot open JUMPER.DAT", remoteWithNoSecurity,
+                        jumperRules};
+
+// TRIBBS.SYS ----------------------------------------------------------------
+
+const LineRule triBbsRules[] = {
+    {2, callerName},
+    {6, [](Context& c, const std::string& l, const std::string&) { c.door.graphicsMode = l == "Y" ? 3 : 1; }},
+    {7, minutes},
+    {12, portOrLocal},
+    {13, speedOrLocal},
+    {14,
+     [](Context& c, const std::string& l, const std::string& w) {
+       speedOrLocal(c, l, w);
+       c.door.lockedBaud = c.door.baudRate;
+     }},
+};
+const TextLayout triBbs{"TRIBBS.SYS", "Opening TRIBBS.SYS", "Cannot open TRIBBS.SYS", remoteWithNoSecurity,
+                        triBbsRules};
+
+// CHAIN.TXT -----------------------------------------------------------------
+
+constexpr std::int64_t maxSecondsLeft = 65535;
+
+const LineRule chainRules[] = {
+    {2, callerName},
+    {11, security},
+    {14,
+     [](Context& c, const std::string& l, const std::string&) {
+       c.door.graphicsMode = l == "0" ? 1 : 3;
+       c.door.ansiCapable = l != "0";
+     }},
+    {15, [](Context& c, const std::string& l, const std::string&) { c.door.localMode = l == "0"; }},
+    {16,
+     [](Context& c, const std::string& l, const std::string&) {
+       // Seconds left with a fraction ("  3600.0" or "3600,5"); the fraction
+       // is dropped and a value out of range counts as none left.
+       std::string whole = l.substr(0, l.find_first_of(".,"));
+       std::int64_t seconds = wholeNumber(whole).value_or(0);
+       if (seconds < 0 || seconds > maxSecondsLeft) seconds = 0;
+       c.door.minutesLeft = static_cast<std::int16_t>(seconds / 60);
+     }},
+    {20, speed},
+    {21, port},
+    {22, [](Context& c, const std::string& l, const std::string&) { c.door.bbsName = l; }},
+    {23,
+     [](Context& c, const std::string& l, const std::string&) {
+       FullName sysop = splitFullName(l);
+       c.door.sysopFirstName = sysop.first;
+       c.door.sysopLastName = sysop.last;
+     }},
+};
+const TextLayout chain{"chain.txt", "Opening file \"Chain.txt\"", "Error in opening \"Chain.txt\"", nullptr,
+                       chainRules};
+
+// INFO.BBS ------------------------------------------------------------------
+
+constexpr std::size_t infoNameWidth = 25;
+
+const LineRule infoRules[] = {
+    {1, [](Context& c, const std::string& l, const std::string&) { setCallerName(c, l.substr(0, infoNameWidth)); }},
+    {2,
+     [](Context& c, const std::string& l, const std::string& w) {
+       c.door.baudRate = static_cast<std::int32_t>(lineNumber(c, w, l, -32768, 32767));
+     }},
+    {3, port},
+    {4, security},
+    {5, [](Context& c, const std::string& l, const std::string&) { c.door.localMode = upperText(l) == "TRUE"; }},
+    {7, minutes},
+    {8,
+     [](Context& c, const std::string& l, const std::string&) {
+       c.door.graphicsMode = l == "TRUE" ? 3 : 1;
+       c.door.ansiCapable = l == "TRUE";
+     }},
+};
+const TextLayout info{"info.bbs", "Opening file \"info.bbs\"", "Error in opening \"info.bbs\"", nullptr, infoRules};
+
+// CALLINFO.BBS --------------------------------------------------------------
+
+struct SpeedCode {
+  std::string_view code;
+  std::int32_t speed;
+};
+constexpr SpeedCode callInfoSpeeds[] = {{"1", 300}, {"2", 1200}, {"0", 2400}, {"3", 9600}, {"4", 19200}};
+constexpr std::string_view callInfoLocalSpeed = "5";
+
+const LineRule callInfoRules[] = {
+    {1, callerName},
+    {2,
+     [](Context& c, const std::string& l, const std::string&) {
+       c.door.baudRate = 0;
+       for (const SpeedCode& s : callInfoSpeeds) {
+         if (s.code == l) c.door.baudRate = s.speed;
+       }
+       if (l == callInfoLocalSpeed) c.door.localMode = true;
+     }},
+    {4, security},
+    {5, minutes},
+    {6, [](Context& c, const std::string& l, const std::string&) { c.door.graphicsMode = l == "COLOR" ? 3 : 1; }},
+    {28,
+     [](Context& c, const std::string& l, const std::string&) {
+       if (l == "LOCAL") c.door.localMode = true;
+     }},
+    {29,
+     [](Context& c, const std::string& l, const std::string& w) {
+       std::string p = upperText(l);
+       if (p.rfind("COM", 0) != 0) return;
+       p.erase(0, 3);
+       if (!p.empty() && p.back() == ':') p.pop_back();
+       portOrLocal(c, p, w);
+     }},
+    {31,
+     [](Context& c, const std::string& l, const std::string& w) {
+       std::int32_t s = speedNumber(c, w, l);
+       if (s > 0) c.door.baudRate = s;
+     }},
+};
+const TextLayout callInfo{"CALLINFO.BBS", "Opening CALLINFO.BBS", "Cannot open CALLINFO.BBS", nullptr,
+                          callInfoRules};
+
+}  // namespace
+
+void readDoorSys(Context& ctx) { readLayout(ctx, doorSys); }
+void readSfDoorsDat(Context& ctx) { readLayout(ctx, sfDoors); }
+void readJumperDat(Context& ctx) { readLayout(ctx, jumper); }
+void readTriBbsSys(Context& ctx) { readLayout(ctx, triBbs); }
+void readChainTxt(Context& ctx) { readLayout(ctx, chain); }
+void readInfoBbs(Context& ctx) { readLayout(ctx, info); }
+void readCallInfoBbs(Context& ctx) { readLayout(ctx, callInfo); }
+
+}  // namespace bh

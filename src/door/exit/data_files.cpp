@@ -1,0 +1,166 @@
+// Tests for files and the locks of the shared data files.
+//
+// A data file's lock is two things at once. The lock file (the name with its
+// last character replaced by "X") is what other programs on the BBS look for;
+// the kernel lock on that lock file is what keeps the nodes apart: a lock file
+// is treated as stale only while nobody holds its kernel lock, and a node that
+// has to wait sleeps in the kernel instead of polling.
+#include "door/exit/data_files.h"
+
+#include "door/run/program_exit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "context.h"
+#include "door/io/serial_layer.h"
+#include "door/run/session_log.h"
+#include "door/io/colour_output.h"
+#include "door/io/idle_wait.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/text_console.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int lockWaitMs = 50;
+// A lock file that no node's kernel lock guards is removed after this many
+// waits (about half a second): its owner is another program or a node that died.
+constexpr int staleAfterWaits = 9;
+// If such a lock file keeps coming back after it was removed, the wait ends
+// after this many steps (30 s) and the operation goes on under the kernel
+// lock alone, which still keeps the nodes apart.
+constexpr int maxLockFileWaits = 600;
+// Lock files that vanish and reappear between passes; bounded for the same reason.
+constexpr int maxLockPasses = 50;
+// The kernel lock another process holds is tried again every busyWaitMs for
+// as long as the five opens a second apart of a data file take (5 s). No node
+// holds it for more than a few milliseconds, so the steps are short; one that
+// holds it longer is stopped or is another program, and waiting on would
+// stall this caller.
+constexpr int busyWaitMs = 10;
+constexpr int maxBusyWaits = 500;
+constexpr int lockFileErrorCode = 1;
+
+constexpr std::string_view logName = "BHOLT.ERR";
+
+std::string lockKey(std::string_view lockName) {
+  std::string k(lockName);
+  std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return std::toupper(c); });
+  return k;
+}
+
+void localLine(Context& ctx, std::string_view text) {
+  ctx.console().write(text);
+  ctx.console().newLine();
+}
+
+// One step of a lock wait. A caller who hangs up meanwhile ends the door the
+// usual way; at the end of the run (the last save) there is no caller to watch.
+void lockWaitStep(Context& ctx, int ms = lockWaitMs) {
+  if (!ctx.door.localMode && ctx.platform.serial != nullptr && !ctx.exit.running && !ctx.serial().commCarrier()) {
+    carrierLost(ctx);
+  }
+  endIfStopRequested(ctx);
+  ctx.clock().delay(ms);
+}
+
+[[noreturn]] void lockFileUnusable(Context& ctx, const std::string& lockName, int error) {
+  const std::string why = ctx.files().isSymbolicLink(lockName) ? std::string("it is a symbolic link")
+                          : error != 0                         ? std::string(std::strerror(error))
+                                                               : std::string("it cannot be made");
+  const std::string line = "Cannot use the lock file " + lockName + ": " + why + ".";
+  localLine(ctx, line);
+  localLine(ctx, "Exiting at Errorlevel 1");
+  logEvent(ctx, line);
+  endProgram(lockFileErrorCode);
+}
+
+// Waits while a lock file that nobody's kernel lock guards is there; true when it went away.
+bool waitForLockFile(Context& ctx, const std::string& lockName, int& waits, bool& broken) {
+  while (ctx.files().exists(lockName)) {
+    if (waits >= maxLockFileWaits) return false;
+    lockWaitStep(ctx);
+    ++waits;
+    if (waits == staleAfterWaits && !broken) {
+      broken = true;
+      ctx.files().remove(lockName);
+    }
+  }
+  return true;
+}
+
+// False when another process kept the kernel lock past the bound.
+bool takeLock(Context& ctx, const std::string& lockName) {
+  int waits = 0;
+  int busyWaits = 0;
+  bool broken = false;
+  for (int pass = 0; pass < maxLockPasses;) {
+    errno = 0;
+    LockAttempt attempt = ctx.files().tryLockExclusive(lockName);
+    const int error = errno;
+    if (attempt.busy) {
+      if (++busyWaits > maxBusyWaits) return false;
+      lockWaitStep(ctx, busyWaitMs);
+      continue;
+    }
+    if (!attempt.lock) lockFileUnusable(ctx, lockName, error);
+    std::shared_ptr<FileLock> lock = std::move(attempt.lock);
+    // A lock file there before us, still there once its kernel lock is ours,
+    // is left by a node that died or by another program: waited for, then broken.
+    if (lock->created() || !waitForLockFile(ctx, lockName, waits, broken)) {
+      ctx.locks.held[lockKey(lockName)] = std::move(lock);
+      return true;
+    }
+    ++pass;  // it went away: take a fresh one
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string lockFileName(std::string_view name) {
+  std::string lockName(name);
+  if (!lockName.empty()) lockName.back() = 'X';
+  return lockName;
+}
+
+bool fileExists(Context& ctx, std::string_view name) { return ctx.files().exists(name); }
+
+void deleteFileIfExists(Context& ctx, std::string_view name) {
+  if (fileExists(ctx, name)) ctx.files().remove(name);
+}
+
+bool lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
+  std::string lockName = lockFileName(name);
+  // A lock this run still holds (an operation that ended in a failure left
+  // it) is its own: taking it again would wait on itself.
+  if (!ctx.locks.held.count(lockKey(lockName)) && !takeLock(ctx, lockName)) return false;
+  if (mustExist && !fileExists(ctx, name)) {
+    unlockDataFile(ctx, name);
+    localLine(ctx, std::string(name) + " does not exist!");
+    logFailure(ctx, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
+    ctx.files().append(logName, std::string(name) + " Did Not Exist!\r\n");
+    endProgram(0);
+  }
+  return true;
+}
+
+void unlockDataFile(Context& ctx, std::string_view name) {
+  std::string lockName = lockFileName(name);
+  auto held = ctx.locks.held.find(lockKey(lockName));
+  // Only a lock this run holds is removed: a lock file found without it may
+  // be another node's, taken since.
+  if (held == ctx.locks.held.end()) return;
+  // The lock file goes first, while the kernel lock is still held, so that a
+  // waiting node never finds an unguarded lock file of ours.
+  deleteFileIfExists(ctx, lockName);
+  ctx.locks.held.erase(held);
+}
+
+}  // namespace bh

@@ -1,0 +1,13 @@
+// The exit step that writes the error log "BHOLT.ERR".
+#pragma once
+
+namespace bh {
+
+struct Context;
+
+// Installs the error log's step. Steps installed after it (the record's
+// save) run before it.
+void installExitProcedure(Context& ctx);
+void writeErrorLog(Context& ctx);
+
+}  // namespace bh

@@ -1,0 +1,96 @@
+#include "door/run/program_exit.h"
+
+#include <filesystem>
+#include <ios>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include "context.h"
+
+namespace bh {
+
+namespace {
+
+// Run-time codes for failures of the C++ run-time, in the ranges the error log knows.
+constexpr int ioReadError = 100;
+constexpr int rangeCheck = 201;
+constexpr int outOfMemory = 203;
+constexpr int badPointer = 204;
+
+std::uint16_t hashWhere(std::string_view file) {
+  std::uint16_t h = 0;
+  for (char c : file) h = static_cast<std::uint16_t>(h * 31 + static_cast<unsigned char>(c));
+  return h;
+}
+
+void recordFailure(Context& ctx, int code, std::string_view file, int line) {
+  ctx.exit.runTimeFailed = true;
+  ctx.exit.failureCode = code;
+  ctx.exit.exitCode = code;
+  // Segment and offset have no meaning here: the segment names the source
+  // file (a hash of its name) and the offset is the line.
+  ctx.exit.failureSegment = hashWhere(std::filesystem::path(file).filename().string());
+  ctx.exit.failureOffset = static_cast<std::uint16_t>(line);
+}
+
+// Runs one piece of the program and turns every way it can end into state.
+void guarded(Context& ctx, const std::function<void(Context&)>& piece) {
+  try {
+    piece(ctx);
+  } catch (const ProgramExit& e) {
+    ctx.exit.exitCode = e.code;
+  } catch (const RunTimeFailure& f) {
+    recordFailure(ctx, f.code, f.file, f.line);
+  } catch (const std::bad_alloc&) {
+    recordFailure(ctx, outOfMemory, "memory", 0);
+  } catch (const std::out_of_range&) {
+    recordFailure(ctx, rangeCheck, "range", 0);
+  } catch (const std::length_error&) {
+    recordFailure(ctx, rangeCheck, "length", 0);
+  } catch (const std::ios_base::failure&) {
+    recordFailure(ctx, ioReadError, "io", 0);
+  } catch (const std::filesystem::filesystem_error&) {
+    recordFailure(ctx, ioReadError, "filesystem", 0);
+  } catch (const std::bad_function_call&) {
+    recordFailure(ctx, badPointer, "call", 0);
+  } catch (const std::exception&) {
+    recordFailure(ctx, badPointer, "exception", 0);
+  }
+}
+
+}  // namespace
+
+void noteRunTimeFailure(Context& ctx, const RunTimeFailure& failure) {
+  recordFailure(ctx, failure.code, failure.file, failure.line);
+}
+
+void endProgram(int code) { throw ProgramExit{code}; }
+
+void raiseRunTimeFailure(int code, std::source_location where) {
+  throw RunTimeFailure{code, where.file_name(), static_cast<int>(where.line())};
+}
+
+void raiseRunTimeFailure(int code, std::string detail, std::source_location where) {
+  throw RunTimeFailure{code, where.file_name(), static_cast<int>(where.line()), std::move(detail)};
+}
+
+void installExitStep(Context& ctx, ExitStep step) { ctx.exit.steps.push_back(std::move(step)); }
+
+int runWithExitSteps(Context& ctx, const std::function<void(Context&)>& body) {
+  ctx.exit.exitCode = 0;
+  guarded(ctx, body);
+  ctx.exit.running = true;
+  // Each step runs once; a step installed while the steps run (none should
+  // be) is run as well, since the loop takes from the back until none is left.
+  while (!ctx.exit.steps.empty()) {
+    ExitStep step = std::move(ctx.exit.steps.back());
+    ctx.exit.steps.pop_back();
+    guarded(ctx, step);
+  }
+  ctx.exit.running = false;
+  return ctx.exit.exitCode;
+}
+
+}  // namespace bh

@@ -1,0 +1,146 @@
+#include "door/run/session_log.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+
+#include "context.h"
+#include "door/run/exit_texts.h"
+#include "platform/clock.h"
+#include "platform/log_file.h"
+
+namespace bh {
+
+namespace {
+
+// Longest text of one event; the rest is cut, so a line stays one write.
+constexpr std::size_t maxEventText = 1000;
+
+constexpr std::array<std::string_view, 8> endReasonTexts{
+    "error", "quit", "hang-up", "time limit", "inactivity", "eject", "start-up failure", "stopped by a signal",
+};
+
+struct BbsTypeName {
+  BbsType type;
+  std::string_view name;
+};
+
+// The control file's words for each type (and "none" for /F or /H).
+constexpr std::array<BbsTypeName, 17> bbsTypeNames{{
+    {BbsType::none, "none"},        {BbsType::local, "LOCAL"},     {BbsType::wildcat, "WILDCAT"},
+    {BbsType::quick, "QUICK"},      {BbsType::pcb12, "PCB12"},     {BbsType::wwiv, "WWIV"},
+    {BbsType::pcb15, "PCB15"},      {BbsType::qbbs, "QBBS"},       {BbsType::phoenix, "PHOENIX"},
+    {BbsType::rbbs1, "RBBS1"},      {BbsType::pcb14, "PCB14"},     {BbsType::doorSys, "DOORSYS"},
+    {BbsType::spitfire, "SPITFIRE"}, {BbsType::twoAm, "2AM"},      {BbsType::triBbs, "TRIBBS"},
+    {BbsType::door32, "DOOR32"},    {BbsType::server, "SERVER"},
+}};
+
+std::string printable(std::string_view text) {
+  std::string s(text.substr(0, maxEventText));
+  for (char& c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = ' ';
+  }
+  return s;
+}
+
+std::string bbsTypeName(BbsType type) {
+  for (const auto& t : bbsTypeNames)
+    if (t.type == type) return std::string(t.name);
+  return std::to_string(static_cast<int>(type));
+}
+
+void logEnd(Context& ctx) {
+  const ExitState& e = ctx.exit;
+  const bool failed = e.exitCode != 0 || e.runTimeFailed;
+  EndReason reason = ctx.sessionLog.endReason;
+  if (failed && reason != EndReason::startupFailure) reason = EndReason::none;
+  std::string text = "end: " + std::string(endReasonTexts[static_cast<std::size_t>(reason)]) + ", exit code " +
+                     std::to_string(e.exitCode);
+  if (e.runTimeFailed) text += " (" + runTimeErrorText(e.failureCode) + ")";
+  text += ", " + std::to_string(ctx.sessionLog.points) + " points";
+  logEvent(ctx, text);
+}
+
+}  // namespace
+
+std::string linkName(const Context& ctx) {
+  if (ctx.door.localMode) return "local";
+  if (!ctx.link.link.empty()) return describeLink(ctx.link);
+  LinkOptions com = ctx.link;
+  com.link = LinkAddress();
+  return "COM" + std::to_string(ctx.door.comPort) + describeLink(com);
+}
+
+std::string playerName(const DoorInfo& door) {
+  std::string player = door.userFirstName.str();
+  if (!door.userLastName.empty()) player += " " + door.userLastName.str();
+  if (!door.callerTag.empty()) player = "[" + door.callerTag.str() + "]" + player;
+  return player;
+}
+
+std::string sessionLogLine(Context& ctx, std::string_view text) {
+  const CalendarDate d = ctx.clock().date();
+  const TimeOfDay t = ctx.clock().timeOfDay();
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, t.hour, t.minute,
+                t.second);
+  const std::string node = ctx.sessionLog.node.empty() ? std::string("?") : printable(ctx.sessionLog.node);
+  return std::string(stamp) + " node " + node + " " + printable(text);
+}
+
+void logEvent(Context& ctx, std::string_view text) {
+  SessionLog& log = ctx.sessionLog;
+  if (log.off || ctx.platform.log == nullptr || ctx.platform.clock == nullptr) return;
+  errno = 0;
+  if (ctx.platform.log->append(log.path, sessionLogLine(ctx, text) + "\n") || log.failureTold) return;
+  const int error = errno;
+  log.failureTold = true;
+  // Whether the door goes on is not known here: a folder it cannot write
+  // may end it next.
+  ctx.platform.log->tellSysop("cannot write the session log " + log.path +
+                              (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()));
+}
+
+namespace {
+
+void logAndTell(Context& ctx, std::string_view kind, std::string_view message, std::string_view searched) {
+  std::string text = std::string(kind) + ": " + std::string(message);
+  if (!searched.empty()) text += " (" + std::string(searched) + ")";
+  logEvent(ctx, text);
+  if (ctx.platform.log != nullptr) ctx.platform.log->tellSysop(printable(text));
+}
+
+}  // namespace
+
+void logStartupFailure(Context& ctx, std::string_view message, std::string_view searched) {
+  noteEndReason(ctx, EndReason::startupFailure);
+  logAndTell(ctx, "start-up failure", message, searched);
+}
+
+void logFailure(Context& ctx, std::string_view message, std::string_view searched) {
+  logAndTell(ctx, "failure", message, searched);
+}
+
+void logSessionStart(Context& ctx) {
+  const DoorInfo& door = ctx.door;
+  // A served caller whom his link does not name is asked after this line;
+  // logCallerNamed gives his name then.
+  const std::string player = door.askCallerName ? std::string("(asked at logon)") : playerName(door);
+  std::string text = "start: link " + linkName(ctx) + ", BBS type " + bbsTypeName(door.bbsType);
+  text += ", drop file " + (ctx.sessionLog.dropFile.empty() ? std::string("none") : ctx.sessionLog.dropFile);
+  text += ", player " + (player.empty() ? std::string("unknown") : player);
+  text += ", " + std::to_string(door.minutesLeft) + " minutes";
+  logEvent(ctx, text);
+}
+
+void logCallerNamed(Context& ctx) { logEvent(ctx, "player: " + playerName(ctx.door)); }
+
+void noteEndReason(Context& ctx, EndReason reason) {
+  if (ctx.sessionLog.endReason == EndReason::none) ctx.sessionLog.endReason = reason;
+}
+
+void installSessionEnd(Context& ctx) { installExitStep(ctx, logEnd); }
+
+}  // namespace bh

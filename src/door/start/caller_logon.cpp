@@ -1,0 +1,87 @@
+#include "door/start/caller_logon.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "context.h"
+#include "door/dropfiles/drop_file_reading.h"
+#include "door/run/program_exit.h"
+#include "door/io/serial_layer.h"
+#include "door/dropfiles/server_caller.h"
+#include "door/run/session_log.h"
+#include "door/io/colour_output.h"
+#include "door/io/idle_wait.h"
+#include "door/io/key_input.h"
+#include "door/io/line_editor.h"
+#include "platform/clock.h"
+#include "platform/idle.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int sliceMs = 100;
+constexpr std::size_t maxAnswerLength = 60;  // a first and a last name of 30 each
+
+[[noreturn]] void noNameGiven(Context& ctx) {
+  noteEndReason(ctx, EndReason::inactivity);  // the session log's reason
+  doorWriteLine(ctx, "");
+  doorWriteLine(ctx, "No name was entered.");
+  endProgram(0);
+}
+
+// A line typed by the caller, echoed to both screens, through the door's
+// one line editor; his cursor keys come through the cursor-key decoder and
+// do nothing.
+std::string readCallerLine(Context& ctx) {
+  SerialLayer& port = ctx.serial();
+  std::string line;
+  std::uint64_t lastKey = ctx.clock().microseconds();
+  const std::uint64_t bound = std::uint64_t{callerLogonWaitMs} * 1000;
+  for (;;) {
+    if (!port.commCarrier()) carrierLost(ctx);
+    const std::uint8_t key = callerLineKey(ctx);
+    if (key == 0) {
+      // A byte that made no key (a dropped cursor key) costs no wait.
+      if (port.commCharsWaiting()) continue;
+      if (ctx.clock().microseconds() - lastKey >= bound) noNameGiven(ctx);
+      flushBeforeWait(ctx);
+      if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(sliceMs);
+      continue;
+    }
+    lastKey = ctx.clock().microseconds();
+    const LineEdit edit = editLine(line, maxAnswerLength, key);
+    if (!edit.echo.empty()) doorWrite(ctx, edit.echo);
+    if (edit.done) {
+      doorWriteLine(ctx, "");
+      return line;
+    }
+  }
+}
+
+std::string ask(Context& ctx, std::string_view question) {
+  doorWriteLine(ctx, question);
+  doorWrite(ctx, ">");
+  return cleanLinkName(readCallerLine(ctx));
+}
+
+}  // namespace
+
+void askCallerName(Context& ctx) {
+  DoorInfo& door = ctx.door;
+  doorWriteLine(ctx, "");
+  doorWriteLine(ctx, "\xDA" + std::string(31, '\xC4') + "\xBF");
+  // Not "Local Logon": the caller is anywhere but at the door's keyboard.
+  doorWriteLine(ctx, "\xB3         Player Logon          \xB3");
+  doorWriteLine(ctx, "\xC0" + std::string(31, '\xC4') + "\xD9");
+  doorWriteLine(ctx, "");
+  std::string answer;
+  while (answer.empty()) answer = ask(ctx, "Please enter your name below:");
+  setCallerName(ctx, answer);
+  if (door.userLastName.empty()) door.userLastName = upperText(ask(ctx, "Please enter your last name:"));
+  door.askCallerName = false;
+  logCallerNamed(ctx);
+}
+
+}  // namespace bh

@@ -1,0 +1,72 @@
+#include "door/start/caller_terminal.h"
+
+#include <string>
+
+#include "context.h"
+#include "door/run/session_log.h"
+#include "door/start/terminal_types.h"
+#include "door/start/charset_probe.h"
+#include "door/start/door_start.h"
+#include "platform/connection.h"
+
+namespace bh {
+
+namespace {
+
+constexpr std::uint8_t graphicsRip = 5;
+
+// Whether the caller's terminal speaks RIP, and how that was found, for the log.
+std::string decideRip(Context& ctx, const TerminalKind& kind) {
+  DoorInfo& door = ctx.door;
+  if (door.graphicsMode == graphicsRip) return "RIP from the drop file";
+  if (ctx.link.servedCaller && kind.known && !kind.mayBeRip)
+    return "RIP probe skipped (the type cannot answer it)";
+  if (detectRip(ctx)) {
+    door.graphicsMode = graphicsRip;
+    return "RIP probe: RIP";
+  }
+  return "RIP probe: not RIP";
+}
+
+void useCharset(Context& ctx, bool utf8) {
+  ctx.link.utf8 = utf8;
+  if (ctx.platform.connection != nullptr) ctx.platform.connection->useUtf8(utf8);
+}
+
+// The character set, and why, for the log.
+std::string decideCharset(Context& ctx, const TerminalKind& kind) {
+  const LinkOptions& link = ctx.link;
+  if (link.charsetChosen && !link.charsetAuto) return link.utf8 ? "UTF-8, --charset=utf8" : "CP437, --charset=cp437";
+  if (kind.utf8) {
+    useCharset(ctx, *kind.utf8);
+    return std::string(*kind.utf8 ? "UTF-8" : "CP437") + ", as the terminal type says";
+  }
+  if (!link.charsetAuto) return "CP437, the default";
+  switch (probeCharset(ctx)) {
+    case CharsetAnswer::utf8:
+      return "UTF-8, the probe's answer (--charset=auto)";
+    case CharsetAnswer::cp437:
+      return "CP437, the probe's answer (--charset=auto)";
+    case CharsetAnswer::none:
+      break;
+  }
+  return "CP437, no answer to the probe (--charset=auto)";
+}
+
+}  // namespace
+
+void probeCallerTerminal(Context& ctx) {
+  DoorInfo& door = ctx.door;
+  if (door.localMode) {
+    if (door.localRipRequested) door.graphicsMode = graphicsRip;
+    return;
+  }
+  const LinkCaller caller = ctx.platform.connection != nullptr ? ctx.platform.connection->linkCaller() : LinkCaller{};
+  const TerminalKind kind = terminalKind(caller.terminal);
+  const std::string rip = decideRip(ctx, kind);
+  const std::string charset = decideCharset(ctx, kind);
+  const std::string type = caller.terminal.empty() ? "no terminal type" : "terminal type \"" + caller.terminal + "\"";
+  logEvent(ctx, "terminal: " + type + "; " + rip + "; " + charset);
+}
+
+}  // namespace bh

@@ -1,0 +1,78 @@
+#include "door/start/charset_probe.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "context.h"
+#include "door/io/serial_layer.h"
+#include "door/io/colour_output.h"
+#include "door/io/cursor_keys.h"
+#include "door/io/idle_wait.h"
+#include "platform/clock.h"
+#include "platform/connection.h"
+#include "platform/idle.h"
+
+namespace bh {
+
+namespace {
+
+// How long a terminal has to answer each request.
+constexpr int answerWaitMs = 1000;
+constexpr std::string_view positionRequest = "\x1b[6n";  // DSR: report the cursor position
+// U+2500, a box line: one column on a UTF-8 terminal, three CP437 glyphs elsewhere.
+constexpr std::string_view utf8BoxCharacter = "\xe2\x94\x80";
+
+// The terminal's next cursor-position report, read through the caller's key
+// decoder, or nothing within answerWaitMs.
+std::optional<CursorReport> awaitReport(Context& ctx) {
+  SerialLayer& port = ctx.serial();
+  CursorKeyDecoder& decoder = ctx.keys.callerKeys;
+  const std::uint32_t seen = decoder.reportsSeen();
+  Clock& clock = ctx.clock();
+  const std::uint64_t deadline = clock.microseconds() + answerWaitMs * 1000ULL;
+  flushBeforeWait(ctx);  // the request goes out now
+  for (;;) {
+    if (!port.commCarrier()) carrierLost(ctx);
+    if (decoder.reportsSeen() != seen) return decoder.lastReport();
+    // A caller typing far ahead leaves the rest in the port for the game.
+    if (decoder.roomForMore() && port.commCharsWaiting()) {
+      decoder.take(port.commReceive());
+      continue;
+    }
+    const std::uint64_t now = clock.microseconds();
+    if (now >= deadline) return std::nullopt;
+    const int leftMs = static_cast<int>((deadline - now + 999) / 1000);
+    if (ctx.platform.idle != nullptr)
+      ctx.platform.idle->waitForInput(leftMs);
+    else
+      clock.delay(leftMs);
+  }
+}
+
+}  // namespace
+
+CharsetAnswer probeCharset(Context& ctx) {
+  if (ctx.door.localMode || !ctx.link.charsetAuto) return CharsetAnswer::none;
+  sendRemote(ctx, positionRequest);
+  const std::optional<CursorReport> before = awaitReport(ctx);
+  bool utf8 = false;
+  if (before) {
+    sendRemote(ctx, utf8BoxCharacter);
+    sendRemote(ctx, positionRequest);
+    const std::optional<CursorReport> after = awaitReport(ctx);
+    utf8 = after && after->row == before->row && after->column == before->column + 1;
+    // Back to where the probe began, and its line cleared from there.
+    sendRemote(ctx, "\x1b[" + std::to_string(before->row) + ";" + std::to_string(before->column) + "H\x1b[K");
+  }
+  ctx.link.utf8 = utf8;
+  if (utf8 && ctx.platform.connection != nullptr) {
+    ctx.serial().commDrain();  // the probe's bytes leave as they were sent
+    ctx.platform.connection->useUtf8(true);
+  }
+  if (!before) return CharsetAnswer::none;
+  return utf8 ? CharsetAnswer::utf8 : CharsetAnswer::cp437;
+}
+
+}  // namespace bh

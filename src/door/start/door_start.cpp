@@ -1,0 +1,240 @@
+// Door start-up and shut-down: the local screen prepared, the door info
+// record filled from the control file and the drop file, the port opened,
+// the caller's terminal asked about RIP, the environment reported, and the
+// exit step that closes the port before the game's own exit procedure runs.
+#include "door/start/door_start.h"
+
+#include <string>
+
+#include "context.h"
+#include "door/run/clean_name.h"
+#include "door/config/control_file.h"
+#include "door/dropfiles/drop_file_reading.h"
+#include "door/dropfiles/drop_files.h"
+#include "door/config/long_options.h"
+#include "door/config/range_warning.h"
+#include "door/io/serial_layer.h"
+#include "door/dropfiles/server_caller.h"
+#include "door/run/session_log.h"
+#include "door/start/start_refusal.h"
+#include "door/io/ansi_render.h"
+#include "door/start/caller_logon.h"
+#include "door/start/caller_terminal.h"
+#include "door/io/colour_output.h"
+#include "door/io/idle_wait.h"
+#include "door/io/key_input.h"
+#include "platform/clock.h"
+#include "platform/connection.h"
+#include "platform/interrupts.h"
+#include "platform/text_console.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int driverFailurePauseMs = 3000;
+constexpr int ripQueryWaitMs = 222;
+constexpr int ripAnswerPolls = 667;
+constexpr int ripPollMs = 2;
+constexpr int ripSliceEvery = 50;  // empty polls between time slices given away
+constexpr std::size_t ripAnswerMax = 14;
+constexpr int doorRows = 24;       // row 25 is the status line
+constexpr std::uint8_t graphicsAnsi = 3;
+constexpr std::uint8_t multitaskerDos5Network = 5, multitaskerDos5 = 6;
+
+constexpr const char* multitaskerMessages[] = {
+    "No Multiplexer Detected", "DESQview Detected", "Windows 3.xx Detected", "OS/2 Detected",
+    "Win/NT Detected",         "Dos 5.0 with Network Detected", "Dos 5.0+ Detected",
+};
+
+void clearLocalScreen(Context& ctx) {
+  TextConsole& console = ctx.console();
+  console.setWindow(1, 1, TextConsole::columns, TextConsole::rows);
+  console.clearWindow();
+  console.setWindow(1, 1, TextConsole::columns, doorRows);
+}
+
+// DESQview's awareness call: AL other than FFh means it is there.
+bool desqviewAware(Context& ctx) {
+  if (ctx.platform.dos == nullptr) return false;
+  Registers r;
+  r.ax = 0x2B01;
+  r.cx = 0x4445;
+  r.dx = 0x5351;
+  ctx.platform.dos->intr(0x21, r);
+  return r.al() != 0xFF;
+}
+
+void setUpDriver(Context& ctx) {
+  DoorInfo& door = ctx.door;
+  SerialLayer& serial = ctx.serial();
+  if (door.useFossil) {
+    ctx.start.driverMessage = serial.commSelectFossil(door.extendedFossil);
+  } else if (door.useDigiBoard) {
+    ctx.start.driverMessage = serial.commSelectDigiBoard();
+  } else {
+    serial.commSelectInternal();
+  }
+}
+
+[[noreturn]] void driverNotReady(Context& ctx) {
+  ctx.console().newLine();
+  logStartupFailure(ctx, ctx.door.useFossil      ? "Fossil was not initialized properly!"
+                         : ctx.door.useDigiBoard ? "DigiDriver was not initialized properly!"
+                                                 : "The serial port is not ready");
+  if (ctx.door.useFossil) {
+    localLine(ctx, "Fossil was not initialized properly! You should change to INTERNAL");
+    localLine(ctx, "communications routines.");
+  } else if (ctx.door.useDigiBoard) {
+    localLine(ctx, "DigiDriver was not initialized properly!");
+  }
+  readingPause(ctx, driverFailurePauseMs);
+  endProgram(0);
+}
+
+}  // namespace
+
+void doorStart(Context& ctx, std::string_view controlFileName) {
+  DoorInfo& door = ctx.door;
+  TextConsole& console = ctx.console();
+
+  ansiReset(ctx);
+  ctx.start.savedVideoMode = console.videoMode();
+  ctx.start.driverMessage.clear();
+  door.useFossil = false;
+  door.useDigiBoard = false;
+  ctx.term.ansiPassthrough = false;
+  ctx.keys.pollCount = 0;
+  ctx.keys.helpPage = 0;
+  ctx.status.helpShown = false;
+  clearLocalScreen(ctx);
+  door.statusForeground = 7;
+  door.statusBackground = 1;
+  door.localRipRequested = false;
+  door.comPort = 0;
+  ctx.start.portOpen = false;
+  installExitStep(ctx, doorExit);
+  ctx.status.statusRedraw = true;
+  ctx.serial().commLoadDefaultPorts(door);
+
+  readDoorInfo(ctx, controlFileName);
+  if (door.noDirectVideo) console.setDirectVideo(false);
+  clearLocalScreen(ctx);
+  localFore(ctx, 7);
+  localBack(ctx, 0);
+
+  TimeOfDay now = ctx.clock().timeOfDay();
+  ctx.keys.startHour = now.hour;
+  ctx.keys.startMinute = now.minute;
+  ctx.keys.startSecond = now.second;
+
+  readDropFile(ctx);
+  applyLinkOverride(ctx);
+  keepSysopKeysFromCallers(ctx);
+  logSessionStart(ctx);
+  ctx.serial().commSetPortTable(door);
+  if (!door.localMode) {
+    setUpDriver(ctx);
+    openPort(ctx);
+    // A link that cannot be made leaves the door without a carrier, and so
+    // it ends; the log says why.
+    Connection* caller = ctx.platform.connection;
+    if (caller != nullptr && !caller->connected() && !caller->failure().empty())
+      logStartupFailure(ctx, caller->failure());
+    if (!ctx.serial().portReady()) driverNotReady(ctx);
+    // Nothing goes to a caller who speaks first (rlogin) before he has.
+    awaitLinkHandshake(ctx);
+    checkDoorFolder(ctx, true);
+  } else {
+    checkDoorFolder(ctx, false);
+  }
+  // The terminal is known before the first screen, a served caller's logon
+  // included; the logon then starts on a clean screen.
+  probeCallerTerminal(ctx);
+  if (!door.localMode && door.askCallerName) {
+    sendRemote(ctx, "\x1b[0m");  // the RIP probe left the terminal drawing black on black
+    ctx.term.remoteFore = 7;
+    ctx.term.remoteBack = 0;
+    doorClearScreen(ctx);
+    askCallerName(ctx);
+  }
+  ctx.start.dvAware = desqviewAware(ctx);
+
+  ctx.term.remoteFore = 7;
+  ctx.term.remoteBack = 0;
+  if (door.graphicsMode == graphicsAnsi) {
+    setFore(ctx, door.statusForeground);
+    setBack(ctx, door.statusBackground);
+  }
+  ctx.keys.timeAdjust = 0;
+  door.userFirstName = cleanName(upperText(door.userFirstName));
+  door.userLastName = cleanName(upperText(door.userLastName));
+  if (!door.keepMultitaskerType && ctx.start.multitasker == multitaskerDos5Network) {
+    ctx.start.multitasker = multitaskerDos5;
+  }
+  reportEnvironment(ctx, ctx.start.driverMessage);
+}
+
+bool detectRip(Context& ctx) {
+  if (ctx.door.localMode) return false;
+  SerialLayer& serial = ctx.serial();
+  sendRemote(ctx, "\x1b[0;30m\r\n");
+  ctx.console().newLine();
+  localLine(ctx, "Checking for RIP");
+  sendRemote(ctx, "\x1b[!");
+  doorDelay(ctx, ripQueryWaitMs);
+
+  std::string answer;
+  int emptyPolls = 0;
+  for (int poll = 0; poll < ripAnswerPolls && answer.size() < ripAnswerMax; ++poll) {
+    if (!serial.commCarrier()) carrierLost(ctx);
+    if (serial.commCharsWaiting()) {
+      answer.push_back(static_cast<char>(serial.commReceive()));
+    } else if (++emptyPolls % ripSliceEvery == 0) {
+      releaseSlice(ctx);
+    }
+    pauseFor(ctx, ripPollMs);
+  }
+  bool rip = answer.rfind("RIP", 0) == 0;
+  if (rip) {
+    localLine(ctx, "Rip Detected");
+    if (serial.commCharsWaiting()) serial.commReceive();
+  }
+  doorWriteLine(ctx, "");
+  return rip;
+}
+
+void reportEnvironment(Context& ctx, std::string_view driverMessage) {
+  setColours(ctx, 2, 0);
+  std::uint8_t kind = ctx.start.multitasker;
+  localLine(ctx, kind < std::size(multitaskerMessages) ? multitaskerMessages[kind] : multitaskerMessages[0]);
+  if (ctx.door.useFossil || ctx.door.useDigiBoard) {
+    setFore(ctx, 10);
+    localLine(ctx, driverMessage);
+  }
+  setColours(ctx, 7, 0);
+  releaseSlice(ctx);
+}
+
+void openPort(Context& ctx) {
+  const DoorInfo& door = ctx.door;
+  ctx.serial().commOpen(door.comPort);
+  ctx.serial().commSetSpeed(door.lockedBaud != 0 ? door.lockedBaud : door.baudRate);
+  ctx.start.portOpen = true;
+}
+
+void closePort(Context& ctx) {
+  if (!ctx.start.portOpen) return;
+  ctx.serial().commDrain();
+  if (!ctx.door.extendedFossil) ctx.serial().commClose(ctx.door.comPort);
+  ctx.start.portOpen = false;
+}
+
+void doorExit(Context& ctx) {
+  if (!ctx.door.localMode) closePort(ctx);
+  TextConsole& console = ctx.console();
+  if (console.videoMode() != ctx.start.savedVideoMode) console.setVideoMode(ctx.start.savedVideoMode);
+  cursorOn(ctx);
+}
+
+}  // namespace bh

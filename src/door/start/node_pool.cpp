@@ -1,0 +1,78 @@
+#include "door/start/node_pool.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "context.h"
+#include "door/run/program_exit.h"
+#include "door/dropfiles/server_caller.h"
+#include "door/run/session_log.h"
+#include "door/start/start_refusal.h"
+#include "platform/connection.h"
+#include "platform/files.h"
+#include "platform/text_console.h"
+
+namespace bh {
+
+std::string nodeFileName(int node) { return "BHNODE." + std::to_string(node); }
+
+int takePoolNode(Context& ctx) {
+  ctx.start.poolProblem.clear();
+  for (int node = firstPoolNode; node <= lastPoolNode; ++node) {
+    errno = 0;
+    LockAttempt attempt = ctx.files().tryLockExclusive(nodeFileName(node));
+    const int error = errno;
+    if (attempt.lock) {
+      ctx.start.nodeLock = std::move(attempt.lock);
+      return node;
+    }
+    // A node file that cannot be made or opened is no taken node: the pool
+    // is not full, and the first such file says why.
+    if (!attempt.busy && ctx.start.poolProblem.empty()) {
+      const std::string user = ctx.files().userName();
+      ctx.start.poolProblem = ctx.files().resolve(nodeFileName(node)) +
+                              (ctx.files().isSymbolicLink(nodeFileName(node)) ? " is a symbolic link"
+                               : " cannot be made" + (user.empty() ? std::string() : " as user " + user) + ": " +
+                                     std::strerror(error != 0 ? error : EACCES)) +
+                              ".";
+    }
+  }
+  return 0;
+}
+
+namespace {
+
+[[noreturn]] void serverFull(Context& ctx) {
+  logEvent(ctx, "refused a caller: all nodes " + std::to_string(firstPoolNode) + "-" + std::to_string(lastPoolNode) +
+                    " are taken");
+  if (ctx.platform.console != nullptr) {
+    ctx.console().write(serverFullLine);
+    ctx.console().newLine();
+  }
+  if (ctx.link.linkGiven) tellCaller(ctx, serverFullLine);
+  endProgram(0);
+}
+
+}  // namespace
+
+void startFromPool(Context& ctx) {
+  // A folder the door cannot write takes no node file either: that is said,
+  // not "full".
+  std::string why = doorFolderProblem(ctx);
+  const int node = why.empty() ? takePoolNode(ctx) : 0;
+  if (why.empty()) why = ctx.start.poolProblem;
+  if (node == 0 && !why.empty()) refuseStart(ctx, "No node could be taken. " + why, ctx.link.linkGiven);
+  if (node == 0) serverFull(ctx);
+  ctx.args.insert(ctx.args.begin(), std::to_string(node));
+  ctx.sessionLog.node = ctx.args.front();
+}
+
+bool nodeNamedAlso(const std::string& firstParameter) {
+  if (firstParameter.empty()) return false;
+  if (firstParameter[0] != '/') return true;
+  return firstParameter.size() == 2 && (firstParameter[1] == 'L' || firstParameter[1] == 'l' ||
+                                        firstParameter[1] == 'S' || firstParameter[1] == 's');
+}
+
+}  // namespace bh

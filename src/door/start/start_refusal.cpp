@@ -1,0 +1,59 @@
+#include "door/start/start_refusal.h"
+
+#include <cstring>
+
+#include "context.h"
+#include "door/config/control_file.h"
+#include "door/run/program_exit.h"
+#include "door/dropfiles/server_caller.h"
+#include "platform/connection.h"
+#include "platform/files.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int dataFileErrorCode = 1;
+
+std::string asUser(Context& ctx) {
+  const std::string user = ctx.files().userName();
+  return user.empty() ? std::string() : " as user " + user;
+}
+
+}  // namespace
+
+void tellCaller(Context& ctx, std::string_view line) {
+  Connection* caller = ctx.platform.connection;
+  if (caller == nullptr) return;
+  // An rlogin caller hears nothing until his handshake is answered.
+  awaitLinkHandshake(ctx);
+  for (const char c : std::string(line) + "\r\n") caller->writeByte(static_cast<std::uint8_t>(c));
+  caller->flush();
+}
+
+std::string doorFolderProblem(Context& ctx) {
+  FileSystem& files = ctx.files();
+  if (const int error = files.writeError(""); error != 0)
+    return "The door cannot make files in its folder " + files.resolve("") + asUser(ctx) + ": " +
+           std::strerror(error) + ".";
+  for (const std::string& name : ctx.start.sharedFiles) {
+    // A link at the name is refused where the file is opened.
+    if (!files.exists(name) || files.isSymbolicLink(name)) continue;
+    if (const int error = files.writeError(name); error != 0)
+      return "The door cannot write " + files.resolve(name) + asUser(ctx) + ": " + std::strerror(error) + ".";
+  }
+  return {};
+}
+
+void checkDoorFolder(Context& ctx, bool tellCallerToo) {
+  const std::string why = doorFolderProblem(ctx);
+  if (!why.empty()) refuseStart(ctx, why, tellCallerToo);
+}
+
+void refuseStart(Context& ctx, std::string_view why, bool tellCallerToo) {
+  if (tellCallerToo) tellCaller(ctx, cannotStartLine);
+  showStartupError(ctx, why);
+  endProgram(dataFileErrorCode);
+}
+
+}  // namespace bh

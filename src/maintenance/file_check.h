@@ -1,0 +1,38 @@
+// --check: both data files read whole under their kernel locks and looked
+// at with their lock files, changing nothing (a lock file that nobody holds
+// is reported, not broken); exit code 0 when all is well, 1 when something
+// is wrong. --check --repair then mends what can be mended without guessing
+// (file_repair.h) and checks again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bh {
+
+struct Context;
+struct ToolRun;
+
+// One data file as --check found it.
+struct DataFileState {
+  std::string name;  // "BHScores.dat"
+  std::size_t recordSize = 0;
+  enum class Presence : std::uint8_t { present, missing, link, unreadable } presence = Presence::missing;
+  bool staleLock = false;    // its lock file was there and nobody held it
+  std::string lockProblem;   // the lock file cannot be used, or is held on and on
+  std::string bytes;         // the whole file
+};
+
+struct Finding {
+  std::string text;  // "BHScores.dat record 7 (JOHN SMITH, ...): the total is below 0"
+  bool mendable = false;
+};
+
+DataFileState readQuietly(Context& ctx, std::string_view name, std::size_t recordSize);
+std::vector<Finding> findingsOf(const DataFileState& state);
+
+int checkFiles(ToolRun& run, bool repair);
+
+}  // namespace bh

@@ -1,0 +1,106 @@
+#include "maintenance/new_season.h"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "context.h"
+#include "door/io/text_format.h"
+#include "maintenance/kept_copies.h"
+#include "maintenance/player_table.h"
+#include "maintenance/tool_run.h"
+#include "platform/clock.h"
+#include "records/hall_of_kings.h"
+#include "records/record_file.h"
+#include "records/score_file.h"
+#include "records/shared_file_access.h"
+#include "records/top_board.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int writeFailure = 101;
+
+const SharedFile scores{scoreFileName, scoreRecordSize, scoresMissing, scoresOpenFailed};
+const SharedFile hall{hallFileName, hallRecordSize, hallMissing, hallOpenFailed};
+
+std::string closingTopBoard(Context& ctx, const ScoreTable& table) {
+  const CalendarDate d = ctx.clock().date();
+  const TimeOfDay t = ctx.clock().timeOfDay();
+  char when[40];
+  std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", d.year, d.month, d.day, t.hour, t.minute);
+  std::string text = "Brambleholt Top 15 at the end of the season, " + std::string(when) + "\n\n";
+  text += playerTableHeader();
+  std::int64_t position = 0;
+  for (const ScoreEntry& e : table.top) text += playerTableRow(++position, ScoreRecord{e.name, e.total, e.games});
+  text += "\n" + counted(table.count, "player", "players") + " in the season\n";
+  return text;
+}
+
+}  // namespace
+
+int newSeason(ToolRun& run) {
+  Context& ctx = run.ctx;
+  std::int64_t players = 0, kings = 0;
+  sharedFileAccess(ctx, hall, OpenMode::readOnly, [&](OpenFile& file) {
+    forEachRecord(file, hallRecordSize, [&](std::int64_t, const std::uint8_t* bytes) {
+      kings += bytes[0] != 0;
+      return true;
+    });
+  });
+  sharedFileAccess(ctx, scores, OpenMode::readOnly,
+                   [&](OpenFile& file) { players = recordCount(file, scoreRecordSize); });
+  if (!confirmed(run, "Start a new season? " + counted(players, "player", "players") + " and " +
+                          counted(kings, "King", "Kings") +
+                          " are kept in files dated today, and the score file and the Hall start empty.")) {
+    return toolRefused;
+  }
+
+  std::optional<std::vector<std::string>> names;
+  std::string failure;
+  ScoreTable table;
+  sharedFileAccess(ctx, hall, OpenMode::readWrite, [&](OpenFile& hallFile) {
+    sharedFileAccess(ctx, scores, OpenMode::readWrite, [&](OpenFile& scoreFile) {
+      names = freeNames(ctx, dateStamp(ctx, false), {{"BHScores", ".dat"}, {"HofK", ".dat"}, {"Top15", ".txt"}});
+      if (!names) {
+        failure = "every dated name for today's season files is taken";
+        return;
+      }
+      const std::string& keptScores = (*names)[0];
+      const std::string& keptHall = (*names)[1];
+      const std::string& topText = (*names)[2];
+      table = rankScoreFile(scoreFile);
+      players = table.count;
+      if (!copyInto(ctx, scoreFile, keptScores)) {
+        failure = "cannot write " + keptScores;
+      } else if (!copyInto(ctx, hallFile, keptHall)) {
+        ctx.files().remove(keptScores);
+        failure = "cannot write " + keptHall;
+      } else if (!ctx.files().writeAll(topText, closingTopBoard(ctx, table))) {
+        ctx.files().remove(keptScores);
+        ctx.files().remove(keptHall);
+        failure = "cannot write " + topText;
+      }
+      if (!failure.empty()) return;
+      // Emptied only once the copies are whole: an end before this leaves the
+      // season as it was, with copies that a new try does not write over.
+      const std::array<std::uint8_t, hallRecordSize> emptySlot{};
+      if (!scoreFile.truncate(0) || !hallFile.truncate(0)) raiseRunTimeFailure(writeFailure);
+      writeRecord(hallFile, hallRecordSize, 0, emptySlot.data());
+    });
+  });
+  if (!failure.empty()) {
+    complain(run, failure + "; the season goes on as it was");
+    return toolRefused;
+  }
+  const std::string done = "new season: " + counted(players, "player", "players") + " kept in " + (*names)[0] +
+                           ", the Hall of Kings in " + (*names)[1] + ", the closing Top 15 in " + (*names)[2] +
+                           "; BHScores.dat and HofK.dat start empty";
+  logChange(run, done);
+  say(run, done);
+  return toolDone;
+}
+
+}  // namespace bh

@@ -1,0 +1,83 @@
+#include "maintenance/player_list.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "context.h"
+#include "door/io/text_format.h"
+#include "maintenance/player_table.h"
+#include "maintenance/tool_run.h"
+#include "platform/sysop_terminal.h"
+#include "records/record_file.h"
+#include "records/score_file.h"
+#include "records/shared_file_access.h"
+
+namespace bh {
+
+namespace {
+
+// Output is handed to the terminal in pieces of about this size.
+constexpr std::size_t printPiece = 64 * 1024;
+
+const SharedFile scores{scoreFileName, scoreRecordSize, scoresMissing, scoresOpenFailed};
+
+}  // namespace
+
+int listPlayers(ToolRun& run) {
+  // The file is copied under its lock and sorted once the doors may use it again.
+  std::vector<std::uint8_t> records;
+  sharedFileAccess(run.ctx, scores, OpenMode::readOnly, [&](OpenFile& file) {
+    forEachRecordPiece(file, scoreRecordSize, [&](std::int64_t, const std::uint8_t* bytes, std::size_t n) {
+      records.insert(records.end(), bytes, bytes + n * scoreRecordSize);
+      return true;
+    });
+  });
+  const std::size_t count = records.size() / scoreRecordSize;
+  std::vector<std::size_t> order(count);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  const auto total = [&](std::size_t i) { return recordTotal(records.data() + i * scoreRecordSize); };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return total(a) > total(b); });
+
+  std::string out = playerTableHeader();
+  std::int64_t position = 0;
+  for (std::size_t i : order) {
+    out += playerTableRow(++position, decodeScoreRecord(records.data() + i * scoreRecordSize));
+    if (out.size() >= printPiece) {
+      run.terminal.print(out);
+      out.clear();
+    }
+  }
+  out += counted(static_cast<std::int64_t>(count), "player", "players") + "\n";
+  run.terminal.print(out);
+  return toolDone;
+}
+
+int showPlayer(ToolRun& run, const std::string& name) {
+  const std::string key = typedName(name);
+  ScoreRecord found;
+  std::int64_t at = -1;
+  std::int64_t position = 0;
+  sharedFileAccess(run.ctx, scores, OpenMode::readOnly, [&](OpenFile& file) {
+    at = findScoreRecord(file, key, &found);
+    if (at < 0) return;
+    // His place: after every higher total, and after equal totals earlier in the file.
+    position = 1;
+    forEachRecordPiece(file, scoreRecordSize, [&](std::int64_t first, const std::uint8_t* bytes, std::size_t n) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::int32_t t = recordTotal(bytes + i * scoreRecordSize);
+        if (t > found.totalPoints || (t == found.totalPoints && first + static_cast<std::int64_t>(i) < at)) ++position;
+      }
+      return true;
+    });
+  });
+  if (at < 0) {
+    complain(run, "no player " + shownName(key) + " in " + std::string(scoreFileName));
+    return toolRefused;
+  }
+  run.terminal.print(playerTableHeader() + playerTableRow(position, found));
+  return toolDone;
+}
+
+}  // namespace bh

@@ -1,0 +1,144 @@
+#include "maintenance/record_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "context.h"
+#include "door/run/program_exit.h"
+#include "maintenance/file_check.h"
+#include "maintenance/new_season.h"
+#include "maintenance/player_edits.h"
+#include "maintenance/player_list.h"
+#include "maintenance/tool_run.h"
+#include "platform/sysop_terminal.h"
+#include "platform/text_console.h"
+
+namespace bh {
+
+namespace {
+
+enum class Names : std::uint8_t { none, optionalOne, one, two };
+
+struct CommandSpec {
+  std::string_view option;
+  Names names;
+  int (*run)(ToolRun&, const RecordCommand&);
+};
+
+const std::array<CommandSpec, 7> commands{{
+    {"--players", Names::optionalOne,
+     [](ToolRun& r, const RecordCommand& c) { return c.names.empty() ? listPlayers(r) : showPlayer(r, c.names[0]); }},
+    {"--remove", Names::one, [](ToolRun& r, const RecordCommand& c) { return removePlayer(r, c.names[0]); }},
+    {"--rename", Names::two,
+     [](ToolRun& r, const RecordCommand& c) { return renamePlayer(r, c.names[0], c.names[1]); }},
+    {"--merge", Names::two,
+     [](ToolRun& r, const RecordCommand& c) { return mergePlayers(r, c.names[0], c.names[1]); }},
+    {"--reset", Names::one, [](ToolRun& r, const RecordCommand& c) { return resetPlayer(r, c.names[0]); }},
+    {"--new-season", Names::none, [](ToolRun& r, const RecordCommand&) { return newSeason(r); }},
+    {"--check", Names::none, [](ToolRun& r, const RecordCommand& c) { return checkFiles(r, c.repair); }},
+}};
+
+// The command an argument names, and what follows its "=" (if any).
+const CommandSpec* commandOf(std::string_view arg, std::optional<std::string_view>& value) {
+  for (const CommandSpec& spec : commands) {
+    if (arg == spec.option) {
+      value.reset();
+      return &spec;
+    }
+    if (arg.size() > spec.option.size() && arg.starts_with(spec.option) && arg[spec.option.size()] == '=') {
+      value = arg.substr(spec.option.size() + 1);
+      return &spec;
+    }
+  }
+  return nullptr;
+}
+
+// Fills the command's names from the option's value; an error otherwise.
+std::string takeNames(const CommandSpec& spec, std::optional<std::string_view> value, RecordCommand& c) {
+  const std::string option(spec.option);
+  switch (spec.names) {
+    case Names::none:
+      return value ? option + " takes no value" : "";
+    case Names::optionalOne:
+      if (value && value->empty()) return option + "= names no player";
+      if (value) c.names.emplace_back(*value);
+      return "";
+    case Names::one:
+      if (!value || value->empty()) return option + " needs a player's name: " + option + "=NAME";
+      c.names.emplace_back(*value);
+      return "";
+    case Names::two: {
+      const std::size_t comma = value ? value->find(',') : std::string_view::npos;
+      if (comma == std::string_view::npos || comma == 0 || comma + 1 == value->size())
+        return option + " needs two names: " + option + (option == "--rename" ? "=OLD,NEW" : "=FROM,INTO");
+      c.names.emplace_back(value->substr(0, comma));
+      c.names.emplace_back(value->substr(comma + 1));
+      return "";
+    }
+  }
+  return "";
+}
+
+// The console lines the records layer wrote (its messages on the way out).
+std::string consoleText(const TextConsole& console) {
+  std::string text;
+  for (int row = 1; row <= TextConsole::rows; ++row) {
+    std::string line = console.rowText(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) text += line + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+bool isRecordCommand(const std::vector<std::string>& args) {
+  std::optional<std::string_view> value;
+  return std::any_of(args.begin(), args.end(), [&](const std::string& a) { return commandOf(a, value) != nullptr; });
+}
+
+RecordCommand parseRecordCommand(const std::vector<std::string>& args) {
+  RecordCommand c;
+  const CommandSpec* chosen = nullptr;
+  for (const std::string& arg : args) {
+    std::optional<std::string_view> value;
+    if (const CommandSpec* spec = commandOf(arg, value)) {
+      if (chosen != nullptr) {
+        c.error = "one command at a time: " + std::string(chosen->option) + " and " + std::string(spec->option);
+        return c;
+      }
+      chosen = spec;
+      if (c.error = takeNames(*spec, value, c); !c.error.empty()) return c;
+    } else if (arg == "--repair") {
+      c.repair = true;
+    } else if (arg == "--yes") {
+      c.yes = true;
+    } else if (arg.starts_with("--dir=") && arg.size() > 6) {
+      c.folder = arg.substr(6);
+    } else if (arg.starts_with("--log=") && arg.size() > 6) {
+      c.log = arg.substr(6);
+    } else {
+      c.error = "\"" + arg + "\" does not go with the record commands";
+      return c;
+    }
+  }
+  if (chosen == nullptr) {
+    c.error = "no record command given";
+  } else if (c.repair && chosen->option != "--check") {
+    c.error = "--repair goes with --check only";
+  } else {
+    c.run = chosen->run;
+  }
+  return c;
+}
+
+int runRecordCommand(ToolRun& run, const RecordCommand& command) {
+  int result = toolDone;
+  const int code = runWithExitSteps(run.ctx, [&](Context&) { result = command.run(run, command); });
+  if (code == 0) return result;
+  if (const std::string said = consoleText(run.ctx.console()); !said.empty()) run.terminal.printError(said);
+  return code;
+}
+
+}  // namespace bh

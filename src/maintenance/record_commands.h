@@ -1,0 +1,34 @@
+// The sysop's record commands on the command line: --players[=NAME],
+// --remove=NAME, --rename=OLD,NEW, --merge=FROM,INTO, --reset=NAME,
+// --new-season and --check [--repair], with --yes, --dir=FOLDER and
+// --log=PATH|off beside them. One command a run, in the door's folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bh {
+
+struct ToolRun;
+
+struct RecordCommand {
+  int (*run)(ToolRun&, const RecordCommand&) = nullptr;
+  std::vector<std::string> names;  // the names it was given, in order
+  bool repair = false;             // --check --repair
+  bool yes = false;                // --yes
+  std::string folder = ".";        // --dir=FOLDER
+  std::string log;                 // --log=PATH or "off"; empty: the door's own
+  std::string error;               // the command line cannot be used: why
+};
+
+// The parameters hold one of the record commands.
+bool isRecordCommand(const std::vector<std::string>& args);
+RecordCommand parseRecordCommand(const std::vector<std::string>& args);
+
+// Runs the command in the run's context, which the caller has wired (files
+// in the folder, clock, session log, console), and returns the exit code.
+// What the records layer said on its way out (a data file missing, a lock
+// held too long) goes to standard error.
+int runRecordCommand(ToolRun& run, const RecordCommand& command);
+
+}  // namespace bh

@@ -1,0 +1,64 @@
+#include "maintenance/tool_run.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "context.h"
+#include "door/run/clean_name.h"
+#include "door/run/session_log.h"
+#include "door/io/text_format.h"
+#include "platform/cp437.h"
+#include "platform/links/utf8_codec.h"
+#include "platform/sysop_terminal.h"
+#include "records/score_file.h"
+
+namespace bh {
+
+void say(ToolRun& run, std::string_view line) {
+  run.terminal.print(std::string(line) + "\n");
+}
+
+void complain(ToolRun& run, std::string_view line) {
+  run.terminal.printError("brambleholt: " + std::string(line) + "\n");
+}
+
+bool confirmed(ToolRun& run, std::string_view question) {
+  if (run.yes || !run.terminal.canAsk()) return true;
+  std::string answer = run.terminal.ask(std::string(question) + " (y/N) ");
+  while (!answer.empty() && (answer.back() == ' ' || answer.back() == '\r')) answer.pop_back();
+  if (answer == "y" || answer == "Y") return true;
+  say(run, "Nothing changed.");
+  return false;
+}
+
+void logChange(ToolRun& run, std::string_view what) {
+  logEvent(run.ctx, "sysop " + run.terminal.who() + ": " + std::string(what));
+}
+
+std::string typedName(std::string_view typed) {
+  Utf8Codec utf8;
+  std::string cp437, reply;
+  utf8.decode(typed, cp437, reply);
+  return matchingKey(cleanName(cp437));
+}
+
+std::string shownName(std::string_view stored) { return cp437ToUtf8(cleanName(stored)); }
+
+std::string number(std::int64_t n) {
+  return intToText(static_cast<std::int32_t>(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX)));
+}
+
+std::string counted(std::int64_t n, std::string_view one, std::string_view many) {
+  return number(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string figures(const ScoreRecord& r) {
+  return counted(r.totalPoints, "point", "points") + ", " + counted(r.gamesPlayed, "game", "games");
+}
+
+std::string describe(const ScoreRecord& r) {
+  const std::string name = shownName(r.playerName);
+  return (name.empty() ? std::string("(no name)") : name) + " (" + figures(r) + ")";
+}
+
+}  // namespace bh

@@ -1,0 +1,52 @@
+// One run of a sysop's record command: the run's context (its files, clock
+// and session log), the sysop's terminal, and what every command shares:
+// the question before a change, the line in the session log after it, and
+// names as the sysop types and reads them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace bh {
+
+struct Context;
+class SysopTerminal;
+struct ScoreRecord;
+
+// Exit codes of the record commands.
+inline constexpr int toolDone = 0;
+inline constexpr int toolRefused = 1;  // not done, or (--check) something is wrong
+inline constexpr int toolUsageError = 2;
+
+struct ToolRun {
+  Context& ctx;
+  SysopTerminal& terminal;
+  bool yes = false;  // --yes: no question even on a terminal
+};
+
+// Asked only on a terminal and without --yes: true when the sysop answers
+// y. "Nothing changed." is said otherwise.
+bool confirmed(ToolRun& run, std::string_view question);
+// One line to standard output, and one to standard error.
+void say(ToolRun& run, std::string_view line);
+void complain(ToolRun& run, std::string_view line);
+// "sysop WHO: WHAT" in the session log.
+void logChange(ToolRun& run, std::string_view what);
+
+// A name given on the command line as the key the door would match: UTF-8
+// read back into the CP437 the files hold, control characters dropped,
+// letters a-z upper-cased. Empty when nothing is left of it.
+std::string typedName(std::string_view typed);
+// A stored name as the sysop's terminal shows it: cleaned, CP437 as UTF-8.
+std::string shownName(std::string_view stored);
+// A count with thousands separators, as the screens write numbers.
+std::string number(std::int64_t n);
+// "1 game", "14 games", "1,200 points".
+std::string counted(std::int64_t n, std::string_view one, std::string_view many);
+// "1,200 points, 14 games".
+std::string figures(const ScoreRecord& r);
+// "JOHN SMITH (1,200 points, 14 games)"; "(no name)" for an empty name.
+std::string describe(const ScoreRecord& r);
+
+}  // namespace bh

@@ -1,0 +1,71 @@
+#include "door/exit/data_files.h"
+
+#include <gtest/gtest.h>
+
+#include "records/records_fixture.h"
+
+namespace bh {
+namespace {
+
+using testing::RecordsDoor;
+
+TEST(DataFiles, LockFileIsTheNameWithItsLastCharacterX) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"BHScores.dat", "BHScores.daX"}, {"HofK.dat", "HofK.daX"}, {"BH.1", "BH.X"}, {"", ""}};
+  for (const auto& [name, lock] : cases) EXPECT_EQ(lockFileName(name), lock) << name;
+}
+
+TEST(DataFiles, ExistsAndDeleteIfExists) {
+  RecordsDoor d;
+  d.files.put("Some.Dat", "x");
+  EXPECT_TRUE(fileExists(d.ctx, "SOME.DAT"));
+  deleteFileIfExists(d.ctx, "some.dat");
+  EXPECT_FALSE(fileExists(d.ctx, "Some.Dat"));
+  deleteFileIfExists(d.ctx, "some.dat");  // nothing there: nothing happens
+  d.files.put("Kept.Dat", "x");
+  d.files.failing.insert(MemoryFileSystem::key("Kept.Dat"));
+  deleteFileIfExists(d.ctx, "Kept.Dat");  // a failed delete is ignored
+  EXPECT_TRUE(fileExists(d.ctx, "Kept.Dat"));
+}
+
+TEST(DataFiles, LockAndUnlockWithoutWaiting) {
+  RecordsDoor d;
+  ASSERT_TRUE(lockDataFile(d.ctx, "HofK.dat", false));
+  EXPECT_TRUE(d.files.exists("HofK.daX"));
+  EXPECT_EQ(d.files.get("HofK.daX"), "");
+  unlockDataFile(d.ctx, "HofK.dat");
+  EXPECT_FALSE(d.files.exists("HofK.daX"));
+  EXPECT_EQ(d.clock.delays, 0);
+}
+
+TEST(DataFiles, AStaleLockFileIsBrokenAfterNineWaits) {
+  RecordsDoor d;
+  d.files.put("BHScores.daX", "");
+  ASSERT_TRUE(lockDataFile(d.ctx, "BHScores.dat", false));
+  EXPECT_EQ(d.clock.delays, 9);
+  EXPECT_EQ(d.clock.delayed, 450);
+  EXPECT_TRUE(d.files.exists("BHScores.daX"));  // now ours
+  unlockDataFile(d.ctx, "BHScores.dat");
+  EXPECT_FALSE(d.files.exists("BHScores.daX"));
+}
+
+TEST(DataFiles, UnlockLeavesALockFileThisRunDoesNotHold) {
+  RecordsDoor d;
+  d.files.put("BHScores.daX", "");
+  unlockDataFile(d.ctx, "BHScores.dat");
+  EXPECT_TRUE(d.files.exists("BHScores.daX"));
+}
+
+TEST(DataFiles, AMissingFileThatMustExistEndsWithCodeZeroAndALogLine) {
+  RecordsDoor d;
+  d.files.put("BHOLT.ERR", "earlier\r\n");
+  EXPECT_EQ(d.run([](Context& ctx) { (void)lockDataFile(ctx, "BH.5", true); }), 0);
+  EXPECT_EQ(d.row(1), "BH.5 does not exist!");
+  EXPECT_EQ(d.files.get("bholt.err"), "earlier\r\nBH.5 Did Not Exist!\r\n");
+  EXPECT_EQ(d.log.files["BHOLT.LOG"], "2026-12-22 10:00:00 node ? failure: BH.5 does not exist! (looked for BH.5)\n");
+  EXPECT_EQ(d.log.told, std::vector<std::string>{"failure: BH.5 does not exist! (looked for BH.5)"});
+  EXPECT_FALSE(d.files.exists("BH.X"));
+}
+
+}  // namespace
+}  // namespace bh

@@ -1,0 +1,86 @@
+// A served caller with no name from his link types it on his own screen.
+#include "door/start/caller_logon.h"
+
+#include <gtest/gtest.h>
+
+#include "context.h"
+#include "door/run/program_exit.h"
+#include "door/run/session_log.h"
+#include "support/test_door.h"
+
+namespace bh {
+namespace {
+
+const std::string box =
+    "\r\n\xDA" + std::string(31, '\xC4') + "\xBF\r\n\xB3         Player Logon          \xB3\r\n\xC0" +
+    std::string(31, '\xC4') + "\xD9\r\n\r\n";
+
+struct LogonDoor : TestDoor {
+  LogonDoor() {
+    remote(*this);
+    ctx.door.graphicsMode = 3;
+    idle.advanceClock(&clock);
+  }
+};
+
+TEST(AskCallerName, AsksInTheLocalLogonsBoxAndWords) {
+  struct Case {
+    const char* keys;
+    const char* first;
+    const char* last;
+    bool lastAsked;
+    const char* logged;  // the session log's line for the name given
+  };
+  const Case cases[] = {
+      {"Carol Jones\r", "CAROL", "JONES", false, "player: [GUEST]CAROL JONES"},
+      {"Carx\bol\x1b[A  Jones \r", "CAROL", "JONES", false, "player: [GUEST]CAROL JONES"},  // edits and a cursor key
+      // Cursor keys of every form the decoder knows type nothing, split or whole.
+      {"\x1bOACarol Jones\r", "CAROL", "JONES", false, "player: [GUEST]CAROL JONES"},
+      {"\x1b[1;5DCar\x1bOBol\x1b[3~ Jones\x7f\x7f" "es\r", "CAROL", "JONES", false, "player: [GUEST]CAROL JONES"},
+      {"\r  \rcarol\rjones\r", "CAROL", "JONES", true, "player: [GUEST]CAROL JONES"},       // no name is no answer
+      {"Carol\r\r", "CAROL", "", true, "player: [GUEST]CAROL\n"},                            // a one-word name will do
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    LogonDoor d;
+    d.ctx.door.callerTag = "GUEST";
+    d.serial.type(c.keys);
+    askCallerName(d.ctx);
+    EXPECT_NE(d.log.files["BHOLT.LOG"].find(c.logged), std::string::npos) << d.log.files["BHOLT.LOG"];
+    EXPECT_EQ(d.ctx.door.userFirstName.str(), c.first);
+    EXPECT_EQ(d.ctx.door.userLastName.str(), c.last);
+    EXPECT_EQ(d.serial.sent.rfind(box + "Please enter your name below:\r\n>", 0), 0u) << d.serial.sent;
+    EXPECT_EQ(d.serial.sent.find("Please enter your last name:\r\n>") != std::string::npos, c.lastAsked);
+    EXPECT_NE(d.console.rowText(3).find("Player Logon"), std::string::npos) << "mirrored on the local console";
+  }
+}
+
+TEST(AskCallerName, NobodyTypingEndsTheDoorAfterTheWait) {
+  LogonDoor d;
+  try {
+    askCallerName(d.ctx);
+    FAIL() << "the wait is bounded";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  EXPECT_GE(d.clock.delayed, callerLogonWaitMs);
+  EXPECT_LE(d.clock.delayed, callerLogonWaitMs + 200);
+  EXPECT_NE(d.serial.sent.find("No name was entered."), std::string::npos);
+  EXPECT_EQ(d.ctx.sessionLog.endReason, EndReason::inactivity) << "logged as inactivity, not as an error";
+}
+
+TEST(AskCallerName, AHangUpEndsTheDoor) {
+  LogonDoor d;
+  d.serial.type("Car");
+  d.serial.dropCarrierAfterSends = 100;
+  try {
+    askCallerName(d.ctx);
+    FAIL() << "a hang-up ends the door";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  EXPECT_TRUE(d.ctx.door.userFirstName.empty());
+}
+
+}  // namespace
+}  // namespace bh

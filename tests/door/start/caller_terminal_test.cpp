@@ -1,0 +1,111 @@
+// The caller's terminal before the first screen: whether the RIP probe runs,
+// which character set is chosen, and the log line that says why.
+#include "door/start/caller_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "support/case_names.h"
+#include "support/fake_connection.h"
+#include "support/test_door.h"
+
+namespace bh {
+namespace {
+
+class TypedConnection : public FakeConnection {
+ public:
+  LinkCaller caller;
+  std::optional<bool> utf8;
+  LinkCaller linkCaller() override { return caller; }
+  void useUtf8(bool on) override { utf8 = on; }
+};
+
+struct Case {
+  const char* what;
+  BbsType bbs;
+  const char* terminal;
+  const char* charsetOption;  // "" for none
+  bool ripProbe;              // the RIP query is sent
+  bool positionAsked;         // the character-set probe runs
+  std::optional<bool> utf8;   // what the link is switched to (nothing: left alone)
+  const char* logged;         // after "terminal: "
+};
+
+class CallerTerminal : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CallerTerminal, IsKnownBeforeTheFirstScreen) {
+  const Case& c = GetParam();
+  TestDoor d;
+  TypedConnection link;
+  link.caller.terminal = c.terminal;
+  d.ctx.platform.connection = &link;
+  d.ctx.door.localMode = false;
+  d.ctx.door.statusLineOn = false;
+  d.ctx.door.graphicsMode = 3;
+  d.ctx.door.bbsType = c.bbs;
+  d.ctx.link.servedCaller = c.bbs == BbsType::server;  // as readServerCaller leaves it
+  d.ctx.sessionLog.node = "1";
+  const std::string option = c.charsetOption;
+  d.ctx.link.charsetChosen = !option.empty();
+  d.ctx.link.charsetAuto = option == "auto";
+  d.ctx.link.utf8 = option == "utf8";
+  d.idle.onWait([&d] { d.clock.advance(250); });  // a terminal that answers nothing
+
+  probeCallerTerminal(d.ctx);
+
+  EXPECT_EQ(d.serial.sent.find("\x1b[!") != std::string::npos, c.ripProbe) << d.serial.sent;
+  EXPECT_EQ(d.serial.sent.find("\x1b[6n") != std::string::npos, c.positionAsked) << d.serial.sent;
+  if (!c.ripProbe && !c.positionAsked) {
+    EXPECT_EQ(d.serial.sent, "");
+    EXPECT_EQ(d.clock.delayed, 0) << "a known terminal starts at once";
+  }
+  EXPECT_EQ(link.utf8, c.utf8);
+  EXPECT_EQ(d.ctx.link.utf8, c.utf8.value_or(option == "utf8"));
+  EXPECT_EQ(d.ctx.door.graphicsMode, 3);
+  const std::string log = d.log.files["BHOLT.LOG"];
+  ASSERT_GT(log.size(), 19u);
+  EXPECT_EQ(log.substr(19), std::string(" node 1 terminal: ") + c.logged + "\n");  // after the date and time
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CallerTerminal,
+    ::testing::Values(
+        Case{"a served xterm starts at once in UTF-8", BbsType::server, "xterm-256color", "", false, false, true,
+             "terminal type \"xterm-256color\"; RIP probe skipped (the type cannot answer it); UTF-8, as the "
+             "terminal type says"},
+        Case{"a served vt100 skips the probe and keeps CP437", BbsType::server, "VT100", "", false, false,
+             std::nullopt, "terminal type \"VT100\"; RIP probe skipped (the type cannot answer it); CP437, the default"},
+        Case{"a served BBS terminal may speak RIP", BbsType::server, "ansi-bbs", "", true, false, false,
+             "terminal type \"ansi-bbs\"; RIP probe: not RIP; CP437, as the terminal type says"},
+        Case{"a served caller without a type", BbsType::server, "", "", true, false, std::nullopt,
+             "no terminal type; RIP probe: not RIP; CP437, the default"},
+        Case{"a drop-file door keeps the probe", BbsType::door32, "xterm", "", true, false, true,
+             "terminal type \"xterm\"; RIP probe: not RIP; UTF-8, as the terminal type says"},
+        Case{"--charset=cp437 holds", BbsType::server, "xterm", "cp437", false, false, std::nullopt,
+             "terminal type \"xterm\"; RIP probe skipped (the type cannot answer it); CP437, --charset=cp437"},
+        Case{"--charset=utf8 holds", BbsType::server, "ansi", "utf8", true, false, std::nullopt,
+             "terminal type \"ansi\"; RIP probe: not RIP; UTF-8, --charset=utf8"},
+        Case{"with auto a known type decides", BbsType::server, "linux", "auto", false, false, true,
+             "terminal type \"linux\"; RIP probe skipped (the type cannot answer it); UTF-8, as the terminal "
+             "type says"},
+        Case{"with auto an unknown type is probed", BbsType::server, "", "auto", true, true, std::nullopt,
+             "no terminal type; RIP probe: not RIP; CP437, no answer to the probe (--charset=auto)"}),
+    testing::ByWhat());
+
+TEST(CallerTerminal, LocalModeAsksNothingAndLogsNothing) {
+  for (const bool ripSwitch : {false, true}) {
+    TestDoor d;
+    d.ctx.door.localMode = true;
+    d.ctx.door.localRipRequested = ripSwitch;
+    d.ctx.link.charsetAuto = true;
+    probeCallerTerminal(d.ctx);
+    EXPECT_EQ(d.serial.sent, "");
+    EXPECT_EQ(d.ctx.door.graphicsMode == 5, ripSwitch);
+    EXPECT_FALSE(d.log.files.contains("BHOLT.LOG"));
+  }
+}
+
+}  // namespace
+}  // namespace bh

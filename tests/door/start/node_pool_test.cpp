@@ -1,0 +1,44 @@
+// --node=auto: the lowest node whose file no one holds the lock of.
+#include "door/start/node_pool.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/host_node.h"
+#include "support/scratch_folder.h"
+
+namespace bh {
+namespace {
+
+TEST(NodePool, TakesTheLowestNodeNobodyHolds) {
+  const ScratchFolder scratch("pool");
+  const std::string dir = scratch.string();
+  {
+    // Each node of the test takes its lock on its own open file, as another
+    // process would.
+    HostNode a(dir, "A", ""), b(dir, "B", ""), c(dir, "C", ""), again(dir, "D", "");
+    EXPECT_EQ(takePoolNode(a.ctx), 1);
+    EXPECT_EQ(takePoolNode(b.ctx), 2);
+    EXPECT_EQ(takePoolNode(c.ctx), 3);
+    b.ctx.start.nodeLock.reset();  // node 2 ends
+    EXPECT_EQ(takePoolNode(again.ctx), 2);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/BHNODE.2")) << "node files stay for the next door";
+  }
+}
+
+TEST(NodePool, NamingANodeAsWellIsRefused) {
+  struct Case {
+    const char* first;
+    bool named;
+  };
+  const Case cases[] = {{"3", true}, {"/L", true}, {"/s", true}, {"abc", true},
+                        {"/MX", false}, {"/B19200", false}, {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(nodeNamedAlso(c.first), c.named) << c.first;
+}
+
+}  // namespace
+}  // namespace bh
