@@ -16,15 +16,18 @@ work=$(realpath -m "${1:-build-arm64}")
 # server's caller, the telnet and rlogin codecs, CP437, the monitor's frames,
 # cursor keys and the deck: where another CPU (unsigned char, alignment)
 # would read a byte differently.
-tests=(
-  records/score_file_test.cpp records/hall_of_kings_test.cpp records/top_board_test.cpp
-  door/config/control_file_test.cpp door/dropfiles/drop_files_test.cpp door/dropfiles/server_caller_test.cpp
-  platform/links/codec_test.cpp platform/links/rlogin_codec_test.cpp platform/cp437_test.cpp
-  platform/monitor_protocol_test.cpp door/io/cursor_keys_test.cpp game/deck_test.cpp
+names=(
+  score_file_test.cpp hall_of_kings_test.cpp top_board_test.cpp
+  control_file_test.cpp drop_files_test.cpp server_caller_test.cpp
+  codec_test.cpp rlogin_codec_test.cpp cp437_test.cpp
+  monitor_protocol_test.cpp cursor_keys_test.cpp deck_test.cpp
 )
-
-for file in "${tests[@]}"; do
-  [ -f "tests/$file" ] || { echo "FAIL: no test file tests/$file"; exit 1; }
+# Named by file, found wherever the tree keeps them.
+tests=()
+for name in "${names[@]}"; do
+  found=$(cd tests && find . -name "$name" -printf '%P\n')
+  [ "$(wc -l <<<"$found")" = 1 ] && [ -n "$found" ] || { echo "FAIL: not one test file $name: '$found'"; exit 1; }
+  tests+=("$found")
 done
 rm -rf "$work"
 clean_copy . "$work/brambleholt"
@@ -45,7 +48,9 @@ got=$(qemu-aarch64 "$program" --version 2>&1) || true
 
 obj=obj-aarch64-linux-gnu
 list=$(IFS=';'; echo "${tests[*]}")
-cmake -S . -B "$obj" -DBH_TESTS=ON -DBH_TEST_FILES="$list" >"$work/configure.log" 2>&1 ||
+# The tests' own code unoptimised (a third quicker to build); the door's code
+# as the package has it.
+cmake -S . -B "$obj" -DBH_TESTS=ON -DBH_TEST_FILES="$list" -DBH_TEST_COMPILE_OPTIONS=-O0 >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log"; echo "FAIL: configuring the arm64 tests"; exit 1; }
 cmake --build "$obj" --target brambleholt_tests -j "$(nproc)" >"$work/tests-build.log" 2>&1 ||
   { tail -40 "$work/tests-build.log"; echo "FAIL: building the arm64 tests"; exit 1; }

@@ -4,12 +4,14 @@
 
 #include "context.h"
 #include "door/exit/data_files.h"
+#include "door/run/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
 #include "door/io/text_format.h"
 #include "game/game_state.h"
 #include "platform/bounded_text.h"
 #include "platform/files.h"
+#include "platform/text_console.h"
 
 namespace bh {
 
@@ -46,15 +48,37 @@ void writeCredits(Context& ctx) {
   codedWrite(ctx, centreText(pressEnter, screenWidth));
 }
 
+// Why a picture cannot be read, on the local screen and in the session log,
+// before the failed open is reported and ends the door.
+void tellUnreadablePicture(Context& ctx, const std::string& name, std::string_view why) {
+  const std::string line = name + " " + std::string(why);
+  ctx.console().write(line);
+  ctx.console().newLine();
+  logFailure(ctx, line, "looked for " + ctx.files().resolve(name));
+}
+
 }  // namespace
 
 std::vector<std::string> loadScreenFile(Context& ctx, std::string_view baseName) {
   std::string name = std::string(baseName) + ".Ans";
+  // Only a regular file is a picture: a folder, a FIFO or a device (a link
+  // to /dev/zero) is refused before it is waited on or read.
+  const FileFacts facts = ctx.files().facts(name);
+  const bool notAFile = facts.kind == FileFacts::Kind::folder || facts.kind == FileFacts::Kind::other;
+  if (notAFile) {
+    tellUnreadablePicture(ctx, name, facts.kind == FileFacts::Kind::folder
+                                         ? "is a folder, not a picture file."
+                                         : "is not a regular file (a device, FIFO or socket).");
+  }
+  checkOpenResult(ctx, "data", !notAFile);
   if (!lockDataFile(ctx, name, true)) checkOpenResult(ctx, "data", false);
   // A line of the picture is cut to 255 bytes after its CR is taken off, so
   // one byte more is kept for the CR.
   std::optional<std::string> data = ctx.files().readLines(name, maxScreenLines, maxTextLength + 1);
-  if (!data) unlockDataFile(ctx, name);
+  if (!data) {
+    unlockDataFile(ctx, name);
+    tellUnreadablePicture(ctx, name, "cannot be read.");
+  }
   checkOpenResult(ctx, "data", data.has_value());
   std::vector<std::string> lines = splitLines(*data);
   unlockDataFile(ctx, name);

@@ -15,6 +15,7 @@
 #include "platform/ncurses_terminal.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_view.h"
+#include "platform/wake_slice.h"
 
 namespace bh {
 
@@ -145,6 +146,7 @@ HostPlatform::HostPlatform(Context& ctx)
                   [&ctx](const std::string& failure) { tellLinkFailure(ctx, failure); }),
       log_([this] { return local_.screenExpected(); }, [&ctx] { return callerDescriptor(ctx); }),
       serial_(makeSerialStack(connection_)) {
+  requestShortWakeSlice();  // the door's thread: answers a key soon after it wakes
   Platform& p = ctx.platform;
   p.console = &console_;
   p.view = &local_;

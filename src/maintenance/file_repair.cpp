@@ -113,6 +113,14 @@ std::string mendScores(const std::string& bytes, std::vector<HallRecord>& kings,
       continue;
     }
     if (auto first = laterToFirst.find(i); first != laterToFirst.end()) {
+      // A byte-for-byte copy just after its original is what a removal cut
+      // short leaves (the records after it were being moved down one place);
+      // the door never adds a player twice, so it is dropped, not added.
+      if (std::memcmp(raw, at(bytes, scoreRecordSize, i - 1), scoreRecordSize) == 0) {
+        done.push_back(name + " record " + number(i + 1) + ": removed, a copy of record " + number(i) +
+                       " left by a removal that was cut short");
+        continue;
+      }
       auto& into = kept[static_cast<std::size_t>(first->second)];
       const MergedRecord m = mergeRecords(*into, r);
       done.push_back(name + " record " + number(i + 1) + ", " + describe(r) + ", merged into record " +

@@ -35,7 +35,10 @@ std::optional<std::vector<std::string>> freeNames(
   for (int suffix = 1; suffix <= maxSuffix; ++suffix) {
     std::vector<std::string> names;
     for (const auto& [stem, extension] : stemsAndExtensions) {
-      names.push_back(stem + "-" + std::string(stamp) + (suffix > 1 ? "-" + std::to_string(suffix) : "") + extension);
+      std::string name = stem;
+      name.append("-").append(stamp);
+      if (suffix > 1) name.append("-").append(std::to_string(suffix));
+      names.push_back(name.append(extension));
     }
     const auto taken = [&](const std::string& n) { return ctx.files().facts(n).kind != FileFacts::Kind::missing; };
     if (std::none_of(names.begin(), names.end(), taken)) return names;

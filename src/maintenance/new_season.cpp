@@ -35,7 +35,8 @@ std::string closingTopBoard(Context& ctx, const ScoreTable& table) {
   text += playerTableHeader();
   std::int64_t position = 0;
   for (const ScoreEntry& e : table.top) text += playerTableRow(++position, ScoreRecord{e.name, e.total, e.games});
-  text += "\n" + counted(table.count, "player", "players") + " in the season\n";
+  text += '\n';
+  text += counted(table.count, "player", "players") + " in the season\n";
   return text;
 }
 

@@ -46,7 +46,7 @@ void writeScoreRecord(OpenFile& file, std::int64_t index, const ScoreRecord& r) 
 std::optional<std::string> keyOf(ToolRun& run, const std::string& typed) {
   std::string key = typedName(typed);
   if (key.empty()) {
-    complain(run, "\"" + shownName(typed) + "\" names no player");
+    complain(run, std::string(1, '"').append(shownName(typed)).append("\" names no player"));
     return std::nullopt;
   }
   return key;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/cp437.h"
 
@@ -23,9 +24,15 @@ std::optional<int> nodeNumber(std::string_view text) {
 
 bool noDoorThere(int connectError) { return connectError == ENOENT || connectError == ECONNREFUSED; }
 
+std::string currentFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::string("this folder") : folder.string();
+}
+
 std::string unreachable(int node, int connectError) {
   const std::string n = "node " + std::to_string(node);
-  if (noDoorThere(connectError)) return "no door is running " + n + " in this folder";
+  if (noDoorThere(connectError)) return "no door is running " + n + " in " + currentFolder();
   if (connectError == EACCES || connectError == EPERM)
     return n + ": permission denied (only the door's own user and root may attach)";
   return n + ": " + std::strerror(connectError);

@@ -21,6 +21,10 @@ std::optional<int> nodeNumber(std::string_view text);
 // a door that ended without taking it away.
 bool noDoorThere(int connectError);
 
+// The folder the monitor looks in, by its full name ("this folder" when the
+// system cannot say).
+std::string currentFolder();
+
 // The reason a connect failed, in the sysop's words.
 std::string unreachable(int node, int connectError);
 

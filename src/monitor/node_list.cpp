@@ -102,7 +102,7 @@ int listNodes() {
     any = true;
     std::fputs(line.c_str(), stdout);
   }
-  if (!any) std::printf("No door is running in this folder.\n");
+  if (!any) std::printf("No door is running in %s.\n", currentFolder().c_str());
   return 0;
 }
 

@@ -214,14 +214,22 @@ bool HostFileSystem::writeAll(std::string_view name, std::string_view data) {
 }
 
 // Whole or not at all: an append that does not fit (a full disk) is cut off
-// again, and a file it created is removed, so a log holds whole entries.
+// again, and a file it created is removed, so a log holds whole entries. A
+// symbolic link at the name is not followed (the open fails), as for the
+// data files, and anything but a regular file is refused without waiting.
 bool HostFileSystem::append(std::string_view name, std::string_view data) {
   const std::string path = resolve(name);
   bool created = true;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0664);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0664);
   if (fd < 0 && errno == EEXIST) {
     created = false;
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  }
+  struct stat st {};
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    errno = EINVAL;
+    return false;
   }
   if (fd < 0) return false;
   HostOpenFile file(fd);

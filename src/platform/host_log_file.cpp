@@ -9,16 +9,41 @@
 
 namespace bh {
 
+namespace {
+
+// A write that went in only in part (the disk is full) is taken back, so the
+// log holds whole lines and the next line starts on a line of its own. The
+// file is cut only while it still ends where this write ended: a line another
+// node appended meanwhile is never cut off.
+void takeBack(int fd, ssize_t put) {
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  struct stat st {};
+  if (end < put || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != end) return;
+  const bool cut = ::ftruncate(fd, end - put) == 0;
+  (void)cut;  // a cut that fails leaves the piece: nothing better can be done
+}
+
+}  // namespace
+
 bool appendInOneWrite(const std::string& path, std::string_view text) {
   // O_NONBLOCK: a FIFO with no reader refuses at once instead of holding the
-  // door; for a regular file it changes nothing.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0664);
+  // door; for a regular file it changes nothing. O_NOFOLLOW: a link planted
+  // at the log's name would put its lines, which hold text a caller chose,
+  // into any file the door may write (or make one where a link dangles).
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0664);
   if (fd < 0) return false;
   ssize_t put = 0;
   do {
     put = ::write(fd, text.data(), text.size());
   } while (put < 0 && errno == EINTR);
+  int error = errno;
+  if (put >= 0 && put < static_cast<ssize_t>(text.size())) {
+    takeBack(fd, put);
+    error = ENOSPC;  // what a short write to a file means; the kernel tells it only on the next one
+  }
   ::close(fd);
+  errno = error;
   return put == static_cast<ssize_t>(text.size());
 }
 

@@ -25,7 +25,8 @@ class HostLogFile : public LogFile {
 };
 
 // One write of text at the end of the file at path (created 0664 when
-// missing); false unless all of it went in.
+// missing, never through a symbolic link at that name); false unless all of
+// it went in, and then none of it stays there. errno says why.
 bool appendInOneWrite(const std::string& path, std::string_view text);
 
 // True when descriptor a and b lead to the same open file, terminal or socket.

@@ -12,7 +12,8 @@ class LogFile {
   // Adds text (whole lines) at the end of the file at path, creating it when
   // missing, in one write, so that the lines of two nodes never mix. False
   // when the text could not be written whole (a missing or read-only folder,
-  // a full disk); the caller goes on without it. Never waits for a reader.
+  // a full disk, a symbolic link at the name): nothing of it is written then.
+  // Never waits for a reader.
   virtual bool append(const std::string& path, std::string_view text) = 0;
   // Tells the sysop a start-up failure on the door's standard error, when
   // the door has no local screen to show it and standard error does not lead

@@ -100,6 +100,9 @@ std::optional<std::string> MonitorServer::open(const std::string& name) {
     }
     if (answered(address)) {
       ::close(fd);
+      heldName_ = name;
+      heldDevice_ = st.st_dev;
+      heldInode_ = st.st_ino;
       return "another door for this node is running in this folder";
     }
     // Left by a door that ended without its exit steps.
@@ -128,6 +131,18 @@ std::optional<std::string> MonitorServer::open(const std::string& name) {
   device_ = st.st_dev;
   inode_ = st.st_ino;
   return std::nullopt;
+}
+
+bool MonitorServer::retry() {
+  if (listening()) return true;
+  if (heldName_.empty()) return false;
+  struct stat st{};
+  const bool unchanged =
+      lstat(heldName_.c_str(), &st) == 0 && st.st_dev == heldDevice_ && st.st_ino == heldInode_;
+  if (unchanged && ++unchangedRetries_ % probeEvery != 0) return false;
+  const std::string name = heldName_;
+  heldName_.clear();  // open() puts it back while the name is still held
+  return !open(name).has_value();
 }
 
 void MonitorServer::close() {

@@ -57,6 +57,14 @@ class MonitorServer {
   // listening; otherwise why the door has no monitor socket.
   std::optional<std::string> open(const std::string& name);
   bool listening() const { return listener_ >= 0; }
+  // After open() found its name held by another door that was running:
+  // tries the name again, cheaply, for a door that calls this once a second
+  // until it is listening. While the other door's socket file stands
+  // unchanged that door is taken to run on, and only every probeEvery-th
+  // call asks it (a door killed without its exit steps leaves its socket
+  // behind). True once listening.
+  bool retry();
+  static constexpr int probeEvery = 10;
   // What a hello says about the node; asked whenever one is sent.
   void setHello(std::function<monitor::NodeHello()> hello) { hello_ = std::move(hello); }
 
@@ -96,6 +104,12 @@ class MonitorServer {
   std::string name_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  // The name open() found held by a running door, and that door's socket
+  // file as it was then; empty when there is nothing to retry.
+  std::string heldName_;
+  dev_t heldDevice_ = 0;
+  ino_t heldInode_ = 0;
+  int unchangedRetries_ = 0;
   std::vector<std::unique_ptr<Link>> links_;
   Link* keyboard_ = nullptr;
   std::deque<std::uint8_t> keys_;

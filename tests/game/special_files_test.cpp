@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Kind { fifo, endlessDevice };
+enum class Kind { fifo, endlessDevice, folder };
 
 struct Case {
   const char* what;
@@ -30,7 +30,8 @@ struct Case {
   Kind kind;
   std::function<void(Context&)> read;
   int exitCode;
-  const char* shown;  // on the local console
+  const char* shown;   // on the local console
+  const char* logged;  // in the session log; nullptr: nothing is asked of it
 };
 
 std::string screen(TestDoor& d) {
@@ -41,12 +42,18 @@ std::string screen(TestDoor& d) {
 
 TEST(SpecialFiles, AreRefusedWithoutBlockingOrEndlessReading) {
   const Case cases[] = {
+      // Every picture that is not a regular file ends the door alike, and says why.
       {"picture as a FIFO", "BHOLT.Ans", Kind::fifo, [](Context& ctx) { loadScreenFile(ctx, "BHOLT"); }, 11,
-       "Error: Opening data file... Please notify Sysop."},
+       "Error: Opening data file... Please notify Sysop.",
+       "failure: BHOLT.Ans is not a regular file (a device, FIFO or socket). (looked for "},
       {"picture linked to /dev/zero", "BHOLT.Ans", Kind::endlessDevice,
-       [](Context& ctx) { loadScreenFile(ctx, "BHOLT"); }, 11, "Error: Opening data file... Please notify Sysop."},
-      {"DOOR.SYS as a FIFO", "DOOR.SYS", Kind::fifo, readDropFile, 0, "Cannot load DOOR.SYS"},
-      {"DOOR.SYS linked to /dev/zero", "DOOR.SYS", Kind::endlessDevice, readDropFile, 0, "Cannot load DOOR.SYS"},
+       [](Context& ctx) { loadScreenFile(ctx, "BHOLT"); }, 11, "Error: Opening data file... Please notify Sysop.",
+       "failure: BHOLT.Ans is not a regular file (a device, FIFO or socket). (looked for "},
+      {"picture as a folder", "BHOLT.Ans", Kind::folder, [](Context& ctx) { loadScreenFile(ctx, "BHOLT"); }, 11,
+       "BHOLT.Ans is a folder, not a picture file.", "failure: BHOLT.Ans is a folder, not a picture file. (looked for "},
+      {"DOOR.SYS as a FIFO", "DOOR.SYS", Kind::fifo, readDropFile, 0, "Cannot load DOOR.SYS", nullptr},
+      {"DOOR.SYS linked to /dev/zero", "DOOR.SYS", Kind::endlessDevice, readDropFile, 0, "Cannot load DOOR.SYS",
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -55,6 +62,8 @@ TEST(SpecialFiles, AreRefusedWithoutBlockingOrEndlessReading) {
     const std::string path = root + "/" + c.name;
     if (c.kind == Kind::fifo) {
       ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    } else if (c.kind == Kind::folder) {
+      fs::create_directory(path);
     } else {
       fs::create_symlink("/dev/zero", path);
     }
@@ -64,12 +73,15 @@ TEST(SpecialFiles, AreRefusedWithoutBlockingOrEndlessReading) {
       d.ctx.platform.files = &host;
       d.ctx.door.bbsType = BbsType::doorSys;
       const int code = runWithExitSteps(d.ctx, c.read);
-      said = screen(d);
+      said = screen(d) + d.log.files["BHOLT.LOG"];
       return code;
     }, 20000, 1024);
     ASSERT_TRUE(r.exitCode.has_value()) << "the door blocked or read on and on";
     EXPECT_EQ(*r.exitCode, c.exitCode);
     EXPECT_NE(r.said.find(c.shown), std::string::npos) << r.said;
+    if (c.logged != nullptr) {
+      EXPECT_NE(r.said.find(c.logged), std::string::npos) << r.said;
+    }
   }
 }
 

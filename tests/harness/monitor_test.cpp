@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -408,16 +409,18 @@ TEST(Monitor, AFileInTheSocketsWayLeavesTheDoorPlayingWithoutAndLogged) {
 struct MonitorCommandCase {
   std::vector<std::string> args;
   int exitCode;
-  const char* says;
+  std::string says;
 };
 
 TEST(Monitor, CommandLinesWithoutADoorSayWhy) {
   std::string folder = "/tmp/bh-monitor-XXXXXX";
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  // The folder is named as the system names it, the way a sysop would cd there.
+  const std::string named = std::filesystem::canonical(folder).string();
   const std::vector<MonitorCommandCase> cases = {
-      {{"--monitor"}, 0, "No door is running in this folder."},
-      {{"--monitor", "7"}, 1, "brambleholt: no door is running node 7 in this folder"},
-      {{"--monitor=7"}, 1, "brambleholt: no door is running node 7 in this folder"},
+      {{"--monitor"}, 0, "No door is running in " + named + "."},
+      {{"--monitor", "7"}, 1, "brambleholt: no door is running node 7 in " + named},
+      {{"--monitor=7"}, 1, "brambleholt: no door is running node 7 in " + named},
       {{"--monitor", "256"}, 2, "\"256\" is not a node (0 to 255) or --dir=FOLDER"},
       {{"--monitor", "1", "2"}, 2, "\"2\" is not a node"},
       {{"--monitor", "1", "--dir=" + folder + "/gone"}, 1, "brambleholt: cannot enter "},

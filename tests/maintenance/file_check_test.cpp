@@ -80,6 +80,15 @@ const CheckCase checkCases[] = {
      "points, 14 games): JOHN SMITH reached King: into the Hall of Kings with an average of 231, and starts "
      "again at 0 points, 0 games\n",
      scoreBytes("JOHN SMITH", 0, 0) + mary, hallBytes("JOHN SMITH", "231")},
+    // A removal killed while it moved the records down leaves one twice, side
+    // by side: the copy goes, its points are not counted twice.
+    {"a removal cut short", john + mary + mary + scoreBytes("ANN", 40, 2), king, false,
+     "BHScores.dat records 2 and 3 are both MARY JONES; the door uses record 2 only\n"
+     "BHScores.dat 4 records, HofK.dat 1 record: 1 problem, 1 of which --check --repair can mend.\n",
+     0,
+     "BHScores.dat as it was is kept in BHScores-repair-20261225-154002.dat\n"
+     "BHScores.dat record 3: removed, a copy of record 2 left by a removal that was cut short\n",
+     john + mary + scoreBytes("ANN", 40, 2), king},
     {"an empty record", john + std::string(scoreRecordSize, '\0') + mary, king, false,
      "BHScores.dat record 2 (no name, 0 points, 0 games): an empty record: no name, no points, no games\n"
      "BHScores.dat 3 records, HofK.dat 1 record: 1 problem, 1 of which --check --repair can mend.\n",

@@ -72,6 +72,22 @@ TEST_F(HostFilesTest, NewFilesTakeTheWrittenNameUnlessAnotherCaseExists) {
   EXPECT_FALSE(files.remove("BHOLT.ERR"));
 }
 
+// The error log is appended to only as a regular file of its own name: a
+// link there (to a file, to /dev/zero, or dangling) or a FIFO is refused at
+// once, and nothing is written or made through it.
+TEST_F(HostFilesTest, AppendRefusesLinksAndAnythingButAFile) {
+  HostFileSystem files(root);
+  { std::ofstream(root + "/target") << "kept\n"; }
+  fs::create_symlink(root + "/target", root + "/TOFILE.ERR");
+  fs::create_symlink("/dev/zero", root + "/TOZERO.ERR");
+  fs::create_symlink(root + "/made", root + "/DANGLING.ERR");
+  ASSERT_EQ(::mkfifo((root + "/FIFO.ERR").c_str(), 0600), 0);
+  for (const char* name : {"TOFILE.ERR", "TOZERO.ERR", "DANGLING.ERR", "FIFO.ERR"})
+    EXPECT_FALSE(files.append(name, "entry\r\n")) << name;
+  EXPECT_EQ(files.readAll("target"), "kept\n");
+  EXPECT_FALSE(fs::exists(root + "/made"));
+}
+
 TEST_F(HostFilesTest, RecordAccessReadsAndWritesAtOffsets) {
   HostFileSystem files(root);
   EXPECT_EQ(files.open("missing.dat", OpenMode::readWrite), nullptr);

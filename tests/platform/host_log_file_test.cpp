@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
+#include "support/tmpfs_folder.h"
 
 namespace bh {
 namespace {
@@ -24,10 +24,6 @@ namespace fs = std::filesystem;
 
 class HostLogFileTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    if (mounted) ::umount(mountPoint().c_str());
-  }
-  std::string mountPoint() const { return root + "/small"; }
   std::string read(const std::string& path) { return fileBytes(path); }
   // Runs body in a child process and returns its exit status.
   static int inChild(const std::function<int()>& body) {
@@ -39,7 +35,6 @@ class HostLogFileTest : public ::testing::Test {
   }
   ScratchFolder scratch{"log"};
   const std::string root = scratch.string();
-  bool mounted = false;
 };
 
 // Lines of many processes at once, some longer than a pipe's atomic size:
@@ -83,13 +78,21 @@ TEST_F(HostLogFileTest, LinesOfConcurrentNodesNeverMix) {
     for (int i = 0; i < linesEach; ++i) EXPECT_TRUE(seen.count({node, i})) << node << " " << i;
 }
 
-// Where the line cannot go, the write reports it and returns at once.
+// Where the line cannot go, the write reports it and returns at once. A
+// symbolic link at the name is not followed, whether its target is there
+// or not: the target is neither written nor made.
 TEST_F(HostLogFileTest, UnwritablePlacesLoseTheLineWithoutWaiting) {
   const std::string fifo = root + "/fifo.log";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
   fs::create_directory(root + "/folder.log");
-  const std::string cases[] = {root + "/missing/BHOLT.LOG", fifo, root + "/folder.log"};
+  { std::ofstream(root + "/target") << "kept\n"; }
+  fs::create_symlink(root + "/target", root + "/linked.log");
+  fs::create_symlink(root + "/made", root + "/dangling.log");
+  const std::string cases[] = {root + "/missing/BHOLT.LOG", fifo, root + "/folder.log", root + "/linked.log",
+                               root + "/dangling.log"};
   for (const auto& path : cases) EXPECT_FALSE(appendInOneWrite(path, "x\n")) << path;
+  EXPECT_EQ(read(root + "/target"), "kept\n");
+  EXPECT_FALSE(fs::exists(root + "/made"));
 }
 
 TEST_F(HostLogFileTest, AReadOnlyFolderLosesTheLine) {
@@ -107,24 +110,19 @@ TEST_F(HostLogFileTest, AReadOnlyFolderLosesTheLine) {
   EXPECT_FALSE(fs::exists(path));
 }
 
-TEST_F(HostLogFileTest, AFullDiskLosesTheLineAndTheNextLineFitsAgain) {
-  fs::create_directory(mountPoint());
-  if (::mount("tmpfs", mountPoint().c_str(), "tmpfs", 0, "size=64k") != 0)
-    GTEST_SKIP() << "cannot mount a tmpfs here";
-  mounted = true;
-  const std::string path = mountPoint() + "/BHOLT.LOG";
+// A line that does not fit goes in not at all, and the next that fits the
+// free bytes of the file's last page follows the lines before it.
+TEST(HostLogFile, AFullDiskLosesTheLineWholeAndTheNextLineFitsAgain) {
+  TmpfsFolder disk(64);
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const std::string path = disk.path() + "/BHOLT.LOG";
   ASSERT_TRUE(appendInOneWrite(path, "first\n"));
-  {
-    std::ofstream filler(mountPoint() + "/filler", std::ios::binary);
-    const std::string block(4096, 'f');
-    for (int i = 0; i < 64 && filler; ++i) filler << block;
-  }
+  TmpfsFolder::fill(disk.path());
+  errno = 0;
   EXPECT_FALSE(appendInOneWrite(path, std::string(8192, 'x') + "\n"));
-  fs::remove(mountPoint() + "/filler");
+  EXPECT_EQ(errno, ENOSPC);
   EXPECT_TRUE(appendInOneWrite(path, "after\n"));
-  const std::string text = read(path);
-  EXPECT_TRUE(text.starts_with("first\n")) << text.substr(0, 40);
-  EXPECT_TRUE(text.ends_with("after\n"));
+  EXPECT_EQ(fileBytes(path), "first\nafter\n");
 }
 
 }  // namespace

@@ -369,6 +369,46 @@ TEST_F(MonitorServerTest, AStaleSocketIsReplacedALiveOneAndAFileAreNot) {
   EXPECT_TRUE(fourth.open("no-such-folder/BHMON.3").has_value());
 }
 
+// A second door on a node tries the name again until the first has gone:
+// at once when that door ended and took its socket away; within probeEvery
+// tries when it was killed and left its socket (only then is it asked).
+TEST_F(MonitorServerTest, ASecondDoorTakesTheNameOnceTheFirstHasGone) {
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "the first door was killed" : "the first door ended");
+    start();
+    MonitorServer second(console_, idle_);
+    ASSERT_EQ(second.open(name), "another door for this node is running in this folder");
+    for (int i = 0; i < 2 * MonitorServer::probeEvery; ++i) ASSERT_FALSE(second.retry()) << i;
+    if (killed) {
+      // The killed door's listener is gone, its socket file stays.
+      const std::string kept = std::string(name) + ".kept";
+      ASSERT_EQ(::rename(name, kept.c_str()), 0);
+      server_.reset();
+      ASSERT_EQ(::rename(kept.c_str(), name), 0);
+    } else {
+      server_->close();
+    }
+    int tries = 1;
+    while (!second.retry() && tries < MonitorServer::probeEvery) ++tries;
+    ASSERT_TRUE(second.listening());
+    if (killed) {
+      EXPECT_GT(tries, 1) << "an unchanged socket file is not asked at every try";
+    } else {
+      EXPECT_EQ(tries, 1);
+    }
+    Peer peer;
+    peer.attach();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (peer.frames().size() < 3 && std::chrono::steady_clock::now() < end) {
+      second.present();
+      idle_.waitForInput(5);
+      peer.read();
+    }
+    EXPECT_GE(peer.frames().size(), 3u) << "a monitor reaches the second door";
+    second.close();
+  }
+}
+
 TEST_F(MonitorServerTest, ADoorLeavesASocketThatIsNoLongerItsOwnInPlace) {
   start();
   ASSERT_EQ(unlink(name), 0);

@@ -68,7 +68,7 @@ LinkCaller awaitLinkHandshake(Context& ctx) {
     if (caller.handshake == LinkCaller::Handshake::none || caller.handshake == LinkCaller::Handshake::done)
       return caller;
     if (caller.handshake == LinkCaller::Handshake::failed)
-      handshakeNotCompleted(ctx, "The caller's rlogin handshake was not one.");
+      handshakeNotCompleted(ctx, "The caller sent no valid rlogin handshake.");
     if (!link->connected()) handshakeNotCompleted(ctx, "The caller left during the rlogin handshake.");
     if (ctx.clock().microseconds() - start >= bound)
       handshakeNotCompleted(ctx, "The caller did not complete the rlogin handshake.");

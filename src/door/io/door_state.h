@@ -12,6 +12,7 @@
 namespace bh {
 
 class FileLock;
+struct Context;
 
 struct KeyState {
   std::int16_t pollCount = 0;
@@ -32,6 +33,9 @@ struct KeyState {
   CursorKeyDecoder callerKeys;
   // The local keyboard's function keys do nothing: a caller may be at it.
   bool sysopKeysOff = false;
+  // Run once a second by the key wait (its status tick), for what a room
+  // above this one tries again then (a monitor socket another door held).
+  std::vector<void (*)(Context&)> everySecond;
 };
 
 struct StatusState {

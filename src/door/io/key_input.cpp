@@ -60,8 +60,9 @@ std::uint8_t localKey(Context& ctx) {
   if (!kb.keyPressed()) return 0;
   const std::uint8_t code = kb.readKey();
   if (code >= scan::f1 && code <= scan::f10) return ctx.keys.sysopKeysOff ? 0 : sysopFunction(ctx, code - scan::f1 + 1);
+  // In a chat the arrows move nothing and type nothing.
   for (const ArrowKey& a : localArrows)
-    if (a.scanCode == code) return a.key;
+    if (a.scanCode == code) return ctx.keys.inChat ? 0 : a.key;
   return 0;
 }
 
@@ -143,9 +144,13 @@ std::uint8_t waitKey(Context& ctx) {
     // Kept in range whether or not the status line is on, so the count never
     // wraps negative and the time slices go on.
     if (keys.pollCount > pollsPerStatusUpdate) keys.pollCount = 0;
+    // A byte that made no key (a NUL, a dropped cursor key, a position
+    // report) costs nothing: what the caller sent behind it is read at once.
+    if (!ctx.door.localMode && ctx.serial().commCharsWaiting()) continue;
     if (sleepUntilNews(ctx)) {
       releaseSlice(ctx);
       keys.pollCount = 0;
+      for (const auto& hook : keys.everySecond) hook(ctx);
     }
   }
 }

@@ -168,7 +168,7 @@ void ejectCaller(Context& ctx) {
   doorWriteLine(ctx, "");
   doorWriteLine(ctx, "");
   setColours(ctx, 15, 0);
-  doorWrite(ctx, ejectMessage);
+  doorWriteLine(ctx, ejectMessage);
   releaseSlice(ctx);
   doorDelay(ctx, ejectPauseMs);
   releaseSlice(ctx);

@@ -8,6 +8,7 @@
 #include "context.h"
 #include "door/run/exit_texts.h"
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/log_file.h"
 
 namespace bh {
@@ -36,13 +37,77 @@ constexpr std::array<BbsTypeName, 17> bbsTypeNames{{
     {BbsType::door32, "DOOR32"},    {BbsType::server, "SERVER"},
 }};
 
-std::string printable(std::string_view text) {
-  std::string s(text.substr(0, maxEventText));
-  for (char& c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) c = ' ';
+// Control characters would act on the terminal a sysop reads the log in:
+// C0, DEL and C1 (0x9B is the one-byte CSI, 0x9D the OSC).
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// The length of the UTF-8 character at the start of text, its code point in
+// c; 0 when text does not start with one (a stray or overlong byte, a
+// surrogate, a cut-off sequence).
+std::size_t utf8Character(std::string_view text, char32_t& c) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  char32_t minimum = 0;
+  if (lead < 0x80) {
+    c = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, c = lead & 0x1F, minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, c = lead & 0x0F, minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, c = lead & 0x07, minimum = 0x10000;
+  } else {
+    return 0;
   }
-  return s;
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (byte(i) & 0x3F);
+  }
+  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return length;
+}
+
+// The log is UTF-8: what is UTF-8 already (a path, a message) stays, any
+// other byte is taken as CP437, the character set of the door's texts, and
+// control characters become spaces, so one event is one line.
+std::string printable(std::string_view text) {
+  text = text.substr(0, maxEventText);
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    char32_t c = 0;
+    std::size_t length = utf8Character(text, c);
+    if (length == 0) {
+      length = 1;
+      c = cp437ToUnicode(static_cast<std::uint8_t>(text[0]));
+    }
+    if (isControl(c)) {
+      out += ' ';
+    } else if (length > 1 || c < 0x80) {
+      out += text.substr(0, length);
+    } else {
+      appendUtf8(out, c);
+    }
+    text.remove_prefix(length);
+  }
+  return out;
+}
+
+// A name as the log shows it: its CP437 bytes as the glyphs they are, in
+// UTF-8 (a name that happens to be valid UTF-8 is still CP437).
+std::string logName(std::string_view cp437) {
+  std::string out;
+  for (const char b : cp437) {
+    const auto u = static_cast<std::uint8_t>(b);
+    if (u < 0x20 || u == 0x7F)
+      out += ' ';
+    else
+      appendUtf8(out, cp437ToUnicode(u));
+  }
+  return out;
 }
 
 std::string bbsTypeName(BbsType type) {
@@ -130,12 +195,12 @@ void logSessionStart(Context& ctx) {
   const std::string player = door.askCallerName ? std::string("(asked at logon)") : playerName(door);
   std::string text = "start: link " + linkName(ctx) + ", BBS type " + bbsTypeName(door.bbsType);
   text += ", drop file " + (ctx.sessionLog.dropFile.empty() ? std::string("none") : ctx.sessionLog.dropFile);
-  text += ", player " + (player.empty() ? std::string("unknown") : player);
+  text += ", player " + (player.empty() ? std::string("unknown") : logName(player));
   text += ", " + std::to_string(door.minutesLeft) + " minutes";
   logEvent(ctx, text);
 }
 
-void logCallerNamed(Context& ctx) { logEvent(ctx, "player: " + playerName(ctx.door)); }
+void logCallerNamed(Context& ctx) { logEvent(ctx, "player: " + logName(playerName(ctx.door))); }
 
 void noteEndReason(Context& ctx, EndReason reason) {
   if (ctx.sessionLog.endReason == EndReason::none) ctx.sessionLog.endReason = reason;

@@ -29,9 +29,10 @@ struct SessionLog {
   bool failureTold = false;              // the sysop has been told the log cannot be written
 };
 
-// Appends "YYYY-MM-DD HH:MM:SS node N text" as one line. Control characters
-// in text (a caller's name may hold any) become spaces, so one event is
-// always one line.
+// Appends "YYYY-MM-DD HH:MM:SS node N text" as one line of UTF-8. Control
+// characters in text (a caller's name may hold any), C1 included, become
+// spaces, so one event is always one line; bytes that are not UTF-8 are
+// taken as CP437.
 void logEvent(Context& ctx, std::string_view text);
 
 // The caller's link as the log and the monitor list name it: "local", the

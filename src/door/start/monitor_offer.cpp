@@ -45,11 +45,19 @@ void offerMonitor(Context& ctx) {
   MonitorServer* server = ctx.platform.monitor;
   if (server == nullptr) return;
   server->setHello([&ctx] { return nodeHello(ctx); });
+  // Installed either way: a socket taken later (retryMonitorOffer) goes too.
+  installExitStep(ctx, closeMonitors);
   if (auto why = server->open(monitorSocketName(ctx.door.nodeNumber))) {
     logEvent(ctx, "no monitor socket: " + *why);
-    return;
+    ctx.keys.everySecond.push_back(retryMonitorOffer);
   }
-  installExitStep(ctx, closeMonitors);
+}
+
+void retryMonitorOffer(Context& ctx) {
+  MonitorServer* server = ctx.platform.monitor;
+  if (server == nullptr || server->listening() || !server->retry()) return;
+  logEvent(ctx, "monitor socket " + monitorSocketName(ctx.door.nodeNumber) +
+                    " taken over: the other door for this node has ended");
 }
 
 }  // namespace bh

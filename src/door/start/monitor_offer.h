@@ -14,6 +14,10 @@ struct Context;
 // socket that cannot be made leaves the door playing without one; why is
 // logged.
 void offerMonitor(Context& ctx);
+// Once a second from the key wait (offerMonitor asks for it): a socket name
+// another door for this node held at the offer is tried again (cheaply)
+// until this door has it.
+void retryMonitorOffer(Context& ctx);
 // What the door answers about itself: node, player, link, time, idle.
 monitor::NodeHello nodeHello(Context& ctx);
 

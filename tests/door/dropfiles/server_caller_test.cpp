@@ -154,7 +154,7 @@ TEST(AwaitLinkHandshake, EndsAsALostCarrierWhenItNeverCompletes) {
   const Case cases[] = {
       {LinkCaller::Handshake::pending, true, "The caller did not complete the rlogin handshake."},
       {LinkCaller::Handshake::pending, false, "The caller left during the rlogin handshake."},
-      {LinkCaller::Handshake::failed, true, "The caller's rlogin handshake was not one."},
+      {LinkCaller::Handshake::failed, true, "The caller sent no valid rlogin handshake."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

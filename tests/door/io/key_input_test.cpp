@@ -348,6 +348,33 @@ TEST(WaitKey, SleepsUntilTheNextSecondAndDrawsTheTimeFieldEverySecond) {
   EXPECT_EQ(d.clock.timeOfDay().second, 5);
 }
 
+TEST(WaitKey, BytesThatMakeNoKeyCostNoSleep) {
+  auto times = [](int n, const std::string& bytes) {
+    std::string all;
+    for (int i = 0; i < n; ++i) all += bytes;
+    return all;
+  };
+  struct Case {
+    const char* what;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"10 NULs", std::string(10, '\0')},
+      {"10 Home keys", times(10, "\x1b[H")},
+      {"End, Ins, Del, PgUp, PgDn, Home", "\x1b[F\x1b[2~\x1b[3~\x1b[5~\x1b[6~\x1b[1~"},
+      {"100 position reports", times(100, "\x1b[12;40R")},
+      {"200 KB of NUL", std::string(200 * 1024, '\0')},
+  };
+  for (const Case& c : cases) {
+    SleepingDoor d;
+    d.caller();
+    d.serial.type(c.typed + "\r");
+    EXPECT_EQ(hotKey(d.ctx, keySet("\r")), '\r') << c.what;
+    EXPECT_EQ(d.idle.waits(), 0) << c.what << ": the door slept with input waiting";
+    EXPECT_EQ(d.clock.timeOfDay().second, 0) << c.what;
+  }
+}
+
 TEST(WaitKey, TheTimersTripOnTimeWithOneWakeUpASecond) {
   struct Case {
     std::int16_t minutesLeft;

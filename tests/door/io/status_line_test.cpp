@@ -157,7 +157,8 @@ TEST(EjectCaller, F10SendsTheMessagePausesHalfASecondAndEnds) {
   } catch (const ProgramExit& e) {
     code = e.code;
   }
-  const std::string bytes = "\r\n\r\n\x1b[1;37mThe SYSOP has terminated the game and is returning you to the BBS!";
+  // The message ends its line: the BBS's next screen starts on a line of its own.
+  const std::string bytes = "\r\n\r\n\x1b[1;37mThe SYSOP has terminated the game and is returning you to the BBS!\r\n";
   EXPECT_EQ(code, 0);
   EXPECT_EQ(d.ctx.sessionLog.endReason, EndReason::eject);
   EXPECT_EQ(d.serial.sent, bytes);

@@ -107,6 +107,11 @@ struct ChatDoor : TestDoor {
   void caller(std::string_view keys) {
     for (char c : keys) script.push_back({true, std::string(1, c), nullptr, nullptr});
   }
+  // Several bytes that arrive together, as a terminal sends a cursor key.
+  void callerSends(std::string_view bytes) { script.push_back({true, std::string(bytes), nullptr, nullptr}); }
+  void extendedKey(std::uint8_t scanCode) {
+    script.push_back({false, std::string{'\0', static_cast<char>(scanCode)}, nullptr, nullptr});
+  }
   void functionKey(int n) {
     script.push_back({false, std::string{'\0', static_cast<char>(scan::f1 + n - 1)}, nullptr, nullptr});
   }
@@ -271,6 +276,29 @@ TEST(SysopChat, EnterCyclesThroughTheFourLines) {
   });
   d.sysop("\x1b");
   d.runChat();
+}
+
+TEST(SysopChat, CursorKeysTypeNothingAndALoneEscStillEnds) {
+  ChatDoor d;
+  d.idle.advanceClock(&d.clock);  // a lone ESC waits for the rest of a key
+  d.caller("a");
+  for (const char* key : {"\x1b[A", "\x1b[B", "\x1bOC", "\x1b[1;5D", "\x1b[H"}) d.callerSends(key);
+  d.caller("b");
+  for (std::uint8_t key : {scan::up, scan::down, scan::left, scan::right}) d.extendedKey(key);
+  d.sysop("c");
+  d.then([&] {
+    EXPECT_EQ(d.chatRow(21), chatLine("abc"));
+    EXPECT_EQ(d.callerRow(21), line(">abc"));
+    EXPECT_TRUE(d.ctx.keys.inChat);
+  });
+  d.caller("\x1b");
+  d.then([&] { EXPECT_FALSE(d.ctx.keys.inChat); });
+  d.runChat();
+  // Outside the chat the arrows are the board's digits again.
+  d.serial.type("\x1b[A");
+  EXPECT_EQ(getKey(d.ctx), '8');
+  d.keyboard.push(std::string{'\0', static_cast<char>(scan::left)});
+  EXPECT_EQ(getKey(d.ctx), '4');
 }
 
 TEST(SysopChat, EscFromEitherSideClearsTheRowsAndThePromptRepaintsItsPage) {

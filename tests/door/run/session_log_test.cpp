@@ -38,6 +38,39 @@ TEST(SessionLogTest, ControlCharactersCannotSplitOrForgeALine) {
             "2026-12-22 10:00:00 node 1 2 player EVIL  2026-01-01 00:00:00 node 9 end [2J \n");
 }
 
+// The log is UTF-8 whatever comes in: a caller's name is CP437 (even where
+// its bytes would pass for UTF-8), a path or message that is UTF-8 stays,
+// and the 8-bit CSI and OSC never reach the file as bytes a terminal obeys.
+TEST(SessionLogTest, NamesAreCp437AndTheLogIsUtf8) {
+  struct Case {
+    const char* what;
+    std::string name;  // the caller's first name
+    std::string text;  // logged as an event of its own
+    std::string nameShown, textShown;
+  };
+  const Case cases[] = {
+      {"CP437 letters", "J\x81RGEN", "drop file /bbs/j\xC3\xBCrgen/door32.sys", "J\xC3\xBCRGEN",
+       "drop file /bbs/j\xC3\xBCrgen/door32.sys"},
+      {"8-bit CSI and OSC", "A\x9B" "2JB\x9D" "0;x", "x\x9B" "2J\x9D" "0;y", "A\xC2\xA2" "2JB\xC2\xA5" "0;x",
+       "x\xC2\xA2" "2J\xC2\xA5" "0;y"},
+      {"C1 controls written as UTF-8", "\xC2\x9B", "a\xC2\x9B" "2Jb", "\xE2\x94\xAC\xC2\xA2", "a 2Jb"},
+      {"a box line and a cut sequence", "\xC4\xC4", "\xE2\x94", "\xE2\x94\x80\xE2\x94\x80",
+       "\xCE\x93\xC3\xB6"},
+  };
+  for (const Case& c : cases) {
+    TestDoor d;
+    d.ctx.sessionLog.node = "1";
+    d.ctx.door.userFirstName = c.name;
+    logCallerNamed(d.ctx);
+    logEvent(d.ctx, c.text);
+    EXPECT_EQ(d.log.files["BHOLT.LOG"], "2026-12-22 10:00:00 node 1 player: " + c.nameShown +
+                                            "\n"
+                                            "2026-12-22 10:00:00 node 1 " +
+                                            c.textShown + "\n")
+        << c.what;
+  }
+}
+
 TEST(SessionLogTest, UnknownNodeOffAndMovedLog) {
   TestDoor d;
   logEvent(d.ctx, "start-up failure");
