@@ -21,6 +21,9 @@ MonitorServer::~MonitorServer() = default;
 
 std::optional<std::string> MonitorServer::open(const std::string&) { return std::string(notThereYet); }
 
+// Nothing to wait for: no other door holds a name here.
+bool MonitorServer::retry() { return false; }
+
 void MonitorServer::present() {}
 
 void MonitorServer::close() {}
