@@ -1,11 +1,16 @@
 // Reading, writing and opening a node's control file under its lock.
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "context.h"
+#include "door/config/control_file.h"
 #include "door/exit/data_files.h"
 #include "door/run/program_exit.h"
+#include "door/io/local_writer.h"
 #include "platform/files.h"
+#include "platform/text_console.h"
 #include "setup/node_settings.h"
 #include "setup/setting_editor.h"
 #include "setup/setup_screen.h"
@@ -16,38 +21,113 @@ namespace {
 
 // The name checkOpenResult reports a failed open of a node file under.
 constexpr const char* reportedFileName = "data";
+// Where setup says what it cannot write: the message row and the two below.
+constexpr int tellColumn = 3, tellRow = 21;
+// The exit code of a node file that cannot be written, as of a failed open.
+constexpr int cannotWriteCode = 11;
+
+// The settings a node without a file of its own has at the door: the
+// door's own, and doorio.ctl's when it is there (one setup cannot read is
+// passed over: the door's own hold).
+NodeSettings settingsWithoutFile(Context& ctx) {
+  NodeSettings settings;
+  if (std::optional<std::string> fallback = ctx.files().readAll(fallbackControlFile)) {
+    NodeSettings withFallback;
+    if (applyNodeFile(*fallback, withFallback, false)) settings = withFallback;
+  }
+  return settings;
+}
+
+std::string asUser(Context& ctx) {
+  const std::string user = ctx.files().userName();
+  return user.empty() ? std::string() : " as user " + user;
+}
+
+// Why setup cannot write the node's file, as a sentence; empty when it may.
+// The folder must take new files (the lock file, a new node file), and a
+// node file already there must be writable.
+std::string writeProblem(Context& ctx, const std::string& name, bool existed) {
+  FileSystem& files = ctx.files();
+  if (const int error = files.writeError(""); error != 0)
+    return "Setup cannot make files in its folder" + asUser(ctx) + ": " + std::strerror(error) + ".";
+  if (const int error = existed ? files.writeError(name) : 0; error != 0)
+    return "Setup cannot write " + name + asUser(ctx) + ": " + std::strerror(error) + ".";
+  return {};
+}
+
+// The reason on the message row and what it is about below it (the screen
+// stays when setup has ended); nothing has been saved.
+[[noreturn]] void cannotWrite(Context& ctx, const std::string& why, const std::string& where) {
+  for (int row = tellRow; row <= tellRow + 2; ++row) {
+    ctx.console().gotoXY(1, row);
+    ctx.console().clearEol();
+  }
+  ctx.console().gotoXY(tellColumn, tellRow);
+  localCodedWriteLine(ctx, "`@" + why);
+  ctx.console().gotoXY(tellColumn, tellRow + 1);
+  localCodedWriteLine(ctx, "`@" + where);
+  ctx.console().gotoXY(tellColumn, tellRow + 2);
+  localCodedWrite(ctx, "`%Nothing was saved. Exiting at Errorlevel " + std::to_string(cannotWriteCode));
+  endProgram(cannotWriteCode);
+}
 
 }  // namespace
 
 void readNodeFile(Context& ctx, NodeSettings& settings) {
   std::string name = nodeFileName(settings);
   if (!fileExists(ctx, name)) return;
-  if (!lockDataFile(ctx, name, false)) checkOpenResult(ctx, reportedFileName, false);
+  // In a folder setup cannot write, no lock file can be made, and no setup
+  // of this user can be writing the file meanwhile: it is read as it stands.
+  const bool locked = ctx.files().writeError("") == 0;
+  if (locked && !lockDataFile(ctx, name, false)) checkOpenResult(ctx, reportedFileName, false);
   std::optional<std::string> text = ctx.files().readAll(name);
-  unlockDataFile(ctx, name);
+  if (locked) unlockDataFile(ctx, name);
   checkOpenResult(ctx, reportedFileName, text.has_value());
   if (!applyNodeFile(*text, settings)) endProgram(0);
 }
 
-void writeNodeFile(Context& ctx, const NodeSettings& settings) {
+void writeNodeFile(Context& ctx, NodeSettings& settings) {
   std::string name = nodeFileName(settings);
   bool existed = fileExists(ctx, name);
+  const std::string text = nodeFileText(settings, existed);
+  if (text == settings.savedText) return;
+  if (const std::string why = writeProblem(ctx, name, existed); !why.empty())
+    cannotWrite(ctx, why, existed ? ctx.files().resolve(name) : ctx.files().resolve(""));
+  // A lock that cannot be had says so itself, from the message row.
+  ctx.console().gotoXY(tellColumn, tellRow);
   if (!lockDataFile(ctx, name, false)) checkOpenResult(ctx, reportedFileName, false);
-  bool written = ctx.files().writeAll(name, nodeFileText(settings, existed));
+  errno = 0;
+  const bool written = ctx.files().writeAll(name, text);
+  const int error = errno;
   unlockDataFile(ctx, name);
-  checkOpenResult(ctx, reportedFileName, written);
+  if (!written) {
+    cannotWrite(ctx, "Setup cannot write " + name + (error != 0 ? ": " + std::string(std::strerror(error)) : "") + ".",
+                ctx.files().resolve(name));
+  }
+  settings.savedText = nodeFileText(settings, true);
+  if (!existed) showSetupMessage(ctx, "`!" + name + " node data file created with above attributes.");
 }
 
 void openNode(Context& ctx, NodeSettings& settings) {
-  if (fileExists(ctx, nodeFileName(settings))) {
-    readNodeFile(ctx, settings);
-    drawSetupMenu(ctx, settings);
-    return;
-  }
-  showSetupMessage(ctx, "`!" + nodeFileName(settings) + " node data file created with above attributes.");
-  eraseKeyEcho(ctx);
+  const std::string node = settings.nodeText.str();
+  const bool there = fileExists(ctx, "BH." + node);
+  // Every node starts from what the door would use for it, so nothing of the
+  // node shown before (its drop path above all) is carried over.
+  settings = there ? NodeSettings{} : settingsWithoutFile(ctx);
+  settings.nodeText = node;
+  if (there) readNodeFile(ctx, settings);
   drawSetupMenu(ctx, settings);
-  writeNodeFile(ctx, settings);
+  settings.savedText = nodeFileText(settings, there);
+  const std::string name = nodeFileName(settings);
+  if (const std::string why = writeProblem(ctx, name, there); !why.empty()) {
+    // Said before anything is changed, so the sysop knows nothing will keep.
+    showSetupMessage(ctx, "`@" + why);
+    ctx.console().gotoXY(tellColumn, tellRow + 1);
+    localCodedWriteLine(ctx, "`@" + (there ? ctx.files().resolve(name) : ctx.files().resolve("")));
+  } else if (!there) {
+    showSetupMessage(ctx, "`!" + name + " is not there yet: it is written once a setting is changed.");
+  }
+  if (!there) eraseKeyEcho(ctx);
 }
 
 }  // namespace bh

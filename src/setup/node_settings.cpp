@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "door/config/node_argument.h"
 #include "door/io/text_format.h"
 
 namespace bh {
@@ -24,10 +25,11 @@ constexpr std::array<DriverName, 4> driverNames{{
     {"DIGI", "Using Digiboard Setting"},
 }};
 
-// BBS types setup accepts from a file; DOOR32 is the door's own addition.
-constexpr std::array<std::string_view, 16> knownBbsTypes{
-    "LOCAL", "QBBS1", "QBBS",     "PCB12", "WWIV", "PCB15",  "RBBS",  "PHOENIX",
-    "WILDCAT", "PCB14", "DOORSYS", "SPITFIRE", "2AM", "TRIBBS", "RBBS1", "DOOR32"};
+// BBS types setup accepts from a file; DOOR32 and SERVER (a door server's
+// folder) are the door's own additions.
+constexpr std::array<std::string_view, 17> knownBbsTypes{
+    "LOCAL", "QBBS1", "QBBS",     "PCB12", "WWIV", "PCB15",  "RBBS",  "PHOENIX", "WILDCAT",
+    "PCB14", "DOORSYS", "SPITFIRE", "2AM", "TRIBBS", "RBBS1", "DOOR32", "SERVER"};
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& list, std::string_view word) {
@@ -91,9 +93,17 @@ std::string sysopNameOf(const NodeSettings& s) {
   return s.sysopLast.empty() ? s.sysopFirst.str() : s.sysopFirst.str() + " " + s.sysopLast.str();
 }
 
-bool applyNodeFile(std::string_view text, NodeSettings& s) {
+bool isNodeText(std::string_view text) {
+  const NodeArgument node = parseNodeArgument(text);
+  const bool digits = !node.nodeText.empty() && std::all_of(node.nodeText.begin(), node.nodeText.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  return digits && !node.local && node.valid;
+}
+
+bool applyNodeFile(std::string_view text, NodeSettings& s, bool withTitle) {
   std::vector<std::string_view> lines = splitLines(text);
-  for (std::size_t n = 1; n < lines.size(); ++n) {  // the first line is the file's title
+  for (std::size_t n = withTitle ? 1 : 0; n < lines.size(); ++n) {
     std::string_view line = lines[n].substr(0, maxLineKept);
     std::vector<std::string_view> words = splitWords(line);
     if (!words.empty() && upperCase(words[0]) == ";COMPORT") {
@@ -135,7 +145,8 @@ bool applyNodeFile(std::string_view text, NodeSettings& s) {
     } else if (keyword == "NODIRECT") {
       s.directSetting = "NO";
     } else if (keyword == "BBSDROP") {
-      s.dropPathText = word2;
+      // A path keeps its case: Linux file names are not DOS's.
+      s.dropPathText = words.size() > 1 ? std::string(words[1]) : std::string();
     }
   }
   s.sysopName = sysopNameOf(s);

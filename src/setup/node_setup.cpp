@@ -4,7 +4,9 @@
 #include <string>
 
 #include "context.h"
+#include "door/config/node_argument.h"
 #include "door/run/program_exit.h"
+#include "door/io/idle_wait.h"
 #include "door/io/key_input.h"
 #include "door/io/local_writer.h"
 #include "door/io/text_format.h"
@@ -18,7 +20,6 @@ namespace bh {
 namespace {
 
 constexpr std::uint8_t enter = 13;
-constexpr int highestNode = 999;  // node texts hold three characters
 
 // The node text as a number, or -1 when it is none.
 int nodeValue(const std::string& text) {
@@ -37,8 +38,8 @@ void stepNode(Context& ctx, NodeSettings& s, int step) {
   }
   int next = value + step;
   if (next < 0) return;
-  if (next > highestNode) {
-    showSetupMessage(ctx, "`!Node 999 is the last node.");
+  if (next > maxNodeNumber) {
+    showSetupMessage(ctx, "`!Node " + std::to_string(maxNodeNumber) + " is the last node.");
     return;
   }
   s.nodeText = std::to_string(next);
@@ -74,6 +75,9 @@ void runSetup(Context& ctx) {
     clearPromptArea(ctx);
     if (key == enter || key == 'Q') {
       writeNodeFile(ctx, settings);
+      // The terminal is left clean: the last screen stays only after a failure.
+      console.clearWindow();
+      flushBeforeWait(ctx);
       endProgram(0);
     }
     if (key == ']') {

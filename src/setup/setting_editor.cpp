@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "context.h"
+#include "door/config/node_argument.h"
 #include "door/io/key_input.h"
 #include "door/io/local_writer.h"
 #include "door/io/text_format.h"
@@ -101,15 +102,21 @@ void lockSpeedToZero(Context& ctx, NodeSettings& s) {
   showSettingValue(ctx, rowH, "0");
 }
 
+// A node is asked again until it is one the door accepts, with the door's
+// own words for a refused one on the message row.
 void editNodeNumber(Context& ctx, NodeSettings& s) {
   std::string line;
-  do {
+  for (;;) {
     ctx.console().gotoXY(34, 3);
     ctx.console().clearEol();
     localCodedWrite(ctx, "`!" + s.nodeText.str());
     ctx.console().gotoXY(34, 3);
     line = readLocalLine(ctx);
-  } while (!line.empty() && line < "0");
+    if (line.empty() || isNodeText(line)) break;
+    NodeArgument refused = parseNodeArgument(line);
+    if (refused.local) refused.nodeText = line;  // "/L" is the door's local game, not a node to set up
+    showSetupMessage(ctx, "`!" + nodeRefusalText(refused));
+  }
   if (line.empty()) {
     clearPromptArea(ctx);
     return;
@@ -152,9 +159,11 @@ void editBbsType(Context& ctx, NodeSettings& s) {
 void editDropPath(Context& ctx, NodeSettings& s) {
   std::string line = promptLine(ctx, "`3Enter Drop File Path : ");
   if (line.empty()) return;
-  // A path that already ends in a separator of either kind gets none added.
-  if (line.back() != '\\' && line.back() != '/') line += '\\';
-  s.dropPathText = upperCase(line);
+  // A path that already ends in a separator of either kind gets none added;
+  // one with a "/" in it is a Linux path and gets that. It keeps its case:
+  // Linux file names are not DOS's.
+  if (line.back() != '\\' && line.back() != '/') line += line.find('/') != std::string::npos ? '/' : '\\';
+  s.dropPathText = line;
   showSettingValue(ctx, rowF, s.dropPathText);
 }
 

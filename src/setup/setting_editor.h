@@ -10,10 +10,13 @@ struct NodeSettings;
 // then opened.
 void editSetting(Context& ctx, NodeSettings& settings, char letter);
 
-// Loads the node's file, or creates it from the settings on the screen; then
-// the menu is drawn.
+// Loads the node's file over the door's own settings, or, for a node without
+// one, shows what the door would use (its own settings and doorio.ctl's);
+// then the menu is drawn. Nothing is written.
 void openNode(Context& ctx, NodeSettings& settings);
 void readNodeFile(Context& ctx, NodeSettings& settings);
-void writeNodeFile(Context& ctx, const NodeSettings& settings);
+// Writes the node's file when the settings differ from what it holds, and
+// says so on the message row when the write made the file.
+void writeNodeFile(Context& ctx, NodeSettings& settings);
 
 }  // namespace bh

@@ -25,8 +25,8 @@ void clearRowFrom(TextConsole& console, int column, int row) {
 void drawSetupMenu(Context& ctx, NodeSettings& s) {
   TextConsole& console = ctx.console();
   for (int row = 3; row <= 14; ++row) clearRowFrom(console, valueColumn, row);
-  if (s.bbsTypeText.empty()) s.bbsTypeText = "DOORSYS";
-  if (s.dropPathText.empty()) s.dropPathText = "C:";
+  // The door's own defaults (an empty drop path is the door's folder).
+  if (s.bbsTypeText.empty()) s.bbsTypeText = "LOCAL";
   if (s.lockSpeedText.empty()) s.lockSpeedText = "0";
 
   std::string comport = "`9  <`!I`9>  `3Comport                   `!" + s.comportSetting.str();

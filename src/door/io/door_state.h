@@ -20,6 +20,7 @@ struct KeyState {
   // sending would otherwise never meet the timers.
   std::uint16_t keysSinceStatus = 0;
   bool keyFromRemote = false;
+  std::uint64_t lastKeyUs = 0;     // when the last key was returned, on the clock's microseconds (0: none yet)
   std::uint16_t lastActivity = 0;  // minute of the day
   std::uint8_t helpPage = 0;
   std::uint8_t promptColumn = 1;

@@ -3,6 +3,7 @@
 // the platform's idle wait, which ends when input may have arrived.
 #include "door/io/idle_wait.h"
 
+#include <algorithm>
 #include <array>
 
 #include "context.h"
@@ -22,6 +23,14 @@ namespace {
 // is read in hundredths, and waking a little late is better than waking just
 // before the second and sleeping again.
 constexpr int pastTheSecondMs = 5;
+// A caller who is typing gets his next key answered sooner when the door
+// sleeps in short steps: a task that slept up to a second waits longer for a
+// processor on a busy machine (50 doors typing 10 keys a second at load 41-50:
+// p99 key to screen 3.5-4.3 ms with one-second sleeps, 2.2-2.5 ms with 40 ms
+// ones). So for a second after a key the waits are this short; an idle door
+// still wakes once a second.
+constexpr int typingStepMs = 40;
+constexpr std::uint64_t typingWindowUs = 1000000;
 
 constexpr std::uint8_t dosInt = 0x21, multiplexInt = 0x2F, dosIdleInt = 0x28, systemInt = 0x15;
 
@@ -129,8 +138,10 @@ bool sleepUntilNews(Context& ctx) {
   flushBeforeWait(ctx);
   Clock& clock = ctx.clock();
   const TimeOfDay before = clock.timeOfDay();
-  if (ctx.platform.idle != nullptr)
-    ctx.platform.idle->waitForInput((100 - before.hundredths) * 10 + pastTheSecondMs);
+  int waitMs = (100 - before.hundredths) * 10 + pastTheSecondMs;
+  const std::uint64_t lastKey = ctx.keys.lastKeyUs;
+  if (lastKey != 0 && clock.microseconds() - lastKey < typingWindowUs) waitMs = std::min(waitMs, typingStepMs);
+  if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(waitMs);
   const TimeOfDay after = clock.timeOfDay();
   return after.second != before.second || after.minute != before.minute || after.hour != before.hour;
 }

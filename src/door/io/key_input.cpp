@@ -128,6 +128,7 @@ std::uint8_t waitKey(Context& ctx) {
     // A local key read in the same poll replaces the caller's byte.
     if (ctx.keyboard().keyPressed()) key = localKey(ctx);
     if (key != 0) {
+      keys.lastKeyUs = ctx.clock().microseconds();
       if (ctx.door.statusLineOn && ++keys.keysSinceStatus >= keysPerStatusUpdate) {
         keys.keysSinceStatus = 0;
         statusUpdate(ctx);

@@ -139,5 +139,29 @@ TEST(SleepUntilNews, FlushesThenSleepsJustPastTheNextSecond) {
   }
 }
 
+TEST(SleepUntilNews, SleepsInShortStepsForASecondAfterAKey) {
+  struct Case {
+    const char* what;
+    std::int64_t keyAgoMs;  // -1: no key yet
+    int wantMs;
+  };
+  const Case cases[] = {
+      {"no key yet", -1, 1005}, {"a key just now", 0, 40}, {"a key 0.9 s ago", 900, 40}, {"a key 1 s ago", 1000, 1005},
+  };
+  for (const Case& c : cases) {
+    TestClock clock;
+    TestIdle idle;
+    Context ctx;
+    ctx.platform.clock = &clock;
+    ctx.platform.idle = &idle;
+    clock.set(10, 0, 0, 0);
+    clock.advance(5000);  // the run has been going a while
+    clock.set(10, 0, 0, 0);
+    if (c.keyAgoMs >= 0) ctx.keys.lastKeyUs = clock.microseconds() - static_cast<std::uint64_t>(c.keyAgoMs) * 1000;
+    sleepUntilNews(ctx);
+    EXPECT_EQ(idle.lastMaxMs(), c.wantMs) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace bh
