@@ -91,6 +91,7 @@ class ServicedIdle : public Idle {
     return wait_.addWakeSource(fd, events, std::move(handler));
   }
   void removeWakeSource(int id) override { wait_.removeWakeSource(id); }
+  void setWakeEvents(int id, short events) override { wait_.setWakeEvents(id, events); }
   bool pauseServingSources(int ms) override { return wait_.pauseServingSources(ms); }
 
  private:

@@ -20,6 +20,8 @@ class Idle {
   // returns. The id removes it again.
   virtual int addWakeSource(int fd, short events, WakeHandler handler) = 0;
   virtual void removeWakeSource(int id) = 0;
+  // Changes the events a source waits for, in place.
+  virtual void setWakeEvents(int id, short events) = 0;
 
   // Sleeps maxMs milliseconds while serving the wake sources (not input).
   // False at once when there are none to serve: the caller sleeps on its

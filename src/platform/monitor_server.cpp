@@ -188,10 +188,11 @@ void MonitorServer::reap() {
 
 void MonitorServer::watch(Link& link, bool output) {
   if (link.dead || (link.source != 0 && link.watchingOutput == output)) return;
-  if (link.source != 0) idle_.removeWakeSource(link.source);
-  Link* l = &link;
   link.watchingOutput = output;
-  link.source = idle_.addWakeSource(link.fd, static_cast<short>(POLLIN | (output ? POLLOUT : 0)), [this, l](short revents) {
+  const auto events = static_cast<short>(POLLIN | (output ? POLLOUT : 0));
+  if (link.source != 0) return idle_.setWakeEvents(link.source, events);
+  Link* l = &link;
+  link.source = idle_.addWakeSource(link.fd, events, [this, l](short revents) {
     serveLink(*l, revents);
     reap();
   });

@@ -2,18 +2,38 @@
 
 #include <poll.h>
 
-#include <algorithm>
 #include <chrono>
 
 #include "platform/connection.h"
 
 namespace bh {
 
+int PollIdle::connectionDescriptor() const { return connection_ != nullptr ? connection_->inputDescriptor() : -1; }
+
 void PollIdle::watch(int fd) {
-  if (fd >= 0 && std::find(fds_.begin(), fds_.end(), fd) == fds_.end()) fds_.push_back(fd);
+  if (fd < 0 || watched_.contains(fd)) return;
+  watched_[fd] = sources_.add(fd, POLLIN, [this, fd](short revents) {
+    // The caller's own descriptor (a terminal that is also his) stays:
+    // his hang-up is the connection's to report.
+    if ((revents & (POLLHUP | POLLNVAL | POLLERR)) != 0 && fd != connectionDescriptor()) unwatch(fd);
+  }, SourceKind::input);
 }
 
-void PollIdle::unwatch(int fd) { std::erase(fds_, fd); }
+void PollIdle::unwatch(int fd) {
+  const auto it = watched_.find(fd);
+  if (it == watched_.end()) return;
+  sources_.remove(it->second);
+  watched_.erase(it);
+}
+
+void PollIdle::watchConnection(Connection* connection) {
+  if (connectionSource_ != 0) sources_.remove(connectionSource_);
+  connectionSource_ = 0;
+  connection_ = connection;
+  if (connection == nullptr) return;
+  connectionSource_ = sources_.add([this] { return connectionDescriptor(); }, POLLIN,
+                                   [this](short) { connection_->inputReady(); }, SourceKind::input);
+}
 
 int PollIdle::addWakeSource(int fd, short events, WakeHandler handler) {
   return sources_.add(fd, events, std::move(handler));
@@ -27,33 +47,19 @@ bool PollIdle::pauseServingSources(int ms) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
     if (left <= 0) return true;
     std::vector<pollfd> set;
-    sources_.appendTo(set);  // a handler may have removed the last one: poll() then just sleeps
-    if (::poll(set.data(), set.size(), static_cast<int>(left)) > 0) sources_.dispatch(set, 0);
+    sources_.appendTo(set, false);  // a handler may have removed the last one: poll() then just sleeps
+    if (::poll(set.data(), set.size(), static_cast<int>(left)) > 0) sources_.dispatch(set, 0, false);
   }
 }
 
 void PollIdle::waitForInput(int maxMs) {
   if (maxMs <= 0) return;
   std::vector<pollfd> set;
-  set.reserve(fds_.size() + 2);
-  for (int fd : fds_) set.push_back(pollfd{fd, POLLIN, 0});
-  const int connectionFd = connection_ != nullptr ? connection_->inputDescriptor() : -1;
-  if (connectionFd >= 0 && std::find(fds_.begin(), fds_.end(), connectionFd) == fds_.end())
-    set.push_back(pollfd{connectionFd, POLLIN, 0});
-  const std::size_t firstSource = set.size();
   sources_.appendTo(set);
   // One call: a signal (EINTR) ends the wait as input does, so the caller
   // looks at what the signal meant at once.
   if (::poll(set.data(), set.size(), maxMs) <= 0) return;
-  sources_.dispatch(set, firstSource);
-  for (std::size_t i = 0; i < firstSource; ++i)
-    if (set[i].fd == connectionFd && set[i].revents != 0) connection_->inputReady();
-  // A closed or hung-up descriptor would wake every wait at once: no more
-  // input can come from it, so it is no longer watched.
-  for (std::size_t i = 0; i < firstSource; ++i) {
-    const pollfd& p = set[i];
-    if ((p.revents & (POLLHUP | POLLNVAL | POLLERR)) != 0 && p.fd != connectionFd) unwatch(p.fd);
-  }
+  sources_.dispatch(set, 0);
 }
 
 }  // namespace bh

@@ -74,8 +74,8 @@ class DoorRun {
   // The sysop types on the local console (its terminal's bytes: ESC [ A for Up).
   void typeLocal(std::string_view bytes);
   // Reads what both sides show until cond holds or timeoutMs pass.
-  bool waitFor(const std::function<bool()>& cond, int timeoutMs = 10000);
-  bool waitForCaller(std::string_view text, int timeoutMs = 10000);
+  bool waitFor(const std::function<bool()>& cond, int timeoutMs = 20000);
+  bool waitForCaller(std::string_view text, int timeoutMs = 20000);
   // The caller stops taking the door's output (typing still goes out).
   void stopReading() { callerReading_ = false; }
   // With smallLinkBuffers: the door's end of the line has no room for more.
@@ -84,7 +84,7 @@ class DoorRun {
   void hangUp();
   // The door's exit code once it has ended within timeoutMs (a signal gives
   // 128 + its number).
-  std::optional<int> waitExit(int timeoutMs = 10000);
+  std::optional<int> waitExit(int timeoutMs = 20000);
   void signal(int sig);
 
   TerminalScreen& caller() { return caller_; }

@@ -166,10 +166,15 @@ TEST(DoorServer, TwoBbsesCallersOfOneNameAreTwoPlayersOnOneTop15) {
 TEST(DoorServer, FiftyConnectionsAtOnceGetFiftyNodesAndAllPlay) {
   constexpr int callers = 50;
   ServerFolder folder(serverFiles);
-  const int port = freeLoopbackPort();
-  ASSERT_GT(port, 0);
-  FolderProcess activator(folder, {"/usr/bin/systemd-socket-activate", "--listen=127.0.0.1:" + std::to_string(port),
-                                   "--accept", "--inetd", BH_DOOR_BINARY, "--node=auto", "--link=stdio,rlogin"});
+  // The test's own listener, handed over, so no other program can take the
+  // port between choosing it and listening on it.
+  int port = 0;
+  const int listener = listenLoopback(port);
+  ASSERT_GE(listener, 0);
+  ASSERT_EQ(listen(listener, callers), 0);  // room for every caller at once
+  FolderProcess activator(folder, {"/usr/bin/systemd-socket-activate", "--accept", "--inetd", BH_DOOR_BINARY,
+                                   "--node=auto", "--link=stdio,rlogin"}, listener);
+  close(listener);
   ASSERT_TRUE(activator.started());
   std::vector<std::unique_ptr<Caller>> calls;
   for (int i = 1; i <= callers; ++i) {

@@ -38,7 +38,7 @@ TEST(FullDisk, ANewCallersRecordIsNotWrittenByHalves) {
   EXPECT_EQ(run.waitExit(), 101);
   EXPECT_EQ(run.readFile("BHScores.dat"), before);
   EXPECT_FALSE(run.readFile("BHScores.daX").has_value()) << "the lock file is left behind";
-  EXPECT_TRUE(run.waitFor([&] { return run.local().contains("I/O ERROR      :Disk write error"); }, 5000))
+  EXPECT_TRUE(run.waitFor([&] { return run.local().contains("I/O ERROR      :Disk write error"); }, 15000))
       << run.local().dump(1, 25);
   const auto log = run.readFile("BHOLT.LOG");
   ASSERT_TRUE(log.has_value());

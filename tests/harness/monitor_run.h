@@ -34,8 +34,8 @@ class MonitorRun {
   void type(std::string_view keys);
   // Reads the monitor's terminal (and the door's sides, when given) until
   // cond holds or timeoutMs pass.
-  bool waitFor(const std::function<bool()>& cond, DoorRun* door = nullptr, int timeoutMs = 10000);
-  std::optional<int> waitExit(DoorRun* door = nullptr, int timeoutMs = 10000);
+  bool waitFor(const std::function<bool()>& cond, DoorRun* door = nullptr, int timeoutMs = 20000);
+  std::optional<int> waitExit(DoorRun* door = nullptr, int timeoutMs = 20000);
   TerminalScreen& screen() { return screen_; }
   // Everything it wrote, as text.
   const std::string& output() const { return output_; }

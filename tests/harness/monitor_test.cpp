@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -123,9 +124,21 @@ TEST(Monitor, F7FromTheMonitorAddsFiveMinutesToTheTimeFieldAndF1ShowsTheHelpLine
   ASSERT_TRUE(mon.waitFor([&] { return mon.screen().contains("JOHN SMITH") && timeField(mon) > 0; }, &door))
       << dump(door, mon);
   const int before = timeField(mon);
+  const auto read = std::chrono::steady_clock::now();
   mon.type(keyF7);
-  // Five minutes on, less the seconds that pass meanwhile.
-  EXPECT_TRUE(mon.waitFor([&] { return timeField(mon) >= before + 300 - 5 && timeField(mon) <= before + 300; }, &door))
+  // Five minutes on, less the seconds that have passed since the field was
+  // read (by the test's own clock, however slow the machine), and the one it
+  // may have been showing for already.
+  auto secondsSinceRead = [&] {
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - read).count());
+  };
+  EXPECT_TRUE(mon.waitFor(
+      [&] {
+        const int now = timeField(mon);
+        return now >= before + 300 - secondsSinceRead() - 1 && now <= before + 300;
+      },
+      &door))
       << "before " << before << "\n" << dump(door, mon);
   // F1 puts the help line in the status row, the time field still counting.
   mon.type(keyF1);
@@ -210,6 +223,7 @@ TEST(Monitor, ASecondMonitorWatchesOnlyUntilTheFirstDetaches) {
 }
 
 TEST(Monitor, AnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the other user's monitor is started as nobody";
   DoorRun door(headlessDoor());
   waitForSocket(door);
   struct stat st{};

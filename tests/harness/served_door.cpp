@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,10 +37,11 @@ long msLeft(steady::time_point until) {
 // passed on. The pointers stay valid while this lives.
 class ExecLists {
  public:
-  ExecLists(std::vector<std::string> args, const std::string& home)
+  ExecLists(std::vector<std::string> args, const std::string& home, std::vector<std::string> extraEnv = {})
       : args_(std::move(args)), env_{"LANG=C.UTF-8", "PATH=/usr/bin:/bin", "HOME=" + home} {
     if (const char* asan = std::getenv("ASAN_OPTIONS")) env_.push_back(std::string("ASAN_OPTIONS=") + asan);
     if (const char* ubsan = std::getenv("UBSAN_OPTIONS")) env_.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
+    for (auto& e : extraEnv) env_.push_back(std::move(e));
     for (auto& a : args_) argv_.push_back(a.data());
     argv_.push_back(nullptr);
     for (auto& e : env_) envp_.push_back(e.data());
@@ -152,8 +154,16 @@ bool Caller::waitClosed(int timeoutMs) {
   return fd_ < 0;
 }
 
-FolderProcess::FolderProcess(const ServerFolder& folder, std::vector<std::string> args) {
-  const ExecLists exec(std::move(args), folder.path());
+FolderProcess::FolderProcess(const ServerFolder& folder, std::vector<std::string> args, int listener) {
+  // The listener goes as systemd passes one: descriptor 3, LISTEN_FDS=1 and
+  // LISTEN_PID the process's own (written in after the fork).
+  std::vector<std::string> socketEnv;
+  if (listener >= 0) socketEnv = {"LISTEN_FDS=1", "LISTEN_PID=" + std::string(20, '\0')};
+  ExecLists exec(std::move(args), folder.path(), std::move(socketEnv));
+  char* pidText = nullptr;
+  if (listener >= 0)
+    for (char* const* e = exec.envp(); *e != nullptr; ++e)
+      if (std::string_view(*e).starts_with("LISTEN_PID=")) pidText = *e + 11;
   const char* dir = folder.path().c_str();
   const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
   pid_ = fork();
@@ -161,6 +171,13 @@ FolderProcess::FolderProcess(const ServerFolder& folder, std::vector<std::string
     setsid();
     if (chdir(dir) != 0) _exit(126);
     for (int fd = 0; fd <= 2; ++fd) dup2(devNull, fd);
+    if (listener >= 0) {
+      if (listener == 3 ? fcntl(3, F_SETFD, 0) != 0 : dup2(listener, 3) != 3) _exit(126);
+      char digits[20];
+      int n = 0;
+      for (pid_t pid = getpid(); pid > 0; pid /= 10) digits[n++] = static_cast<char>('0' + pid % 10);
+      while (n > 0) *pidText++ = digits[--n];
+    }
     execve(exec.program(), exec.argv(), exec.envp());
     _exit(127);
   }
@@ -171,18 +188,6 @@ FolderProcess::~FolderProcess() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
-}
-
-int freeLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof a;
-  const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-                  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0;
-  close(fd);
-  return ok ? ntohs(a.sin_port) : -1;
 }
 
 void Caller::send(std::string_view bytes) {

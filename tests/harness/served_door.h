@@ -83,7 +83,9 @@ class ServedDoor : public Caller {
 // input, output and error on /dev/null; killed at the end if still running.
 class FolderProcess {
  public:
-  FolderProcess(const ServerFolder& folder, std::vector<std::string> argv);
+  // listener (when not -1): a listening socket the process is handed as
+  // systemd hands one to the service of a socket unit.
+  FolderProcess(const ServerFolder& folder, std::vector<std::string> argv, int listener = -1);
   ~FolderProcess();
   FolderProcess(const FolderProcess&) = delete;
   FolderProcess& operator=(const FolderProcess&) = delete;
@@ -92,8 +94,5 @@ class FolderProcess {
  private:
   pid_t pid_ = -1;
 };
-
-// A loopback TCP port that nothing listens on just now.
-int freeLoopbackPort();
 
 }  // namespace bh::harness

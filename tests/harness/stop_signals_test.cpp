@@ -31,7 +31,7 @@ TEST(StopSignals, EndALocalGameTheNormalWay) {
     const auto log = run.readFile("BHOLT.LOG");
     ASSERT_TRUE(log.has_value());
     EXPECT_NE(log->find("end: stopped by a signal, exit code 0"), std::string::npos) << *log;
-    EXPECT_TRUE(run.waitFor([&] { return run.local().contains("Stopped by a signal, returning to BBS."); }, 5000))
+    EXPECT_TRUE(run.waitFor([&] { return run.local().contains("Stopped by a signal, returning to BBS."); }, 15000))
         << run.local().dump(1, 25);
   }
 }

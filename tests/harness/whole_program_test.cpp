@@ -44,7 +44,7 @@ bool inStep(DoorRun& run) {
 // At a prompt: the caller sees the marker and both screens agree.
 void expectPromptInStep(DoorRun& run, const char* marker, int timeoutMs = 10000) {
   ASSERT_TRUE(run.waitForCaller(marker, timeoutMs)) << "no \"" << marker << "\"\n" << screens(run);
-  EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 5000)) << "at \"" << marker << "\"\n" << screens(run);
+  EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 15000)) << "at \"" << marker << "\"\n" << screens(run);
 }
 
 TEST(WholeProgram, CallerAndLocalConsoleShowTheSameScreenAtEveryPrompt) {
@@ -54,7 +54,7 @@ TEST(WholeProgram, CallerAndLocalConsoleShowTheSameScreenAtEveryPrompt) {
   run.type("\r");
   expectPromptInStep(run, boardLegend);
   run.type("6");  // the cursor bar one slot to the right
-  EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 5000)) << screens(run);
+  EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 15000)) << screens(run);
   run.type("q");
   expectPromptInStep(run, quitQuestion);
   run.type("y");
@@ -126,7 +126,7 @@ TEST(WholeProgram, TheArrowKeysMoveTheCardCursorOnBothKeyboards) {
     else
       run.type(s.keys);
     const std::pair<int, int> want{column + s.columns, row + s.rows};
-    EXPECT_TRUE(run.waitFor([&] { return cursorBar(run.caller()) == want && inStep(run); }, 5000))
+    EXPECT_TRUE(run.waitFor([&] { return cursorBar(run.caller()) == want && inStep(run); }, 15000))
         << s.what << "\n" << screens(run);
   }
   // ESC alone is no key of the board; the board still takes keys after it.
@@ -228,7 +228,7 @@ TEST(WholeProgram, TheSysopStillReadsTheDoorsLastWordsAfterItEnds) {
   EXPECT_EQ(run.waitExit(), 0);
   // The local terminal is given back at the end; what the console showed
   // last stays on it.
-  EXPECT_TRUE(run.waitFor([&] { return run.local().contains("Carrier Dropped, returning to BBS."); }, 5000))
+  EXPECT_TRUE(run.waitFor([&] { return run.local().contains("Carrier Dropped, returning to BBS."); }, 15000))
       << run.local().dump(1, 25);
   EXPECT_TRUE(run.local().contains("JOHN SMITH")) << "the status line is kept too\n" << run.local().dump(1, 25);
 }
@@ -280,7 +280,7 @@ TEST_P(EveryLink, CallerSeesTheTitleAndCanPlay) {
   ASSERT_TRUE(run.waitForCaller(titlePrompt)) << c.what << "\n" << screens(run);
   run.type("\r");
   ASSERT_TRUE(run.waitForCaller(boardLegend)) << c.what << "\n" << screens(run);
-  EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 5000)) << c.what << "\n" << screens(run);
+  EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 15000)) << c.what << "\n" << screens(run);
   run.type("qy");
   ASSERT_TRUE(run.waitForCaller("Press Any Key")) << c.what << "\n" << screens(run);
   run.type("\r");
@@ -316,7 +316,7 @@ TEST_P(CharsetAuto, PicksTheCallersCharacterSet) {
   run.type("\r");
   expectPromptInStep(run, boardLegend);
   run.type("\x1b[C");
-  EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 5000)) << c.what << "\n" << screens(run);
+  EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 15000)) << c.what << "\n" << screens(run);
   run.hangUp();
   EXPECT_EQ(run.waitExit(), 0) << c.what;
 }

@@ -39,8 +39,11 @@ class InFolder {
     fs::current_path(folder_);
   }
   ~InFolder() {
-    fs::current_path(before_);
+    // Started from a folder its user may not enter again (a test run as
+    // nobody from someone's home), the run goes on in the temp folder.
     std::error_code ec;
+    fs::current_path(before_, ec);
+    if (ec) fs::current_path(fs::temp_directory_path(), ec);
     fs::remove_all(folder_, ec);
   }
   const fs::path& path() const { return folder_; }
@@ -309,6 +312,7 @@ TEST_F(MonitorServerTest, AMonitorThatNeverReadsIsDropped) {
 }
 
 TEST_F(MonitorServerTest, AnotherUsersMonitorIsRefusedByItsCredentials) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the other user's monitor is a child that becomes nobody";
   start();
   ASSERT_EQ(chmod(folder_.path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(name, 0666), 0);

@@ -117,6 +117,24 @@ TEST(PollIdle, AHandlerMayRemoveSourcesAndARemovedSourceIsNoLongerPolled) {
   EXPECT_EQ(calls, 1);
 }
 
+// A source's events change in place: a pipe's write end, watched for input
+// only, never wakes a wait; asked for POLLOUT as well, the same source is
+// served at once, and asked for input only again it is quiet again.
+TEST(PollIdle, ASourcesEventsChangeInPlace) {
+  Pipe link;
+  PollIdle idle;
+  std::string served;
+  const int id = idle.addWakeSource(link.fds[1], POLLIN, [&](short revents) {
+    served += (revents & POLLOUT) != 0 ? "out " : "? ";
+  });
+  EXPECT_GE(timed([&] { idle.waitForInput(30); }), std::chrono::milliseconds(30));
+  idle.setWakeEvents(id, POLLIN | POLLOUT);
+  EXPECT_LT(timed([&] { idle.waitForInput(longWaitMs); }), wokeWithin);
+  idle.setWakeEvents(id, POLLIN);
+  EXPECT_GE(timed([&] { idle.waitForInput(30); }), std::chrono::milliseconds(30));
+  EXPECT_EQ(served, "out ");
+}
+
 TEST(PollIdle, APauseServesTheWakeSourcesForItsWholeLengthButNotInput) {
   Pipe monitor, keyboard;
   PollIdle idle;

@@ -41,6 +41,7 @@ class TestIdle : public Idle {
     return sources_.add(fd, events, std::move(handler));
   }
   void removeWakeSource(int id) override { sources_.remove(id); }
+  void setWakeEvents(int id, short events) override { sources_.setEvents(id, events); }
 
   // The next wait finds fd ready with these events.
   void ready(int fd, short revents) { readyFds_.push_back(pollfd{static_cast<decltype(pollfd::fd)>(fd), 0, revents}); }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "context.h"
+#include "door/config/bbs_type_words.h"
 #include "door/config/named_drop_file.h"
 #include "door/config/range_warning.h"
 #include "door/run/session_log.h"
@@ -76,20 +77,6 @@ bool splitLine(std::string_view text, ControlLine& line) {
 
 std::int64_t decimal(std::string_view text) { return wholeNumber(text).value_or(0); }
 
-struct BbsWord {
-  std::string_view word;
-  BbsType type;
-};
-
-constexpr BbsWord bbsWords[] = {
-    {"LOCAL", BbsType::local},   {"WILDCAT", BbsType::wildcat}, {"QUICK", BbsType::quick},
-    {"PCB12", BbsType::pcb12},   {"WWIV", BbsType::wwiv},       {"PCB15", BbsType::pcb15},
-    {"QBBS", BbsType::qbbs},     {"RBBS", BbsType::qbbs},       {"PHOENIX", BbsType::phoenix},
-    {"RBBS1", BbsType::rbbs1},   {"QBBS1", BbsType::rbbs1},     {"PCB14", BbsType::pcb14},
-    {"DOORSYS", BbsType::doorSys}, {"SPITFIRE", BbsType::spitfire}, {"2AM", BbsType::twoAm},
-    {"TRIBBS", BbsType::triBbs}, {"DOOR32", BbsType::door32}, {"SERVER", BbsType::server},
-};
-
 std::uint8_t byteValue(Context& ctx, std::string_view what, std::string_view text) {
   return static_cast<std::uint8_t>(clampWithWarning(ctx, what, decimal(text), 0, 255));
 }
@@ -115,13 +102,9 @@ const Keyword keywords[] = {
     {"BBSNAME", [](Context& c, const ControlLine& l) { c.door.bbsName = l.rest; return true; }},
     {"BBSTYPE",
      [](Context& c, const ControlLine& l) {
-       for (const BbsWord& w : bbsWords) {
-         if (w.word == l.word1) {
-           c.door.bbsType = w.type;
-           return true;
-         }
-       }
-       return false;
+       const auto type = bbsTypeOfWord(l.word1);
+       if (type) c.door.bbsType = *type;
+       return type.has_value();
      }},
     {"STATUS",
      [](Context& c, const ControlLine& l) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "context.h"
+#include "door/io/local_writer.h"
 #include "platform/text_console.h"
 
 namespace bh {
@@ -14,11 +15,6 @@ std::int64_t clampWithWarning(Context& ctx, std::string_view what, std::int64_t 
   localLine(ctx, "Warning: " + std::string(what) + " " + std::to_string(value) +
                      " is out of range; " + std::to_string(used) + " is used.");
   return used;
-}
-
-void localLine(Context& ctx, std::string_view text) {
-  ctx.console().write(text);
-  ctx.console().newLine();
 }
 
 }  // namespace bh

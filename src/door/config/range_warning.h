@@ -13,7 +13,5 @@ struct Context;
 // value clamped into lo..hi; a warning names what and the value when it moved.
 std::int64_t clampWithWarning(Context& ctx, std::string_view what, std::int64_t value,
                               std::int64_t lo, std::int64_t hi);
-// A line on the local screen only (the caller sees nothing of start-up notes).
-void localLine(Context& ctx, std::string_view text);
 
 }  // namespace bh

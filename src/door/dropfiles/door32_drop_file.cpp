@@ -11,6 +11,7 @@
 #include "context.h"
 #include "door/dropfiles/drop_file_reading.h"
 #include "door/config/range_warning.h"
+#include "door/io/local_writer.h"
 #include "door/run/session_log.h"
 #include "door/config/whole_number.h"
 #include "platform/links/handle_kind.h"

@@ -9,6 +9,7 @@
 #include "door/config/control_file.h"
 #include "door/config/range_warning.h"
 #include "door/config/whole_number.h"
+#include "door/io/local_writer.h"
 #include "platform/files.h"
 
 namespace bh {

@@ -9,6 +9,7 @@
 #include "door/dropfiles/drop_file_reading.h"
 #include "door/run/program_exit.h"
 #include "door/run/session_log.h"
+#include "door/io/caller_wait.h"
 #include "door/io/colour_output.h"
 #include "platform/clock.h"
 #include "platform/connection.h"
@@ -61,36 +62,31 @@ ServedName servedName(const LinkCaller& caller) {
 LinkCaller awaitLinkHandshake(Context& ctx) {
   Connection* link = ctx.platform.connection;
   if (link == nullptr) return {};
-  const std::uint64_t start = ctx.clock().microseconds();
-  const std::uint64_t bound = std::uint64_t{handshakeWaitMs} * 1000;
-  for (;;) {
-    LinkCaller caller = link->linkCaller();
+  CallerDeadline deadline(ctx, handshakeWaitMs);
+  LinkCaller caller;
+  const bool over = waitOnCaller(ctx, deadline, [&] {
+    caller = link->linkCaller();
     if (caller.handshake == LinkCaller::Handshake::none || caller.handshake == LinkCaller::Handshake::done)
-      return caller;
+      return true;
     if (caller.handshake == LinkCaller::Handshake::failed)
       handshakeNotCompleted(ctx, "The caller sent no valid rlogin handshake.");
     if (!link->connected()) handshakeNotCompleted(ctx, "The caller left during the rlogin handshake.");
-    if (ctx.clock().microseconds() - start >= bound)
-      handshakeNotCompleted(ctx, "The caller did not complete the rlogin handshake.");
-    if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(handshakeSliceMs);
-  }
+    return false;
+  }, handshakeSliceMs);
+  if (!over) handshakeNotCompleted(ctx, "The caller did not complete the rlogin handshake.");
+  return caller;
 }
 
 LinkCaller awaitTerminalType(Context& ctx) {
   Connection* link = ctx.platform.connection;
   if (link == nullptr) return {};
-  const std::uint64_t start = ctx.clock().microseconds();
-  const std::uint64_t bound = std::uint64_t{terminalTypeWaitMs} * 1000;
-  for (;;) {
-    LinkCaller caller = link->linkCaller();
-    if (caller.terminalQuery != LinkCaller::TerminalQuery::asked || !link->connected() ||
-        ctx.clock().microseconds() - start >= bound)
-      return caller;
-    if (ctx.platform.idle != nullptr)
-      ctx.platform.idle->waitForInput(handshakeSliceMs);
-    else
-      ctx.clock().delay(handshakeSliceMs);
-  }
+  CallerDeadline deadline(ctx, terminalTypeWaitMs);
+  LinkCaller caller;
+  waitOnCaller(ctx, deadline, [&] {
+    caller = link->linkCaller();
+    return caller.terminalQuery != LinkCaller::TerminalQuery::asked || !link->connected();
+  }, handshakeSliceMs);
+  return caller;
 }
 
 void readServerCaller(Context& ctx) {

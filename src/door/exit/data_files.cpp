@@ -7,6 +7,7 @@
 // has to wait sleeps in the kernel instead of polling.
 #include "door/exit/data_files.h"
 
+#include "door/io/local_writer.h"
 #include "door/run/program_exit.h"
 
 #include <algorithm>
@@ -53,11 +54,6 @@ std::string lockKey(std::string_view lockName) {
   std::string k(lockName);
   std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return std::toupper(c); });
   return k;
-}
-
-void localLine(Context& ctx, std::string_view text) {
-  ctx.console().write(text);
-  ctx.console().newLine();
 }
 
 // One step of a lock wait. A caller who hangs up meanwhile ends the door the

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "context.h"
+#include "door/io/local_writer.h"
 #include "door/run/exit_texts.h"
 #include "door/io/idle_wait.h"
 #include "platform/clock.h"
@@ -35,11 +36,6 @@ std::string runDate(Context& ctx) {
   char text[32];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.month, d.day, d.year);
   return text;
-}
-
-void localLine(Context& ctx, std::string_view text) {
-  ctx.console().write(text);
-  ctx.console().newLine();
 }
 
 // Appends the entry; when the log cannot be opened the entry is lost and the

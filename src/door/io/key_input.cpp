@@ -14,6 +14,7 @@
 #include "context.h"
 #include "door/io/serial_layer.h"
 #include "door/run/session_log.h"
+#include "door/io/caller_wait.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_timers.h"
 #include "door/io/idle_wait.h"
@@ -69,30 +70,13 @@ std::uint8_t localKey(Context& ctx) {
 // Takes in the rest of a cursor key the caller has begun, waiting for it at
 // most escapeWaitMs; what has not come by then passes on as it stands.
 void completeSequence(Context& ctx, SerialLayer& port, CursorKeyDecoder& decoder) {
-  Clock& clock = ctx.clock();
-  const std::uint64_t deadline = clock.microseconds() + escapeWaitMs * 1000ULL;
-  bool flushed = false;
-  while (decoder.holding() && !decoder.keyReady()) {
+  CallerDeadline deadline(ctx, escapeWaitMs);
+  const bool whole = waitOnCaller(ctx, deadline, [&] {
     if (!port.commCarrier()) carrierLost(ctx);
-    if (port.commCharsWaiting()) {
-      decoder.take(port.commReceive());
-      continue;
-    }
-    const std::uint64_t now = clock.microseconds();
-    if (now >= deadline) {
-      decoder.expire();
-      break;
-    }
-    if (!flushed) {
-      flushBeforeWait(ctx);  // the caller sees what the door wrote while it waits
-      flushed = true;
-    }
-    const int leftMs = static_cast<int>((deadline - now + 999) / 1000);
-    if (ctx.platform.idle != nullptr)
-      ctx.platform.idle->waitForInput(leftMs);
-    else
-      clock.delay(leftMs);
-  }
+    while (decoder.holding() && !decoder.keyReady() && port.commCharsWaiting()) decoder.take(port.commReceive());
+    return !decoder.holding() || decoder.keyReady();
+  });
+  if (!whole) decoder.expire();
 }
 
 // The caller's next key, 0 when none has come: bytes through the cursor-key

@@ -49,4 +49,9 @@ void localCodedWriteLine(Context& ctx, std::string_view text) {
   ctx.console().newLine();
 }
 
+void localLine(Context& ctx, std::string_view text) {
+  ctx.console().write(text);
+  ctx.console().newLine();
+}
+
 }  // namespace bh

@@ -9,5 +9,8 @@ struct Context;
 
 void localCodedWrite(Context& ctx, std::string_view text);
 void localCodedWriteLine(Context& ctx, std::string_view text);
+// A line on the local screen only, as it stands (no colour codes): start-up
+// notes and the error log's lines, which the caller never sees.
+void localLine(Context& ctx, std::string_view text);
 
 }  // namespace bh

@@ -11,8 +11,14 @@
 
 namespace bh {
 
-// Inline: the score file's scans test every byte of a name with it.
+// A CP437 byte that is a control character (0-31 and 127); 128-159 are
+// glyphs. Inline: the score file's scans test every byte of a name with it.
 inline bool isControlCharacter(unsigned char c) { return c < 0x20 || c == 0x7F; }
+// A Unicode character that acts on a terminal: C0, DEL and C1 (U+009B is the
+// one-byte CSI, U+009D the OSC), as the session log, which is UTF-8, sees them.
+inline bool isControlCodePoint(char32_t c) {
+  return c < 0x80 ? isControlCharacter(static_cast<unsigned char>(c)) : c <= 0x9F;
+}
 std::string cleanName(std::string_view name);
 
 }  // namespace bh

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "context.h"
+#include "door/run/clean_name.h"
 #include "door/run/exit_texts.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -21,25 +22,6 @@ constexpr std::size_t maxEventText = 1000;
 constexpr std::array<std::string_view, 8> endReasonTexts{
     "error", "quit", "hang-up", "time limit", "inactivity", "eject", "start-up failure", "stopped by a signal",
 };
-
-struct BbsTypeName {
-  BbsType type;
-  std::string_view name;
-};
-
-// The control file's words for each type (and "none" for /F or /H).
-constexpr std::array<BbsTypeName, 17> bbsTypeNames{{
-    {BbsType::none, "none"},        {BbsType::local, "LOCAL"},     {BbsType::wildcat, "WILDCAT"},
-    {BbsType::quick, "QUICK"},      {BbsType::pcb12, "PCB12"},     {BbsType::wwiv, "WWIV"},
-    {BbsType::pcb15, "PCB15"},      {BbsType::qbbs, "QBBS"},       {BbsType::phoenix, "PHOENIX"},
-    {BbsType::rbbs1, "RBBS1"},      {BbsType::pcb14, "PCB14"},     {BbsType::doorSys, "DOORSYS"},
-    {BbsType::spitfire, "SPITFIRE"}, {BbsType::twoAm, "2AM"},      {BbsType::triBbs, "TRIBBS"},
-    {BbsType::door32, "DOOR32"},    {BbsType::server, "SERVER"},
-}};
-
-// Control characters would act on the terminal a sysop reads the log in:
-// C0, DEL and C1 (0x9B is the one-byte CSI, 0x9D the OSC).
-bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 // The length of the UTF-8 character at the start of text, its code point in
 // c; 0 when text does not start with one (a stray or overlong byte, a
@@ -84,7 +66,7 @@ std::string printable(std::string_view text) {
       length = 1;
       c = cp437ToUnicode(static_cast<std::uint8_t>(text[0]));
     }
-    if (isControl(c)) {
+    if (isControlCodePoint(c)) {
       out += ' ';
     } else if (length > 1 || c < 0x80) {
       out += text.substr(0, length);
@@ -94,26 +76,6 @@ std::string printable(std::string_view text) {
     text.remove_prefix(length);
   }
   return out;
-}
-
-// A name as the log shows it: its CP437 bytes as the glyphs they are, in
-// UTF-8 (a name that happens to be valid UTF-8 is still CP437).
-std::string logName(std::string_view cp437) {
-  std::string out;
-  for (const char b : cp437) {
-    const auto u = static_cast<std::uint8_t>(b);
-    if (u < 0x20 || u == 0x7F)
-      out += ' ';
-    else
-      appendUtf8(out, cp437ToUnicode(u));
-  }
-  return out;
-}
-
-std::string bbsTypeName(BbsType type) {
-  for (const auto& t : bbsTypeNames)
-    if (t.type == type) return std::string(t.name);
-  return std::to_string(static_cast<int>(type));
 }
 
 void logEnd(Context& ctx) {
@@ -130,19 +92,16 @@ void logEnd(Context& ctx) {
 
 }  // namespace
 
-std::string linkName(const Context& ctx) {
-  if (ctx.door.localMode) return "local";
-  if (!ctx.link.link.empty()) return describeLink(ctx.link);
-  LinkOptions com = ctx.link;
-  com.link = LinkAddress();
-  return "COM" + std::to_string(ctx.door.comPort) + describeLink(com);
-}
-
-std::string playerName(const DoorInfo& door) {
-  std::string player = door.userFirstName.str();
-  if (!door.userLastName.empty()) player += " " + door.userLastName.str();
-  if (!door.callerTag.empty()) player = "[" + door.callerTag.str() + "]" + player;
-  return player;
+std::string loggedName(std::string_view cp437) {
+  std::string out;
+  for (const char b : cp437) {
+    const auto u = static_cast<std::uint8_t>(b);
+    if (isControlCharacter(u))
+      out += ' ';
+    else
+      appendUtf8(out, cp437ToUnicode(u));
+  }
+  return out;
 }
 
 std::string sessionLogLine(Context& ctx, std::string_view text) {
@@ -187,20 +146,6 @@ void logStartupFailure(Context& ctx, std::string_view message, std::string_view 
 void logFailure(Context& ctx, std::string_view message, std::string_view searched) {
   logAndTell(ctx, "failure", message, searched);
 }
-
-void logSessionStart(Context& ctx) {
-  const DoorInfo& door = ctx.door;
-  // A served caller whom his link does not name is asked after this line;
-  // logCallerNamed gives his name then.
-  const std::string player = door.askCallerName ? std::string("(asked at logon)") : playerName(door);
-  std::string text = "start: link " + linkName(ctx) + ", BBS type " + bbsTypeName(door.bbsType);
-  text += ", drop file " + (ctx.sessionLog.dropFile.empty() ? std::string("none") : ctx.sessionLog.dropFile);
-  text += ", player " + (player.empty() ? std::string("unknown") : logName(player));
-  text += ", " + std::to_string(door.minutesLeft) + " minutes";
-  logEvent(ctx, text);
-}
-
-void logCallerNamed(Context& ctx) { logEvent(ctx, "player: " + logName(playerName(ctx.door))); }
 
 void noteEndReason(Context& ctx, EndReason reason) {
   if (ctx.sessionLog.endReason == EndReason::none) ctx.sessionLog.endReason = reason;

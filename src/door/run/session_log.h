@@ -12,7 +12,6 @@
 namespace bh {
 
 struct Context;
-struct DoorInfo;
 
 inline constexpr const char* defaultSessionLog = "BHOLT.LOG";
 
@@ -35,12 +34,10 @@ struct SessionLog {
 // taken as CP437.
 void logEvent(Context& ctx, std::string_view text);
 
-// The caller's link as the log and the monitor list name it: "local", the
-// link option ("fd:3,telnet", "stdio,rlogin") or the COM port.
-std::string linkName(const Context& ctx);
-// The player as the log and the monitor list name him: first and last name,
-// with "[TAG]" before them for a door server's caller from another BBS.
-std::string playerName(const DoorInfo& door);
+// A name as the log shows it: its CP437 bytes as the glyphs they are, in
+// UTF-8 (a name that happens to be valid UTF-8 is still CP437), control
+// characters as spaces.
+std::string loggedName(std::string_view cp437);
 
 // The line logEvent writes, without its line end.
 std::string sessionLogLine(Context& ctx, std::string_view text);
@@ -52,11 +49,6 @@ void logStartupFailure(Context& ctx, std::string_view message, std::string_view 
 // "failure: MESSAGE (SEARCHED)" for a failure that ends the run once it has
 // started (a data file missing); told on standard error like a start-up failure.
 void logFailure(Context& ctx, std::string_view message, std::string_view searched = {});
-
-// "start: ..." with the link, the BBS type, the drop file, the player and his minutes.
-void logSessionStart(Context& ctx);
-// "player: NAME", once a caller who was asked his name at logon has given it.
-void logCallerNamed(Context& ctx);
 
 // How the run is ending; the first reason noted counts.
 void noteEndReason(Context& ctx, EndReason reason);

@@ -10,10 +10,12 @@
 #include "door/io/serial_layer.h"
 #include "door/dropfiles/server_caller.h"
 #include "door/run/session_log.h"
+#include "door/io/caller_wait.h"
 #include "door/io/colour_output.h"
 #include "door/io/idle_wait.h"
 #include "door/io/key_input.h"
 #include "door/io/line_editor.h"
+#include "door/start/session_start_log.h"
 #include "platform/clock.h"
 #include "platform/idle.h"
 
@@ -37,20 +39,19 @@ constexpr std::size_t maxAnswerLength = 60;  // a first and a last name of 30 ea
 std::string readCallerLine(Context& ctx) {
   SerialLayer& port = ctx.serial();
   std::string line;
-  std::uint64_t lastKey = ctx.clock().microseconds();
-  const std::uint64_t bound = std::uint64_t{callerLogonWaitMs} * 1000;
+  CallerDeadline untilNextKey(ctx, callerLogonWaitMs);
   for (;;) {
-    if (!port.commCarrier()) carrierLost(ctx);
-    const std::uint8_t key = callerLineKey(ctx);
-    if (key == 0) {
+    std::uint8_t key = 0;
+    const bool typed = waitOnCaller(ctx, untilNextKey, [&] {
+      if (!port.commCarrier()) carrierLost(ctx);
       // A byte that made no key (a dropped cursor key) costs no wait.
-      if (port.commCharsWaiting()) continue;
-      if (ctx.clock().microseconds() - lastKey >= bound) noNameGiven(ctx);
-      flushBeforeWait(ctx);
-      if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(sliceMs);
-      continue;
-    }
-    lastKey = ctx.clock().microseconds();
+      do {
+        key = callerLineKey(ctx);
+      } while (key == 0 && port.commCharsWaiting());
+      return key != 0;
+    }, sliceMs);
+    if (!typed) noNameGiven(ctx);
+    untilNextKey.restart();
     const LineEdit edit = editLine(line, maxAnswerLength, key);
     if (!edit.echo.empty()) doorWrite(ctx, edit.echo);
     if (edit.done) {

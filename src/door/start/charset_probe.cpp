@@ -7,6 +7,7 @@
 
 #include "context.h"
 #include "door/io/serial_layer.h"
+#include "door/io/caller_wait.h"
 #include "door/io/colour_output.h"
 #include "door/io/cursor_keys.h"
 #include "door/io/idle_wait.h"
@@ -30,25 +31,17 @@ std::optional<CursorReport> awaitReport(Context& ctx) {
   SerialLayer& port = ctx.serial();
   CursorKeyDecoder& decoder = ctx.keys.callerKeys;
   const std::uint32_t seen = decoder.reportsSeen();
-  Clock& clock = ctx.clock();
-  const std::uint64_t deadline = clock.microseconds() + answerWaitMs * 1000ULL;
+  CallerDeadline deadline(ctx, answerWaitMs);
   flushBeforeWait(ctx);  // the request goes out now
-  for (;;) {
+  const bool answered = waitOnCaller(ctx, deadline, [&] {
     if (!port.commCarrier()) carrierLost(ctx);
-    if (decoder.reportsSeen() != seen) return decoder.lastReport();
     // A caller typing far ahead leaves the rest in the port for the game.
-    if (decoder.roomForMore() && port.commCharsWaiting()) {
+    while (decoder.reportsSeen() == seen && decoder.roomForMore() && port.commCharsWaiting())
       decoder.take(port.commReceive());
-      continue;
-    }
-    const std::uint64_t now = clock.microseconds();
-    if (now >= deadline) return std::nullopt;
-    const int leftMs = static_cast<int>((deadline - now + 999) / 1000);
-    if (ctx.platform.idle != nullptr)
-      ctx.platform.idle->waitForInput(leftMs);
-    else
-      clock.delay(leftMs);
-  }
+    return decoder.reportsSeen() != seen;
+  });
+  if (!answered) return std::nullopt;
+  return decoder.lastReport();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "context.h"
+#include "door/io/local_writer.h"
 #include "door/run/clean_name.h"
 #include "door/config/control_file.h"
 #include "door/dropfiles/drop_file_reading.h"
@@ -16,6 +17,7 @@
 #include "door/io/serial_layer.h"
 #include "door/dropfiles/server_caller.h"
 #include "door/run/session_log.h"
+#include "door/start/session_start_log.h"
 #include "door/start/start_refusal.h"
 #include "door/io/ansi_render.h"
 #include "door/start/caller_logon.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "context.h"
+#include "door/io/local_writer.h"
 #include "door/run/clean_name.h"
 #include "door/dropfiles/drop_file_reading.h"
 #include "door/dropfiles/drop_files.h"

@@ -7,6 +7,7 @@
 #include "door/run/session_log.h"
 #include "door/io/door_timers.h"
 #include "door/io/key_input.h"
+#include "door/start/session_start_log.h"
 #include "platform/clock.h"
 #include "platform/monitor_server.h"
 

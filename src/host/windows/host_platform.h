@@ -37,6 +37,7 @@ class ServicedIdle : public Idle {
     return wait_.addWakeSource(fd, events, std::move(handler));
   }
   void removeWakeSource(int id) override { wait_.removeWakeSource(id); }
+  void setWakeEvents(int id, short events) override { wait_.setWakeEvents(id, events); }
 
  private:
   win::WaitIdle& wait_;

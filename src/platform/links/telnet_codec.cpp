@@ -50,6 +50,12 @@ void TelnetCodec::onEvent(telnet_t* telnet, telnet_event_t* event, void* self) {
     case TELNET_EV_ERROR:
       codec->broken_ = true;
       break;
+    case TELNET_EV_COMPRESS:
+      // The door never offers compression (MCCP). libtelnet would inflate
+      // what follows a caller's unasked start marker, a few bytes becoming
+      // megabytes; the marker is taken as the protocol error it is instead.
+      if (event->compress.state == 1) codec->broken_ = true;
+      break;
     case TELNET_EV_WILL:  // the caller agrees to name his terminal: ask for it
       if (event->neg.telopt == TELNET_TELOPT_TTYPE && codec->askTerminalType_) telnet_ttype_send(telnet);
       break;
@@ -129,10 +135,16 @@ void TelnetCodec::decode(std::string_view in, std::string& out, std::string& rep
   if (caller_.terminalQuery == LinkCaller::TerminalQuery::asked) watchForRefusal(in);
   data_ = &out;
   send_ = &reply;
-  telnet_recv(telnet_, in.data(), in.size());
+  // A byte at a time, so a protocol error (a broken subnegotiation) starts
+  // the parser afresh at the very next byte: after it libtelnet would take
+  // nothing more of the read, and what the door got would depend on how
+  // the caller's bytes happened to be cut into reads.
+  for (const char c : in) {
+    telnet_recv(telnet_, &c, 1);
+    if (broken_) restartAfterError();
+  }
   data_ = nullptr;
   send_ = nullptr;
-  if (broken_) restartAfterError();
 }
 
 }  // namespace bh

@@ -38,6 +38,7 @@ class WaitIdle : public Idle {
   // a source is refused (id 0) and its owner plays on without it.
   int addWakeSource(int, short, WakeHandler) override { return 0; }
   void removeWakeSource(int) override {}
+  void setWakeEvents(int, short) override {}
 
  private:
   std::vector<void*> handles_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "door/run/program_exit.h"
+#include "door/start/session_start_log.h"
 #include "game/program_entry.h"
 #include "support/loopback_listener.h"
 #include "support/test_door.h"

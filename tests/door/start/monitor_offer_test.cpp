@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "door/io/key_input.h"
+#include "door/start/session_start_log.h"
 #include "platform/monitor_server.h"
 #include "support/scratch_folder.h"
 #include "support/test_door.h"
@@ -36,6 +37,9 @@ TEST(NodeHello, NamesThePlayerWithHisTagAndTheLinkWithItsMode) {
     d.ctx.door.userLastName = c.last;
     d.ctx.door.callerTag = c.tag;
     d.ctx.link.link = c.link;
+    // The mode given, as on a command line: left to the link's default, it
+    // would depend on what the test's own standard input is.
+    d.ctx.link.telnetChosen = true;
     d.ctx.link.rlogin = c.rlogin;
     const monitor::NodeHello hello = nodeHello(d.ctx);
     EXPECT_EQ(hello.player, c.player);

@@ -66,6 +66,23 @@ TEST(TelnetDecode, EndlessSubnegotiationLeavesTheStreamUsable) {
   EXPECT_EQ(door, bytes({'7', 255}));
 }
 
+// A caller's unasked start of compressed data (MCCP, IAC SB 86 IAC SE) is
+// not followed: the door never offered it, and inflating would let a few
+// bytes become megabytes. What follows reaches the door as it came, however
+// the bytes were cut into reads (in one read it was all lost).
+TEST(TelnetDecode, AnUnaskedCompressedStreamIsNotInflatedAndLosesNoKey) {
+  constexpr int compress2 = 86;
+  const std::string stream = bytes({'a', iac, sb, compress2, iac, se, 'z', 'z', '\r', '\n', 'k', 'e', 'y'});
+  for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+    TelnetCodec codec;
+    std::string door, reply;
+    codec.decode(stream.substr(0, cut), door, reply);
+    codec.decode(stream.substr(cut), door, reply);
+    EXPECT_EQ(door, "azz\rkey") << "cut at " << cut;
+    EXPECT_EQ(reply, "") << "cut at " << cut;
+  }
+}
+
 TEST(TelnetOpening, OffersCharacterModeAndTakesTheAnswersWithoutAReply) {
   struct Case {
     const char* what;
