@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "bench/bench_door.h"
+#include "platform/links/fd_link.h"
 
 int main() {
   using namespace bh;
@@ -19,7 +20,7 @@ int main() {
     std::size_t from = 0;
     for (auto& s : screens) {
       if (!caller.waitFor(s.prompt, from)) return;
-      FdLink* link = host.connection().opened();
+      auto* link = dynamic_cast<FdLink*>(host.connection().opened());
       if (link == nullptr) return;
       // The screen is complete once all the door wrote has arrived and its
       // count has caught up (a write returns a moment after its bytes land).

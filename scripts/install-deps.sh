@@ -33,6 +33,11 @@ need=(
   libncurses-dev:arm64
   libtelnet-dev:arm64
   libgtest-dev:arm64
+  # The Windows door (scripts/test-windows.sh): the cross compiler, Wine, zip.
+  g++-mingw-w64-x86-64-posix
+  wine
+  wine64
+  zip
 )
 updated=no
 # The arm64 packages come from the same mirror once dpkg knows the architecture.

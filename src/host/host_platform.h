@@ -12,6 +12,11 @@
 // console runs headless and there are no local keys.
 #pragma once
 
+#ifdef _WIN32
+// The same run wired on Windows: its own header, the same HostPlatform.
+#include "host/windows/host_platform.h"
+#else
+
 #include <memory>
 
 #include "platform/console_view.h"
@@ -119,3 +124,5 @@ class HostPlatform {
 };
 
 }  // namespace bh
+
+#endif  // _WIN32

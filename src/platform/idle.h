@@ -1,9 +1,12 @@
 // Giving the processor away while the door has nothing to do.
 #pragma once
 
-#include "platform/wake_sources.h"
+#include <functional>
 
 namespace bh {
+
+// Runs inside a wait when a wake source saw one of its events.
+using WakeHandler = std::function<void(short revents)>;
 
 class Idle {
  public:

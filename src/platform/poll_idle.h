@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/idle.h"
+#include "platform/wake_sources.h"
 
 namespace bh {
 

@@ -13,7 +13,11 @@ std::tm localNow(long* microsecondsOut) {
   auto since = now.time_since_epoch();
   std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &t);
+#else
   localtime_r(&t, &tm);
+#endif
   if (microsecondsOut) {
     *microsecondsOut = static_cast<long>(
         std::chrono::duration_cast<std::chrono::microseconds>(since).count() % 1000000);

@@ -36,7 +36,8 @@ bool WakeSources::empty(SourceKind kind) const {
 void WakeSources::appendTo(std::vector<pollfd>& set, bool withInput) const {
   // A source without a descriptor yet keeps its place with -1, which poll() skips.
   for (const Source& s : sources_)
-    if (inSet(s, withInput)) set.push_back(pollfd{s.descriptor ? s.descriptor() : s.fd, s.events, 0});
+    if (inSet(s, withInput))
+      set.push_back(pollfd{static_cast<decltype(pollfd::fd)>(s.descriptor ? s.descriptor() : s.fd), s.events, 0});
 }
 
 bool WakeSources::dispatch(const std::vector<pollfd>& set, std::size_t first, bool withInput) {

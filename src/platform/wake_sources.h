@@ -12,15 +12,19 @@
 //   idle.removeWakeSource(id);
 #pragma once
 
+#ifdef _WIN32
+#include <winsock2.h>  // pollfd and the POLL event bits
+#else
 #include <poll.h>
+#endif
 
 #include <cstddef>
-#include <functional>
 #include <vector>
+
+#include "platform/idle.h"
 
 namespace bh {
 
-using WakeHandler = std::function<void(short revents)>;
 // A descriptor asked for at every wait (one that is opened later or
 // replaced); negative while there is none.
 using DescriptorOf = std::function<int()>;

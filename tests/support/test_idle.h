@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/idle.h"
+#include "platform/wake_sources.h"
 
 namespace bh {
 
@@ -43,7 +44,7 @@ class TestIdle : public Idle {
   void setWakeEvents(int id, short events) override { sources_.setEvents(id, events); }
 
   // The next wait finds fd ready with these events.
-  void ready(int fd, short revents) { readyFds_.push_back(pollfd{fd, 0, revents}); }
+  void ready(int fd, short revents) { readyFds_.push_back(pollfd{static_cast<decltype(pollfd::fd)>(fd), 0, revents}); }
   const WakeSources& wakeSources() const { return sources_; }
 
   long waits() const { return waits_; }

@@ -5,7 +5,7 @@
 
 namespace bh {
 
-FdLink* CallerLink::open() {
+Connection* CallerLink::open() {
   if (tried_) return link_.get();
   tried_ = true;
   OpenedLink opened = openLink(where_());
@@ -20,22 +20,22 @@ FdLink* CallerLink::open() {
 }
 
 bool CallerLink::connected() {
-  FdLink* link = open();
+  Connection* link = open();
   return link != nullptr && !hangUpSignalled() && link->connected();
 }
 
 bool CallerLink::byteWaiting() {
-  FdLink* link = open();
+  Connection* link = open();
   return link != nullptr && link->byteWaiting();
 }
 
 int CallerLink::readByte() {
-  FdLink* link = open();
+  Connection* link = open();
   return link != nullptr ? link->readByte() : -1;
 }
 
 void CallerLink::writeByte(std::uint8_t byte) {
-  if (FdLink* link = open()) link->writeByte(byte);
+  if (Connection* link = open()) link->writeByte(byte);
 }
 
 void CallerLink::flush() {
@@ -52,16 +52,16 @@ void CallerLink::inputReady() {
 int CallerLink::inputDescriptor() const { return link_ != nullptr ? link_->inputDescriptor() : -1; }
 
 void CallerLink::setSpeed(std::int32_t bitsPerSecond) {
-  if (FdLink* link = open()) link->setSpeed(bitsPerSecond);
+  if (Connection* link = open()) link->setSpeed(bitsPerSecond);
 }
 
 LinkCaller CallerLink::linkCaller() {
-  FdLink* link = open();
+  Connection* link = open();
   return link != nullptr ? link->linkCaller() : LinkCaller{};
 }
 
 void CallerLink::useUtf8(bool on) {
-  if (FdLink* link = open()) link->useUtf8(on);
+  if (Connection* link = open()) link->useUtf8(on);
 }
 
 }  // namespace bh

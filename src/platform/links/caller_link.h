@@ -13,7 +13,6 @@
 #include <string>
 
 #include "platform/connection.h"
-#include "platform/links/fd_link.h"
 #include "platform/links/link_options.h"
 
 namespace bh {
@@ -37,14 +36,14 @@ class CallerLink : public Connection {
   std::string failure() const override { return failure_; }
 
   // The link the caller is on, once opened (null before, or when it failed).
-  FdLink* opened() { return link_.get(); }
+  Connection* opened() { return link_.get(); }
   // Opens it now if it has not been tried yet.
-  FdLink* open();
+  Connection* open();
 
  private:
   std::function<LinkOptions()> where_;
   std::function<void(const std::string&)> tellFailure_;
-  std::unique_ptr<FdLink> link_;
+  std::unique_ptr<Connection> link_;
   bool tried_ = false;
   std::string failure_;
 };

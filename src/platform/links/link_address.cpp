@@ -1,8 +1,12 @@
 #include "platform/links/link_address.h"
 
+#ifdef _WIN32
+#include "platform/windows/win_text.h"
+#else
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <charconv>
@@ -36,6 +40,10 @@ std::optional<int> wholeNumber(std::string_view text) {
   return value;
 }
 
+#ifdef _WIN32
+// A handle (standard input's for 0) that Winsock knows as a stream socket.
+bool isTcpSocket(int fd) { return win::isStreamSocket(fd); }
+#else
 bool isTcpSocket(int fd) {
   int domain = 0;
   int type = 0;
@@ -45,6 +53,7 @@ bool isTcpSocket(int fd) {
   if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0) return false;
   return (domain == AF_INET || domain == AF_INET6) && type == SOCK_STREAM;
 }
+#endif
 
 }  // namespace
 

@@ -1,17 +1,18 @@
 // Opening the caller's link from its text: stdio, fd:N, tcp:HOST:PORT or
-// serial:DEVICE, with telnet and the character set stacked on as chosen.
+// serial:DEVICE, with telnet and the character set stacked on as chosen. On
+// Windows fd:N is an inherited handle, and serial lines are not there yet.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "platform/links/fd_link.h"
+#include "platform/connection.h"
 #include "platform/links/link_options.h"
 
 namespace bh {
 
 struct OpenedLink {
-  std::unique_ptr<FdLink> connection;  // null when the link could not be opened
+  std::unique_ptr<Connection> connection;  // null when the link could not be opened
   std::string failure;                 // then: a line naming the link and the system's reason
 };
 

@@ -1,4 +1,4 @@
-// Telnet (RFC 854) on the caller's link, through libtelnet: a 255 byte is sent
+// Telnet (RFC 854) on the caller's link, through libtelnet on Linux: a 255 byte is sent
 // doubled; incoming commands and negotiations, SB ... SE included, never reach
 // the door; IAC IAC is the byte 255; CR NUL and CR LF are one CR. Options the
 // door does not speak are refused; ECHO, SUPPRESS-GO-AHEAD and BINARY are
@@ -20,8 +20,10 @@
 #include "platform/links/link_caller.h"
 #include "platform/links/link_codec.h"
 
+#ifndef _WIN32
 struct telnet_t;
 union telnet_event_t;
+#endif
 
 namespace bh {
 
@@ -41,6 +43,14 @@ class TelnetCodec : public LinkCodec {
   const LinkCaller* caller() const override { return askTerminalType_ ? &caller_ : nullptr; }
 
  private:
+#ifdef _WIN32
+  // Where the host has no libtelnet (a Windows build) the protocol is the
+  // door's own, with the same behaviour (telnet_codec_windows.cpp).
+  struct Engine;
+  std::unique_ptr<Engine> engine_;
+  bool askTerminalType_ = false;
+  LinkCaller caller_;  // the terminal type, once answered
+#else
   static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);
   void takeData(std::string_view data);
   void takeTerminalType(std::string_view name);
@@ -55,6 +65,7 @@ class TelnetCodec : public LinkCodec {
   bool askTerminalType_ = false;
   LinkCaller caller_;            // the terminal type, once answered
   enum class Refusal { data, iac, wont } refusal_ = Refusal::data;  // how far a WONT TERMINAL-TYPE has come
+#endif
 };
 
 }  // namespace bh

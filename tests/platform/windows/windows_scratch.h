@@ -1,0 +1,105 @@
+// Helpers of the Windows tests: a fresh folder of its own under the
+// temporary directory for one test, removed with all it holds at the end,
+// and a pair of connected loopback sockets.
+#pragma once
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "platform/windows/win_text.h"
+
+namespace bh::wintest {
+
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("bh-" + name + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    if (!std::filesystem::create_directory(path_)) throw std::runtime_error("cannot make " + path_.string());
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string string() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Two ends of one loopback TCP connection; closed at the end unless taken.
+struct SocketPair {
+  SOCKET caller = INVALID_SOCKET;  // the caller's end
+  SOCKET door = INVALID_SOCKET;    // the end a BBS would hand the door
+
+  SocketPair() {
+    if (!win::winsockReady()) throw std::runtime_error("no Winsock");
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof at;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+      throw std::runtime_error("no loopback listener");
+    caller = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (connect(caller, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) throw std::runtime_error("no connect");
+    door = accept(listener, nullptr, nullptr);
+    closesocket(listener);
+    if (door == INVALID_SOCKET) throw std::runtime_error("no accept");
+    // Only what a test hands on by a duplicate reaches a child: a caller's
+    // end inherited by the door would keep the connection open after the
+    // caller closes it.
+    SetHandleInformation(reinterpret_cast<HANDLE>(caller), HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(reinterpret_cast<HANDLE>(door), HANDLE_FLAG_INHERIT, 0);
+  }
+  ~SocketPair() {
+    closeCaller();
+    if (door != INVALID_SOCKET) closesocket(door);
+  }
+  SocketPair(const SocketPair&) = delete;
+  SocketPair& operator=(const SocketPair&) = delete;
+
+  void closeCaller() {
+    if (caller != INVALID_SOCKET) closesocket(caller);
+    caller = INVALID_SOCKET;
+  }
+
+  void send(const std::string& bytes) const { ::send(caller, bytes.data(), static_cast<int>(bytes.size()), 0); }
+
+  // What the caller receives within ms milliseconds, appended to seen, until
+  // seen holds marker; true when it does.
+  bool receiveUntil(std::string& seen, const std::string& marker, int ms) const {
+    const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(ms);
+    while (seen.find(marker) == std::string::npos) {
+      const ULONGLONG now = GetTickCount64();
+      if (now >= until) return false;
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(caller, &readable);
+      const long left = static_cast<long>(until - now);
+      timeval limit{left / 1000, (left % 1000) * 1000};
+      if (select(0, &readable, nullptr, nullptr, &limit) <= 0) continue;
+      char buffer[4096];
+      const int n = recv(caller, buffer, sizeof buffer, 0);
+      if (n <= 0) return false;
+      seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+};
+
+}  // namespace bh::wintest
