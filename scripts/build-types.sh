@@ -6,7 +6,7 @@
 # sanitizer build, so each compiler checks the tests' code once.
 #   scripts/build-types.sh [PREFIX] [SKIP...]
 # SKIP names a build that is made elsewhere already, as NAME-TYPE (CI skips
-# gcc-RelWithDebInfo: that is its normal build).
+# gcc-RelWithDebInfo and clang-RelWithDebInfo: its normal and sanitizer builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=${1:-build-types}
