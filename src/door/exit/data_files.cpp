@@ -7,6 +7,7 @@
 // has to wait sleeps in the kernel instead of polling.
 #include "door/exit/data_files.h"
 
+#include "door/exit/exit_procedure.h"
 #include "door/io/local_writer.h"
 #include "door/run/program_exit.h"
 
@@ -38,17 +39,8 @@ constexpr int staleAfterWaits = 9;
 // lock alone, which still keeps the nodes apart.
 constexpr int maxLockFileWaits = 600;
 // Lock files that vanish and reappear between passes; bounded for the same reason.
-constexpr int maxLockPasses = 50;
-// The kernel lock another process holds is tried again every busyWaitMs for
-// as long as the five opens a second apart of a data file take (5 s). No node
-// holds it for more than a few milliseconds, so the steps are short; one that
-// holds it longer is stopped or is another program, and waiting on would
-// stall this caller.
-constexpr int busyWaitMs = 10;
-constexpr int maxBusyWaits = 500;
+constexpr int maxLockFilePasses = 50;
 constexpr int lockFileErrorCode = 1;
-
-constexpr std::string_view logName = "BHOLT.ERR";
 
 std::string lockKey(std::string_view lockName) {
   std::string k(lockName);
@@ -96,13 +88,13 @@ bool takeLock(Context& ctx, const std::string& lockName) {
   int waits = 0;
   int busyWaits = 0;
   bool broken = false;
-  for (int pass = 0; pass < maxLockPasses;) {
+  for (int pass = 0; pass < maxLockFilePasses;) {
     errno = 0;
     LockAttempt attempt = ctx.files().tryLockExclusive(lockName);
     const int error = errno;
     if (attempt.busy) {
-      if (++busyWaits > maxBusyWaits) return false;
-      lockWaitStep(ctx, busyWaitMs);
+      if (++busyWaits > maxLockBusyWaits) return false;
+      lockWaitStep(ctx, lockBusyWaitMs);
       continue;
     }
     if (!attempt.lock) lockFileUnusable(ctx, lockName, error);
@@ -141,7 +133,7 @@ bool lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
     unlockDataFile(ctx, name);
     localLine(ctx, std::string(name) + " does not exist!");
     logFailure(ctx, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
-    ctx.files().append(logName, std::string(name) + " Did Not Exist!\r\n");
+    ctx.files().append(errorLogName, std::string(name) + " Did Not Exist!\r\n");
     endProgram(0);
   }
   return true;
