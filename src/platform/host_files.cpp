@@ -91,6 +91,10 @@ bool isLink(const std::string& path) {
 
 }  // namespace
 
+std::string processFolder() {
+  char buffer[4096];
+  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
+}
 
 HostFileSystem::HostFileSystem(std::string root) : root_(root.empty() ? "." : std::move(root)) {}
 

@@ -43,6 +43,11 @@ class HostFileSystem : public FileSystem {
   mutable std::map<std::string, std::string> otherCase_;
 };
 
+// The process's current folder by its full path ("." when the system cannot
+// say): the root a run's files are named from, so that the paths in messages
+// and in the session log say where a file was looked for.
+std::string processFolder();
+
 // The DOS name with "/" separators and a leading drive letter dropped.
 std::string normaliseDosName(std::string_view name);
 

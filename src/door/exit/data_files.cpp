@@ -14,6 +14,7 @@
 // apart, a node of an older version that takes no turn included.
 #include "door/exit/data_files.h"
 
+#include "door/exit/exit_procedure.h"
 #include "door/io/local_writer.h"
 #include "door/run/program_exit.h"
 
@@ -45,21 +46,12 @@ constexpr int staleAfterWaits = 9;
 // lock alone, which still keeps the nodes apart.
 constexpr int maxLockFileWaits = 600;
 // Lock files that vanish and reappear between passes; bounded for the same reason.
-constexpr int maxLockPasses = 50;
-// The kernel lock another process holds is tried again every busyWaitMs for
-// as long as the five opens a second apart of a data file take (5 s). No node
-// holds it for more than a few milliseconds, so the steps are short; one that
-// holds it longer is stopped or is another program, and waiting on would
-// stall this caller.
-constexpr int busyWaitMs = 10;
-constexpr int maxBusyWaits = 500;
+constexpr int maxLockFilePasses = 50;
 // A turn at a data file is waited for in steps this long, the carrier
 // watched between them; each step counts as that many busy waits, so that a
 // turn and the lock after it share the same five seconds.
 constexpr int turnStepMs = 100;
 constexpr int lockFileErrorCode = 1;
-
-constexpr std::string_view logName = "BHOLT.ERR";
 
 std::string lockKey(std::string_view lockName) {
   std::string k(lockName);
@@ -88,7 +80,7 @@ void lockWaitStep(Context& ctx, int ms = lockWaitMs) {
 // used up for a kernel lock held on it, and its own for a lock file left
 // without one.
 void takeTurn(Context& ctx, std::string_view name, const std::string& key, int& busyWaits) {
-  while (busyWaits < maxBusyWaits) {
+  while (busyWaits < maxLockBusyWaits) {
     lockWaitCheck(ctx);
     LockAttempt turn = ctx.files().lockFileItself(name, turnStepMs);
     if (turn.lock) {
@@ -96,7 +88,7 @@ void takeTurn(Context& ctx, std::string_view name, const std::string& key, int& 
       return;
     }
     if (!turn.busy) return;
-    busyWaits += turnStepMs / busyWaitMs;
+    busyWaits += turnStepMs / lockBusyWaitMs;
   }
 }
 
@@ -129,13 +121,13 @@ bool waitForLockFile(Context& ctx, const std::string& lockName, int& waits, bool
 bool takeLock(Context& ctx, const std::string& lockName, int busyWaits) {
   int waits = 0;
   bool broken = false;
-  for (int pass = 0; pass < maxLockPasses;) {
+  for (int pass = 0; pass < maxLockFilePasses;) {
     errno = 0;
     LockAttempt attempt = ctx.files().tryLockExclusive(lockName);
     const int error = errno;
     if (attempt.busy) {
-      if (++busyWaits > maxBusyWaits) return false;
-      lockWaitStep(ctx, busyWaitMs);
+      if (++busyWaits > maxLockBusyWaits) return false;
+      lockWaitStep(ctx, lockBusyWaitMs);
       continue;
     }
     if (!attempt.lock) lockFileUnusable(ctx, lockName, error);
@@ -182,7 +174,7 @@ bool lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
     unlockDataFile(ctx, name);
     localLine(ctx, std::string(name) + " does not exist!");
     logFailure(ctx, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
-    ctx.files().append(logName, std::string(name) + " Did Not Exist!\r\n");
+    ctx.files().append(errorLogName, std::string(name) + " Did Not Exist!\r\n");
     endProgram(0);
   }
   return true;

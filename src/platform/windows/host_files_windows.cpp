@@ -233,6 +233,12 @@ LockAttempt lockWithPasses(const HostFileSystem& files, std::string_view name, b
 
 }  // namespace
 
+std::string processFolder() {
+  wchar_t buffer[MAX_PATH];
+  const DWORD n = GetCurrentDirectoryW(MAX_PATH, buffer);
+  return n > 0 && n < MAX_PATH ? win::narrow(std::wstring_view(buffer, n)) : std::string(".");
+}
+
 HostFileSystem::HostFileSystem(std::string root) : root_(root.empty() ? "." : std::move(root)) {}
 
 std::string HostFileSystem::resolve(std::string_view name) const {
