@@ -124,7 +124,7 @@ std::string ownFilePath(const std::string& root, std::string_view name) {
   return root == "/" ? "/" + std::string(name) : root + "/" + std::string(name);
 }
 
-void ignoreSignal(int) {}
+void endLockSleep(int) {}
 
 // flock(LOCK_EX) that sleeps at most waitMs: a timer's signal, repeated
 // every millisecond after the first so that one arriving just before the
@@ -134,7 +134,7 @@ bool flockWithin(int fd, int waitMs) {
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
   if (errno != EWOULDBLOCK || waitMs <= 0) return false;
   struct sigaction quiet {}, before {};
-  quiet.sa_handler = ignoreSignal;  // no SA_RESTART: the sleep must end
+  quiet.sa_handler = endLockSleep;  // no SA_RESTART: the sleep must end
   sigemptyset(&quiet.sa_mask);
   if (::sigaction(SIGALRM, &quiet, &before) != 0) return false;
   sigset_t alarm, mask;
