@@ -8,7 +8,6 @@ list(REMOVE_ITEM BH_CORE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/main.cpp)
 
 set(BH_POSIX_ONLY_SOURCES
     src/host/host_platform.cpp
-    src/host/record_tools_platform.cpp
     src/platform/host_file_lock.cpp
     src/platform/host_files.cpp
     src/platform/host_log_file.cpp

@@ -23,7 +23,7 @@ if(BH_TESTS)
   enable_testing()
   set(BH_GTEST_SOURCE /usr/src/googletest CACHE PATH "googletest's sources (Debian's libgtest-dev)")
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   add_subdirectory(${BH_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL)
 
@@ -39,7 +39,7 @@ if(BH_TESTS)
        tests/door/config/long_options_test.cpp)
   add_executable(brambleholt_tests ${BH_WINDOWS_TESTS})
   target_include_directories(brambleholt_tests PRIVATE tests)
-  target_link_libraries(brambleholt_tests PRIVATE bh_core gtest gmock gtest_main)
+  target_link_libraries(brambleholt_tests PRIVATE bh_core gtest gtest_main)
   # The whole-door tests start the real program.
   target_compile_definitions(brambleholt_tests PRIVATE BH_DOOR_BINARY="$<TARGET_FILE:brambleholt>"
                              BH_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
@@ -47,4 +47,10 @@ if(BH_TESTS)
   # As in the Linux build: GCC 12's false -Wmaybe-uninitialized inside
   # <string> for the tests' tables of cases.
   target_compile_options(brambleholt_tests PRIVATE -Wno-maybe-uninitialized)
+  # The code under test is built as it ships (Release); the tests' own code
+  # and GoogleTest are compiled without optimisation, which is most of what
+  # this build costs to compile and changes nothing they check.
+  target_compile_options(brambleholt_tests PRIVATE -O0)
+  target_compile_options(gtest PRIVATE -O0)
+  target_compile_options(gtest_main PRIVATE -O0)
 endif()

@@ -77,29 +77,38 @@ target_path() {
 }
 
 status=0
+# The room of each include's target, looked up once.
+declare -A room_of_target
 for rule in "${rules[@]}"; do
   layer=${rule%%:*}
   allowed="$layer ${rule#*:}"
   [ -e "$src/$layer" ] || continue
-  while IFS= read -r -d '' file; do
-    # A folder inside this room that is a room of its own has its own rule.
-    room_of "${file#"$src"/}"
-    [ "$room" = "$layer" ] || continue
-    line=0
-    while IFS= read -r text; do
-      line=$((line + 1))
-      [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
-      path=${BASH_REMATCH[1]}
-      target_path "$file" "$path"
+  # Only the include lines are read (by grep, as FILE:LINE:TEXT): reading
+  # every line of every file in the shell made the check take a second.
+  last_file=""
+  while IFS=: read -r file line text; do
+    if [ "$file" != "$last_file" ]; then
+      last_file=$file
+      # A folder inside this room that is a room of its own has its own rule.
+      room_of "${file#"$src"/}"
+      in_layer=$room
+    fi
+    [ "$in_layer" = "$layer" ] || continue
+    [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
+    path=${BASH_REMATCH[1]}
+    target_path "$file" "$path"
+    to=${room_of_target[$target]-}
+    if [ -z "${room_of_target[$target]+set}" ]; then
       room_of "$target"
       to=$room
-      [ -n "$to" ] || continue
-      if ! allows "$allowed" "$to"; then
-        echo "$file:$line: includes \"$path\": $layer must not include from $to" >&2
-        status=1
-      fi
-    done <"$file"
-  done < <(find "$src/$layer" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
+      room_of_target[$target]=$room
+    fi
+    [ -n "$to" ] || continue
+    if ! allows "$allowed" "$to"; then
+      echo "$file:$line: includes \"$path\": $layer must not include from $to" >&2
+      status=1
+    fi
+  done < <(grep -rnHE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$src/$layer" || true)
 done
 [ $status -eq 0 ] && echo "layers: every include points down"
 exit $status

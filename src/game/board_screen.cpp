@@ -62,11 +62,6 @@ const FaceCard* faceCardFor(char letter) {
   return nullptr;
 }
 
-void writeAt(Context& ctx, int column, int row, std::string_view codedText) {
-  doorGoto(ctx, column, row);
-  codedWrite(ctx, codedText);
-}
-
 void drawBoxBottom(Context& ctx) {
   setBack(ctx, blue);
   codedWrite(ctx, boxBottom);
@@ -83,6 +78,11 @@ void drawFaceLabels(Context& ctx, int x, int y) {
 std::string_view cornerGap(const Context& ctx) { return ctx.game.tenShown ? "    " : "     "; }
 
 }  // namespace
+
+void writeAt(Context& ctx, int column, int row, std::string_view codedText) {
+  doorGoto(ctx, column, row);
+  codedWrite(ctx, codedText);
+}
 
 void drawMainScreen(Context& ctx) {
   doorClearScreen(ctx);

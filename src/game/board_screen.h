@@ -3,11 +3,15 @@
 // deck.h) unless a routine says otherwise.
 #pragma once
 
+#include <string_view>
+
 namespace bh {
 
 struct Context;
 
 void drawMainScreen(Context& ctx);
+// Colour-coded text at (column, row).
+void writeAt(Context& ctx, int column, int row, std::string_view codedText);
 void drawBoardBoxes(Context& ctx);
 // (x, y) is the box's top left corner.
 void drawSlotBox(Context& ctx, int x, int y);

@@ -23,8 +23,8 @@ namespace bh {
 
 namespace {
 
-constexpr int promptRow = 22;
-constexpr int promptColumn = 30;
+constexpr int questionRow = 22;
+constexpr int questionColumn = 30;
 constexpr int boxColumn = 30;
 constexpr int animationStepMs = 250;
 constexpr int animationLaps = 4;
@@ -167,7 +167,7 @@ void gameOver(Context& ctx) {
 void playAgainPrompt(Context& ctx) {
   GameState& game = ctx.game;
   if (game.quitRequested || game.restartRequested) return;
-  doorGoto(ctx, promptColumn, promptRow);
+  doorGoto(ctx, questionColumn, questionRow);
   codedWrite(ctx, "`$Play Again? (Y/n)");
   if (hotKey(ctx, keySet("\rNY")) == 'N') {
     confirmQuit(ctx);
@@ -178,31 +178,31 @@ void playAgainPrompt(Context& ctx) {
   game.quitRequested = false;
   game.gameWon = false;
   drawBoardBoxes(ctx);
-  doorGoto(ctx, promptColumn, promptRow);
+  doorGoto(ctx, questionColumn, questionRow);
   clearMessageField(ctx);
 }
 
 void confirmQuit(Context& ctx) {
   GameState& game = ctx.game;
-  doorGoto(ctx, 21, promptRow);
+  doorGoto(ctx, 21, questionRow);
   doorClearEol(ctx);
-  doorGoto(ctx, promptColumn, promptRow);
+  doorGoto(ctx, questionColumn, questionRow);
   codedWrite(ctx, "`$Are you sure? (Y/n)");
   ctx.keys.helpPage = 7;
   if (hotKey(ctx, keySet("\rNY")) == 'N') {
     game.pairAvailable = true;
     game.quitRequested = false;
     game.cardPlaced = false;
-    doorGoto(ctx, promptColumn, promptRow);
+    doorGoto(ctx, questionColumn, questionRow);
     clearMessageField(ctx);
     return;
   }
   game.quitRequested = true;
   game.pairAvailable = false;
   loadScoreTable(ctx);
-  doorGoto(ctx, 28, promptRow);
+  doorGoto(ctx, 28, questionRow);
   codedWrite(ctx, "`$    Press Any Key    ");
-  doorGoto(ctx, 45, promptRow);
+  doorGoto(ctx, 45, questionRow);
   // Any key may go here, F2 for a chat included; nothing needs redrawing after one.
   ctx.keys.helpPage = 8;
   getKey(ctx);

@@ -11,6 +11,7 @@
 #include "game/game_state.h"
 #include "game/instructions.h"
 #include "game/pair_phase.h"
+#include "platform/keyboard.h"
 #include "records/hall_of_kings.h"
 #include "records/top_board.h"
 
@@ -18,7 +19,6 @@ namespace bh {
 
 namespace {
 
-constexpr std::uint8_t enterKey = 13;
 constexpr std::uint8_t fillPage = 6;
 constexpr int jack = 11, queen = 12, king = 13;
 
@@ -121,7 +121,7 @@ void fillPhase(Context& ctx) {
       if (beforeFirstPlacement(game)) loadScoreTable(ctx);
     } else if (key == 'H') {
       if (beforeFirstPlacement(game)) showHall(ctx);
-    } else if (key == '5' || key == enterKey) {
+    } else if (key == '5' || key == key::enter) {
       placeOnKey(ctx);
     }
     game.placementRejected = false;

@@ -10,13 +10,11 @@
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
 #include "door/io/text_format.h"
+#include "game/page_prompt.h"
 
 namespace bh {
 
 namespace {
-
-constexpr int screenWidth = 80;
-constexpr std::string_view pressEnter = "`$Press <ENTER> To Continue";
 
 // Texts are CP437: \xDF is the red bar that stands for the slot cursor.
 constexpr std::array<std::string_view, 4> rulesIntro = {

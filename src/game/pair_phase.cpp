@@ -11,18 +11,13 @@
 #include "game/end_of_game.h"
 #include "game/fill_phase.h"
 #include "game/game_state.h"
+#include "platform/keyboard.h"
 
 namespace bh {
 
 namespace {
 
-constexpr std::uint8_t enterKey = 13;
 constexpr int removableSum = 10;
-
-void writeAt(Context& ctx, int column, int row, std::string_view codedText) {
-  doorGoto(ctx, column, row);
-  codedWrite(ctx, codedText);
-}
 
 void emptySlot(GameState& game, int slot) {
   if (slot < 1 || slot > slotCount) return;
@@ -56,7 +51,7 @@ void pairPhase(Context& ctx) {
     if (!game.pairAvailable) clearMessageRows(ctx);
     if (isMoveKey(key)) {
       moveCursor(ctx, key);
-    } else if (key == '5' || key == enterKey) {
+    } else if (key == '5' || key == key::enter) {
       markCardAtCursor(ctx);
     } else if (key == 'Q') {
       confirmQuit(ctx);

@@ -9,6 +9,7 @@
 #include "door/io/key_input.h"
 #include "door/io/text_format.h"
 #include "game/game_state.h"
+#include "game/page_prompt.h"
 #include "platform/bounded_text.h"
 #include "platform/files.h"
 #include "platform/text_console.h"
@@ -20,12 +21,10 @@ namespace {
 constexpr std::string_view versionLine = "`!Version 1.13 ";
 constexpr std::string_view creditLine1 = "`0Brambleholt: Kings to the corners, pairs of ten off the board";
 constexpr std::string_view creditLine2 = "`9A card solitaire door, made for every BBS that keeps its lights on";
-constexpr std::string_view pressEnter = "`$Press <ENTER> To Continue";
 constexpr char endOfTextFile = '\x1A';  // DOS text files end at Ctrl-Z
 constexpr int titleWidth = 78;
-constexpr int screenWidth = 80;
 
-std::vector<std::string> splitLines(std::string_view data) {
+std::vector<std::string> pictureLines(std::string_view data) {
   if (auto eof = data.find(endOfTextFile); eof != std::string_view::npos) data = data.substr(0, eof);
   std::vector<std::string> lines;
   std::size_t pos = 0;
@@ -80,7 +79,7 @@ std::vector<std::string> loadScreenFile(Context& ctx, std::string_view baseName)
     tellUnreadablePicture(ctx, name, "cannot be read.");
   }
   checkOpenResult(ctx, "data", data.has_value());
-  std::vector<std::string> lines = splitLines(*data);
+  std::vector<std::string> lines = pictureLines(*data);
   unlockDataFile(ctx, name);
   return lines;
 }

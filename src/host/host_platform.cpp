@@ -21,15 +21,7 @@ namespace bh {
 
 namespace {
 
-constexpr const char* controllingTerminal = "/dev/tty";
 constexpr int linkFailurePauseMs = 3000;
-
-// The door's folder by its full path, so that the paths in messages and in
-// the session log say where a file was looked for.
-std::string currentFolder() {
-  char buffer[4096];
-  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
-}
 
 // A link that cannot be opened, on the local console: long enough to be read
 // before the door ends, as a driver's failure is.
@@ -140,7 +132,7 @@ std::uint8_t LocalTerminal::readKey() {
 }
 
 HostPlatform::HostPlatform(Context& ctx)
-    : files_(currentFolder()),
+    : files_(processFolder()),
       local_(ctx, poll_),
       connection_([&ctx] { return callerLinkOptions(ctx); },
                   [&ctx](const std::string& failure) { tellLinkFailure(ctx, failure); }),

@@ -1,8 +1,8 @@
-// The platform of a sysop's record command (--players, --check, ...) on
-// Linux: the console buffer the records layer writes its messages into, the
-// system clock, the current directory (the door's folder) as the DOS file
-// system, the session log, and the sysop's terminal on standard I/O. Building
-// it wires ctx.platform; it must outlive the run.
+// The platform of a sysop's record command (--players, --check, ...), on
+// Linux and on Windows: the console buffer the records layer writes its
+// messages into, the system clock, the current directory (the door's folder)
+// as the DOS file system, the session log, and the sysop's terminal on
+// standard I/O. Building it wires ctx.platform; it must outlive the run.
 #pragma once
 
 #include "platform/host_files.h"

@@ -18,10 +18,6 @@ namespace bh {
 
 namespace {
 
-// A lock a door holds is waited for as a door waits for it: tried every
-// 10 ms for five seconds.
-constexpr int busyWaitMs = 10;
-constexpr int maxBusyWaits = 500;
 constexpr std::size_t readPiece = 1 << 20;
 
 bool readWhole(OpenFile& file, std::string& out) {
@@ -72,12 +68,12 @@ DataFileState readQuietly(Context& ctx, std::string_view name, std::size_t recor
   for (int waits = 0;; ++waits) {
     LockAttempt attempt = ctx.files().tryLockExclusive(lockName);
     if (attempt.busy) {
-      if (waits == maxBusyWaits) {
+      if (waits == maxLockBusyWaits) {
         s.lockProblem = lockName + " has been held by another process for five seconds";
         readFile(ctx, s);  // read all the same: what is there is still worth a look
         return s;
       }
-      ctx.clock().delay(busyWaitMs);
+      ctx.clock().delay(lockBusyWaitMs);
       continue;
     }
     if (!attempt.lock) {

@@ -23,20 +23,15 @@ namespace bh {
 
 namespace {
 
-constexpr int readFailure = 100;
-constexpr int writeFailure = 101;
 constexpr std::size_t piece = 1 << 20;
-
-const SharedFile scores{scoreFileName, scoreRecordSize, scoresMissing, scoresOpenFailed};
-const SharedFile hall{hallFileName, hallRecordSize, hallMissing, hallOpenFailed};
 
 std::string wholeFile(OpenFile& file) {
   const std::int64_t size = file.size();
-  if (size < 0) raiseRunTimeFailure(readFailure);
+  if (size < 0) raiseRunTimeFailure(readFailureCode);
   std::string out(static_cast<std::size_t>(size), '\0');
   for (std::size_t at = 0; at < out.size(); at += piece) {
     if (!file.readAt(static_cast<std::int64_t>(at), out.data() + at, std::min(piece, out.size() - at)))
-      raiseRunTimeFailure(readFailure);
+      raiseRunTimeFailure(readFailureCode);
   }
   return out;
 }
@@ -49,10 +44,10 @@ void writeBack(OpenFile& file, const std::string& was, const std::string& mended
     from += recordSize;
   for (std::size_t at = from; at < mended.size(); at += piece) {
     if (!file.writeAt(static_cast<std::int64_t>(at), mended.data() + at, std::min(piece, mended.size() - at)))
-      raiseRunTimeFailure(writeFailure, std::strerror(errno));
+      raiseRunTimeFailure(writeFailureCode, std::strerror(errno));
   }
   if (mended.size() != was.size() && !file.truncate(static_cast<std::int64_t>(mended.size())))
-    raiseRunTimeFailure(writeFailure, std::strerror(errno));
+    raiseRunTimeFailure(writeFailureCode, std::strerror(errno));
 }
 
 const std::uint8_t* at(const std::string& bytes, std::size_t recordSize, std::int64_t i) {
@@ -155,8 +150,8 @@ std::string mendScores(const std::string& bytes, std::vector<HallRecord>& kings,
 
 std::vector<std::string> repairDataFiles(Context& ctx, const std::vector<DataFileState>& checked) {
   std::vector<std::string> done;
-  sharedFileAccess(ctx, hall, OpenMode::readWrite, [&](OpenFile& hallFile) {
-    sharedFileAccess(ctx, scores, OpenMode::readWrite, [&](OpenFile& scoreFile) {
+  sharedFileAccess(ctx, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
+    sharedFileAccess(ctx, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& scoreFile) {
       // Read again under the locks: doors may have played since the check.
       const std::string hallWas = wholeFile(hallFile);
       const std::string scoresWere = wholeFile(scoreFile);

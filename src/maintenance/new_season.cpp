@@ -7,6 +7,7 @@
 
 #include "context.h"
 #include "door/io/text_format.h"
+#include "door/run/program_exit.h"
 #include "maintenance/kept_copies.h"
 #include "maintenance/player_table.h"
 #include "maintenance/tool_run.h"
@@ -20,11 +21,6 @@
 namespace bh {
 
 namespace {
-
-constexpr int writeFailure = 101;
-
-const SharedFile scores{scoreFileName, scoreRecordSize, scoresMissing, scoresOpenFailed};
-const SharedFile hall{hallFileName, hallRecordSize, hallMissing, hallOpenFailed};
 
 std::string closingTopBoard(Context& ctx, const ScoreTable& table) {
   const CalendarDate d = ctx.clock().date();
@@ -45,13 +41,13 @@ std::string closingTopBoard(Context& ctx, const ScoreTable& table) {
 int newSeason(ToolRun& run) {
   Context& ctx = run.ctx;
   std::int64_t players = 0, kings = 0;
-  sharedFileAccess(ctx, hall, OpenMode::readOnly, [&](OpenFile& file) {
+  sharedFileAccess(ctx, sharedHallFile, OpenMode::readOnly, [&](OpenFile& file) {
     forEachRecord(file, hallRecordSize, [&](std::int64_t, const std::uint8_t* bytes) {
       kings += bytes[0] != 0;
       return true;
     });
   });
-  sharedFileAccess(ctx, scores, OpenMode::readOnly,
+  sharedFileAccess(ctx, sharedScoreFile, OpenMode::readOnly,
                    [&](OpenFile& file) { players = recordCount(file, scoreRecordSize); });
   if (!confirmed(run, "Start a new season? " + counted(players, "player", "players") + " and " +
                           counted(kings, "King", "Kings") +
@@ -62,8 +58,8 @@ int newSeason(ToolRun& run) {
   std::optional<std::vector<std::string>> names;
   std::string failure;
   ScoreTable table;
-  sharedFileAccess(ctx, hall, OpenMode::readWrite, [&](OpenFile& hallFile) {
-    sharedFileAccess(ctx, scores, OpenMode::readWrite, [&](OpenFile& scoreFile) {
+  sharedFileAccess(ctx, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
+    sharedFileAccess(ctx, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& scoreFile) {
       names = freeNames(ctx, dateStamp(ctx, false), {{"BHScores", ".dat"}, {"HofK", ".dat"}, {"Top15", ".txt"}});
       if (!names) {
         failure = "every dated name for today's season files is taken";
@@ -88,7 +84,7 @@ int newSeason(ToolRun& run) {
       // Emptied only once the copies are whole: an end before this leaves the
       // season as it was, with copies that a new try does not write over.
       const std::array<std::uint8_t, hallRecordSize> emptySlot{};
-      if (!scoreFile.truncate(0) || !hallFile.truncate(0)) raiseRunTimeFailure(writeFailure);
+      if (!scoreFile.truncate(0) || !hallFile.truncate(0)) raiseRunTimeFailure(writeFailureCode);
       writeRecord(hallFile, hallRecordSize, 0, emptySlot.data());
     });
   });

@@ -16,9 +16,6 @@ namespace bh {
 
 namespace {
 
-const SharedFile scores{scoreFileName, scoreRecordSize, scoresMissing, scoresOpenFailed};
-const SharedFile hall{hallFileName, hallRecordSize, hallMissing, hallOpenFailed};
-
 struct Found {
   std::int64_t index = -1;
   ScoreRecord record;
@@ -33,7 +30,7 @@ std::optional<Found> find(OpenFile& file, const std::string& key) {
 
 std::optional<Found> lookUp(ToolRun& run, const std::string& key) {
   std::optional<Found> f;
-  sharedFileAccess(run.ctx, scores, OpenMode::readOnly, [&](OpenFile& file) { f = find(file, key); });
+  sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) { f = find(file, key); });
   return f;
 }
 
@@ -74,7 +71,7 @@ int changeOnePlayer(ToolRun& run, const std::string& key, const std::function<st
   if (!confirmed(run, question(*before))) return toolRefused;
   bool found = false;
   std::optional<std::string> done;
-  sharedFileAccess(run.ctx, scores, OpenMode::readWrite, [&](OpenFile& file) {
+  sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& file) {
     std::optional<Found> now = find(file, key);
     if (!now) return;
     found = true;
@@ -124,7 +121,7 @@ int renamePlayer(ToolRun& run, const std::string& from, const std::string& to) {
                               shownName(*newKey) + " joins the two";
   std::optional<Found> before;
   bool refused = false;
-  sharedFileAccess(run.ctx, scores, OpenMode::readOnly, [&](OpenFile& file) {
+  sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
     before = find(file, *oldKey);
     refused = before && taken(file, before->index);
   });
@@ -151,7 +148,7 @@ int mergePlayers(ToolRun& run, const std::string& from, const std::string& into)
   const auto intoKey = keyOf(run, into);
   if (!fromKey || !intoKey) return toolUsageError;
   std::optional<Found> source, target;
-  sharedFileAccess(run.ctx, scores, OpenMode::readOnly, [&](OpenFile& file) {
+  sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
     source = find(file, *fromKey);
     target = find(file, *intoKey);
   });
@@ -169,8 +166,8 @@ int mergePlayers(ToolRun& run, const std::string& from, const std::string& into)
   // The Hall first, then the scores, as the game nests them: a King made by
   // the sum enters the Hall before his figures go back to zero.
   std::optional<std::string> done;
-  sharedFileAccess(run.ctx, hall, OpenMode::readWrite, [&](OpenFile& hallFile) {
-    sharedFileAccess(run.ctx, scores, OpenMode::readWrite, [&](OpenFile& file) {
+  sharedFileAccess(run.ctx, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
+    sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& file) {
       source = find(file, *fromKey);
       target = find(file, *intoKey);
       if (!source || !target || source->index == target->index) return;

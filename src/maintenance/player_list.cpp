@@ -21,14 +21,12 @@ namespace {
 // Output is handed to the terminal in pieces of about this size.
 constexpr std::size_t printPiece = 64 * 1024;
 
-const SharedFile scores{scoreFileName, scoreRecordSize, scoresMissing, scoresOpenFailed};
-
 }  // namespace
 
 int listPlayers(ToolRun& run) {
   // The file is copied under its lock and sorted once the doors may use it again.
   std::vector<std::uint8_t> records;
-  sharedFileAccess(run.ctx, scores, OpenMode::readOnly, [&](OpenFile& file) {
+  sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
     forEachRecordPiece(file, scoreRecordSize, [&](std::int64_t, const std::uint8_t* bytes, std::size_t n) {
       records.insert(records.end(), bytes, bytes + n * scoreRecordSize);
       return true;
@@ -59,7 +57,7 @@ int showPlayer(ToolRun& run, const std::string& name) {
   ScoreRecord found;
   std::int64_t at = -1;
   std::int64_t position = 0;
-  sharedFileAccess(run.ctx, scores, OpenMode::readOnly, [&](OpenFile& file) {
+  sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
     at = findScoreRecord(file, key, &found);
     if (at < 0) return;
     // His place: after every higher total, and after equal totals earlier in the file.

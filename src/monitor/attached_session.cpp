@@ -24,9 +24,7 @@ namespace {
 using monitor::Frame;
 using monitor::FrameType;
 
-constexpr int failed = 1;
 constexpr std::uint8_t detachKey = 0x1D;  // Ctrl-]
-constexpr const char* controllingTerminal = "/dev/tty";
 
 volatile sig_atomic_t stopRequested = 0;
 void requestStop(int) { stopRequested = 1; }
@@ -168,8 +166,6 @@ class Attached {
   bool rowsHidden_ = false;
 };
 
-bool anyFrame(const std::vector<Frame>& frames) { return !frames.empty(); }
-
 }  // namespace
 
 int attachToNode(int node) {
@@ -178,7 +174,7 @@ int attachToNode(int node) {
   DoorSocket& door = sockets.front();
   if (door.state() == DoorSocket::State::ended) {
     std::fprintf(stderr, "brambleholt: %s\n", unreachable(node, door.connectError()).c_str());
-    return failed;
+    return monitorFailed;
   }
   // The answer is read even when the frame could not be sent: a door that
   // refuses may close the connection before our frame reaches it, and its
@@ -191,13 +187,13 @@ int attachToNode(int node) {
     const std::string said =
         !answers.empty() && answers.front().type == FrameType::refused ? shown(answers.front().payload) : "no answer";
     std::fprintf(stderr, "brambleholt: node %d: %s\n", node, said.c_str());
-    return failed;
+    return monitorFailed;
   }
   answers.erase(answers.begin());
   auto terminal = NcursesTerminal::open(controllingTerminal);
   if (terminal == nullptr) {
     std::fprintf(stderr, "brambleholt: --monitor needs a terminal to draw on\n");
-    return failed;
+    return monitorFailed;
   }
   Ending ending = Ending::connectionLost;
   bool rowsHidden = false;
@@ -222,12 +218,12 @@ int attachToNode(int node) {
       return 0;
     case Ending::connectionLost:
       std::fprintf(stderr, "brambleholt: node %d closed the connection\n", node);
-      return failed;
+      return monitorFailed;
     case Ending::badAnswer:
       break;
   }
   std::fprintf(stderr, "brambleholt: node %d sent what a monitor cannot read\n", node);
-  return failed;
+  return monitorFailed;
 }
 
 }  // namespace bh

@@ -10,6 +10,9 @@
 
 namespace bh {
 
+// The exit code of a monitor command that could not do its work.
+inline constexpr int monitorFailed = 1;
+
 // How long a door may take to answer: it serves its socket between its
 // waits, which are a second at most.
 inline constexpr std::chrono::milliseconds answerWait{3000};

@@ -113,6 +113,8 @@ void DoorSocket::serve(short revents, std::vector<monitor::Frame>& frames) {
   }
 }
 
+bool anyFrame(const std::vector<monitor::Frame>& frames) { return !frames.empty(); }
+
 void serveUntil(std::vector<DoorSocket>& sockets, std::vector<std::vector<monitor::Frame>>& frames,
                 MonitorClock::time_point deadline, bool (*answered)(const std::vector<monitor::Frame>&)) {
   frames.resize(sockets.size());

@@ -71,5 +71,7 @@ inline constexpr std::chrono::milliseconds connectRetry{50};
 // socket's entry in frames.
 void serveUntil(std::vector<DoorSocket>& sockets, std::vector<std::vector<monitor::Frame>>& frames,
                 MonitorClock::time_point deadline, bool (*answered)(const std::vector<monitor::Frame>&));
+// serveUntil's answered for one frame from each door.
+bool anyFrame(const std::vector<monitor::Frame>& frames);
 
 }  // namespace bh

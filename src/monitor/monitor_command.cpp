@@ -18,7 +18,6 @@ namespace bh {
 namespace {
 
 constexpr int usageError = 2;
-constexpr int failed = 1;
 constexpr const char* usage = "brambleholt --monitor [NODE] [--dir=FOLDER]";
 
 struct MonitorCommand {
@@ -62,7 +61,7 @@ int runMonitorCommand(const std::vector<std::string>& args) {
   // length works.
   if (chdir(c.folder.c_str()) != 0) {
     std::fprintf(stderr, "brambleholt: cannot enter %s: %s\n", c.folder.c_str(), std::strerror(errno));
-    return failed;
+    return monitorFailed;
   }
   return c.node ? attachToNode(*c.node) : listNodes();
 }

@@ -21,7 +21,6 @@ namespace {
 using monitor::Frame;
 using monitor::FrameType;
 
-
 // The nodes whose monitor socket is in the folder, in order.
 std::vector<int> socketNodes() {
   std::vector<int> nodes;
@@ -46,8 +45,6 @@ std::string timeText(std::int32_t seconds) {
   const std::int32_t s = seconds % 60;
   return std::to_string(seconds / 60) + ":" + (s < 10 ? "0" : "") + std::to_string(s);
 }
-
-bool anyFrame(const std::vector<Frame>& frames) { return !frames.empty(); }
 
 // Left-padded to width, as printf's %-Ns would, however long the text.
 std::string padded(std::string text, std::size_t width) {

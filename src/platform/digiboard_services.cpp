@@ -1,23 +1,20 @@
 #include "platform/digiboard_services.h"
 
 #include "platform/connection.h"
+#include "platform/port_status.h"
 
 namespace bh {
 
 namespace {
 
 constexpr std::uint8_t kFailed = 0xFF;
-constexpr std::uint8_t kDataReady = 0x01;
-constexpr std::uint8_t kTransmitReady = 0x20;
-constexpr std::uint8_t kTransmitterEmpty = 0x40;
-constexpr std::uint8_t kTimeout = 0x80;
 constexpr std::uint8_t kModemLinesUp = 0xB0;  // DCD, DSR, CTS
 
 constexpr std::uint8_t kQueryName = 0xFF;
 constexpr std::uint8_t kQueryVersion = 0x01;
 constexpr std::uint8_t kQueryBoard = 0x02;
 
-void entry(void* owner, Registers& regs) { static_cast<DigiBoardServices*>(owner)->handle(regs); }
+void digiBoardEntry(void* owner, Registers& regs) { static_cast<DigiBoardServices*>(owner)->handle(regs); }
 
 }  // namespace
 
@@ -30,14 +27,15 @@ DigiBoardServices::DigiBoardServices(EmulatedPc& pc, Connection& line)
 }
 
 void DigiBoardServices::install() {
-  pc_.setVector(kVector, {&entry, this});
+  pc_.setVector(kVector, {&digiBoardEntry, this});
   pc_.attachBoard(*this);
 }
 
 std::uint16_t DigiBoardServices::status() {
   const bool up = line_.connected();
   const std::uint8_t ah =
-      static_cast<std::uint8_t>((received_.empty() ? 0 : kDataReady) | (up ? kTransmitReady | kTransmitterEmpty : 0));
+      static_cast<std::uint8_t>((received_.empty() ? 0 : portStatus::kDataReady) |
+                                (up ? portStatus::kTransmitReady | portStatus::kTransmitterEmpty : 0));
   const std::uint8_t al = up ? kModemLinesUp : 0;
   return static_cast<std::uint16_t>((ah << 8) | al);
 }
@@ -76,7 +74,7 @@ void DigiBoardServices::handle(Registers& regs) {
     case 0x02: {  // receive
       if (received_.empty()) received_.tick();
       const int byte = received_.take();
-      regs.ax = byte < 0 ? static_cast<std::uint16_t>(kTimeout << 8) : static_cast<std::uint16_t>(byte);
+      regs.ax = byte < 0 ? static_cast<std::uint16_t>(portStatus::kTimeout << 8) : static_cast<std::uint16_t>(byte);
       break;
     }
     case 0x03:

@@ -6,8 +6,6 @@ namespace bh {
 
 namespace {
 
-constexpr std::uint8_t kEndOfInterrupt = 0x20;
-
 std::size_t linear(std::uint16_t segment, std::uint16_t offset) {
   return ((static_cast<std::size_t>(segment) << 4) + offset) % EmulatedPc::kMemorySize;
 }
@@ -15,13 +13,13 @@ std::size_t linear(std::uint16_t segment, std::uint16_t offset) {
 // What the BIOS leaves on a hardware vector nobody claimed: acknowledge the
 // interrupt and return.
 void unclaimedMasterIrq(void* owner, Registers&) {
-  static_cast<EmulatedPc*>(owner)->outb(InterruptControllers::kMasterCommand, kEndOfInterrupt);
+  static_cast<EmulatedPc*>(owner)->outb(InterruptControllers::kMasterCommand, InterruptControllers::kEndOfInterrupt);
 }
 
 void unclaimedSlaveIrq(void* owner, Registers&) {
   auto* pc = static_cast<EmulatedPc*>(owner);
-  pc->outb(InterruptControllers::kSlaveCommand, kEndOfInterrupt);
-  pc->outb(InterruptControllers::kMasterCommand, kEndOfInterrupt);
+  pc->outb(InterruptControllers::kSlaveCommand, InterruptControllers::kEndOfInterrupt);
+  pc->outb(InterruptControllers::kMasterCommand, InterruptControllers::kEndOfInterrupt);
 }
 
 }  // namespace

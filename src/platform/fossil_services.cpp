@@ -3,15 +3,14 @@
 #include <array>
 
 #include "platform/connection.h"
+#include "platform/port_status.h"
 
 namespace bh {
 
 namespace {
 
-constexpr std::uint8_t kDataReady = 0x01;
-constexpr std::uint8_t kTransmitterIdle = 0x60;
-constexpr std::uint8_t kTimeout = 0x80;
-constexpr std::uint8_t kCarrier = 0x80;
+// Sending is instant: the transmitter is always ready and empty.
+constexpr std::uint8_t kSendingDone = portStatus::kTransmitReady | portStatus::kTransmitterEmpty;
 constexpr std::uint8_t kAlwaysSet = 0x08;  // modem status bit 3 is always 1
 constexpr std::uint16_t kMaxFunction = 0x1B;
 constexpr std::uint8_t kFossilLevel = 5;
@@ -24,7 +23,7 @@ constexpr std::array<std::int32_t, 8> kSpeeds{19200, 38400, 300, 600, 1200, 2400
 constexpr std::uint8_t kCode57600 = 3;
 constexpr std::uint8_t kCode115200 = 4;
 
-void entry(void* owner, Registers& regs) { static_cast<FossilServices*>(owner)->handle(regs); }
+void fossilEntry(void* owner, Registers& regs) { static_cast<FossilServices*>(owner)->handle(regs); }
 
 }  // namespace
 
@@ -39,13 +38,13 @@ FossilServices::FossilServices(EmulatedPc& pc, Connection& line, std::string_vie
 }
 
 void FossilServices::install() {
-  pc_.setVector(kVector, {&entry, this});
+  pc_.setVector(kVector, {&fossilEntry, this});
   pc_.attachBoard(*this);
 }
 
 std::uint16_t FossilServices::lineStatus() {
-  const std::uint8_t ah = kTransmitterIdle | (received_.empty() ? 0 : kDataReady);
-  const std::uint8_t al = kAlwaysSet | (line_.connected() ? kCarrier : 0);
+  const std::uint8_t ah = kSendingDone | (received_.empty() ? 0 : portStatus::kDataReady);
+  const std::uint8_t al = kAlwaysSet | (line_.connected() ? portStatus::kCarrier : 0);
   return static_cast<std::uint16_t>((ah << 8) | al);
 }
 
@@ -105,13 +104,13 @@ void FossilServices::handle(Registers& regs) {
       const bool up = line_.connected();
       if (up) line_.writeByte(regs.al());
       regs.ax = lineStatus();
-      if (!up) regs.setAh(regs.ah() | kTimeout);
+      if (!up) regs.setAh(regs.ah() | portStatus::kTimeout);
       break;
     }
     case 0x02: {  // receive, waiting for a byte if the line has one
       if (received_.empty()) received_.tick();
       const int byte = received_.take();
-      regs.ax = byte < 0 ? static_cast<std::uint16_t>(kTimeout << 8) : static_cast<std::uint16_t>(byte);
+      regs.ax = byte < 0 ? static_cast<std::uint16_t>(portStatus::kTimeout << 8) : static_cast<std::uint16_t>(byte);
       break;
     }
     case 0x03:

@@ -10,7 +10,6 @@ constexpr std::uint8_t kEoiMask = 0xE0;
 constexpr std::uint8_t kEoiHighestLevel = 0x20;
 constexpr std::uint8_t kEoiNamedLevel = 0x60;    // low three bits name the level
 constexpr std::uint8_t kReadRegister = 0x02;   // OCW3: bit 1 selects, bit 0 picks ISR
-constexpr std::uint8_t bit(int n) { return static_cast<std::uint8_t>(1u << n); }
 
 }  // namespace
 
@@ -49,30 +48,30 @@ void InterruptControllers::writeChip(Chip& chip, bool commandPort, std::uint8_t 
   const std::uint8_t eoi = value & kEoiMask;
   if (eoi == kEoiHighestLevel) {
     for (int level = 0; level < 8; ++level) {
-      if (chip.isr & bit(level)) {
-        chip.isr &= static_cast<std::uint8_t>(~bit(level));
+      if (chip.isr & levelBit(level)) {
+        chip.isr &= static_cast<std::uint8_t>(~levelBit(level));
         break;
       }
     }
   } else if (eoi == kEoiNamedLevel) {
-    chip.isr &= static_cast<std::uint8_t>(~bit(value & 0x07));
+    chip.isr &= static_cast<std::uint8_t>(~levelBit(value & 0x07));
   }
 }
 
 void InterruptControllers::request(int irq) {
   if (irq < 0 || irq > 15) return;
   if (irq < 8) {
-    master_.irr |= bit(irq);
+    master_.irr |= levelBit(irq);
   } else {
-    slave_.irr |= bit(irq - 8);
+    slave_.irr |= levelBit(irq - 8);
   }
 }
 
 std::optional<int> InterruptControllers::pending(const Chip& chip, std::uint8_t extraRequests) {
   const std::uint8_t requests = static_cast<std::uint8_t>((chip.irr | extraRequests) & ~chip.imr);
   for (int level = 0; level < 8; ++level) {
-    if (chip.isr & bit(level)) return std::nullopt;
-    if (requests & bit(level)) return level;
+    if (chip.isr & levelBit(level)) return std::nullopt;
+    if (requests & levelBit(level)) return level;
   }
   return std::nullopt;
 }
@@ -81,17 +80,17 @@ std::optional<std::uint8_t> InterruptControllers::acknowledge() {
   // Nearly always nothing is requested: answered without a look at the levels.
   if ((master_.irr & ~master_.imr) == 0 && (slave_.irr & ~slave_.imr) == 0) return std::nullopt;
   const bool slaveAsks = pending(slave_, 0).has_value();
-  const std::uint8_t cascade = slaveAsks ? bit(kCascadeIrq) : 0;
+  const std::uint8_t cascade = slaveAsks ? levelBit(kCascadeIrq) : 0;
   const auto level = pending(master_, cascade);
   if (!level) return std::nullopt;
-  master_.isr |= bit(*level);
-  master_.irr &= static_cast<std::uint8_t>(~bit(*level));
+  master_.isr |= levelBit(*level);
+  master_.irr &= static_cast<std::uint8_t>(~levelBit(*level));
   if (*level != kCascadeIrq || !slaveAsks) {
     return static_cast<std::uint8_t>(kMasterVectorBase + *level);
   }
   const int slaveLevel = *pending(slave_, 0);
-  slave_.isr |= bit(slaveLevel);
-  slave_.irr &= static_cast<std::uint8_t>(~bit(slaveLevel));
+  slave_.isr |= levelBit(slaveLevel);
+  slave_.irr &= static_cast<std::uint8_t>(~levelBit(slaveLevel));
   return static_cast<std::uint8_t>(kSlaveVectorBase + slaveLevel);
 }
 

@@ -19,6 +19,10 @@ class InterruptControllers {
   static constexpr std::uint8_t kMasterVectorBase = 0x08;
   static constexpr std::uint8_t kSlaveVectorBase = 0x70;
   static constexpr int kCascadeIrq = 2;
+  // OCW2's non-specific end of interrupt, written to a command port.
+  static constexpr std::uint8_t kEndOfInterrupt = 0x20;
+  // A level's bit in a chip's mask, request and in-service registers.
+  static constexpr std::uint8_t levelBit(int level) { return static_cast<std::uint8_t>(1u << level); }
 
   static bool handlesPort(std::uint16_t port);
   std::uint8_t read(std::uint16_t port) const;

@@ -8,6 +8,12 @@
 
 namespace bh {
 
+// The plain keys the door acts on, as the keyboard and the caller's terminal
+// send them.
+namespace key {
+inline constexpr std::uint8_t backspace = 8, enter = 13, escape = 27, del = 127;
+}  // namespace key
+
 namespace scan {
 inline constexpr std::uint8_t f1 = 59, f10 = 68;
 inline constexpr std::uint8_t home = 71, up = 72, pageUp = 73, left = 75, right = 77;

@@ -27,6 +27,10 @@ namespace bh {
 // in application mode (ESC O p .. ESC O y): keypadDigitCode + n is digit n.
 inline constexpr int keypadDigitCode = 0x1000;
 
+// The process's controlling terminal: the local screen when standard I/O may
+// carry the caller, and the monitor's.
+inline constexpr const char* controllingTerminal = "/dev/tty";
+
 // How many colours a terminal can show in cells.
 enum class ColourDepth { none, eight, sixteen };
 

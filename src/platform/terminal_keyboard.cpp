@@ -6,18 +6,17 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/keyboard.h"
 
 namespace bh {
 
 namespace {
 
-constexpr std::uint8_t enterKey = 13;
-constexpr std::uint8_t backspaceKey = 8;
 constexpr std::uint32_t deleteChar = 127;
 // Keys read in one poll at most, so a flood of input cannot hold the door.
 constexpr int maxKeysPerPoll = 64;
 // Pending bytes at most; further keys are dropped, as a full BIOS buffer did.
-constexpr std::size_t maxPending = 256;
+constexpr std::size_t maxPendingKeys = 256;
 
 struct ExtendedKey {
   int curses;
@@ -41,7 +40,7 @@ struct PlainKey {
   int curses;
   std::uint8_t byte;
 };
-const std::array<PlainKey, 2> plainKeys = {{{KEY_BACKSPACE, backspaceKey}, {KEY_ENTER, enterKey}}};
+const std::array<PlainKey, 2> plainKeys = {{{KEY_BACKSPACE, key::backspace}, {KEY_ENTER, key::enter}}};
 
 PcKey one(std::uint8_t b) { return PcKey{1, {b, 0}}; }
 
@@ -60,7 +59,7 @@ PcKey decodeKey(bool functionKey, std::uint32_t key) {
     }
     return PcKey{};
   }
-  if (key == deleteChar) return one(backspaceKey);
+  if (key == deleteChar) return one(key::backspace);
   if (key < 0x80) return one(static_cast<std::uint8_t>(key));
   for (int code = 0x80; code < 0x100; ++code) {
     if (cp437ToUnicode(static_cast<std::uint8_t>(code)) == key) return one(static_cast<std::uint8_t>(code));
@@ -79,7 +78,7 @@ void TerminalKeyboard::poll() {
       continue;
     }
     PcKey pc = decodeKey(status == KEY_CODE_YES, static_cast<std::uint32_t>(key));
-    if (pending_.size() + static_cast<std::size_t>(pc.count) > maxPending) continue;
+    if (pending_.size() + static_cast<std::size_t>(pc.count) > maxPendingKeys) continue;
     for (int b = 0; b < pc.count; ++b) pending_.push_back(pc.bytes[b]);
   }
 }

@@ -12,7 +12,6 @@ namespace {
 // curses order.
 constexpr std::array<int, 8> cursesBase = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-constexpr std::uint8_t blinkBit = 0x80;
 constexpr char32_t noGlyph = U'?';
 }  // namespace
 
@@ -33,7 +32,7 @@ CellLook lookOf(Cell cell, ColourDepth depth, bool unicode) {
   look.glyph = unicode || glyph < 0x80 ? glyph : noGlyph;
   int fore = cell.attr & 0x0F;
   int back = (cell.attr >> 4) & 7;
-  look.blink = (cell.attr & blinkBit) != 0;
+  look.blink = (cell.attr & Cell::blinkBit) != 0;
   switch (depth) {
     case ColourDepth::sixteen:
       look.pair = colourPairOf(fore, back, depth);

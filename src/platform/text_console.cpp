@@ -2,14 +2,11 @@
 // kept in absolute coordinates but always inside the window.
 #include "platform/text_console.h"
 
+#include "platform/control_codes.h"
+
 namespace bh {
 
 namespace {
-constexpr std::uint8_t bell = 7;
-constexpr std::uint8_t backspace = 8;
-constexpr std::uint8_t lineFeed = 10;
-constexpr std::uint8_t carriageReturn = 13;
-constexpr std::uint8_t blinkBit = 0x80;
 
 bool onScreen(int column, int row) {
   return column >= 1 && column <= TextConsole::columns && row >= 1 && row <= TextConsole::rows;
@@ -41,7 +38,7 @@ int TextConsole::whereX() const { return cursorCol_ - window_.left + 1; }
 int TextConsole::whereY() const { return cursorRow_ - window_.top + 1; }
 
 void TextConsole::setForeground(std::uint8_t colour) {
-  std::uint8_t fore = colour > 15 ? static_cast<std::uint8_t>((colour & 0x0F) | blinkBit) : colour;
+  std::uint8_t fore = colour > 15 ? static_cast<std::uint8_t>((colour & 0x0F) | Cell::blinkBit) : colour;
   attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | fore);
 }
 
@@ -55,16 +52,16 @@ void TextConsole::write(std::string_view bytes) {
 
 void TextConsole::writeChar(std::uint8_t ch) {
   switch (ch) {
-    case carriageReturn:
+    case ascii::carriageReturn:
       cursorCol_ = window_.left;
       return;
-    case lineFeed:
+    case ascii::lineFeed:
       advanceLine();
       return;
-    case backspace:
+    case ascii::backspace:
       if (cursorCol_ > window_.left) --cursorCol_;
       return;
-    case bell:
+    case ascii::bell:
       ++bells_;
       return;
     default:

@@ -14,6 +14,7 @@
 namespace bh {
 
 struct Cell {
+  static constexpr std::uint8_t blinkBit = 0x80;
   std::uint8_t ch = ' ';
   std::uint8_t attr = 0x07;  // bits 0-3 foreground, 4-6 background, 7 blink
   friend bool operator==(const Cell&, const Cell&) = default;

@@ -1,6 +1,7 @@
 #include "platform/uart16550.h"
 
 #include "platform/connection.h"
+#include "platform/uart_registers.h"
 
 namespace bh {
 
@@ -10,72 +11,62 @@ namespace {
 constexpr std::uint8_t kReceivedData = 0x01;
 constexpr std::uint8_t kTransmitEmpty = 0x02;
 constexpr std::uint8_t kModemStatusInt = 0x08;
-// IIR, in priority order (line status, 06h, never arises here)
-constexpr std::uint8_t kIdNone = 0x01;
-constexpr std::uint8_t kIdReceived = 0x04;
-constexpr std::uint8_t kIdTransmit = 0x02;
-constexpr std::uint8_t kIdModemStatus = 0x00;
-// LCR, MCR, LSR, MSR
-constexpr std::uint8_t kDivisorAccess = 0x80;
+// MCR, LSR, MSR
 constexpr std::uint8_t kDtr = 0x01;
 constexpr std::uint8_t kOut2 = 0x08;
 constexpr std::uint8_t kModemControlBits = 0x1F;
-constexpr std::uint8_t kDataReady = 0x01;
-constexpr std::uint8_t kTransmitterIdle = 0x60;  // THRE and TEMT: sending is instant
+constexpr std::uint8_t kTransmitterIdle = uart::kHoldingEmpty | uart::kTransmitterEmpty;  // sending is instant
 constexpr std::uint8_t kDeltaBits = 0x0F;
 constexpr std::uint8_t kDeltaCts = 0x01;
 constexpr std::uint8_t kDeltaDsr = 0x02;
 constexpr std::uint8_t kDeltaDcd = 0x08;
-constexpr std::uint8_t kCts = 0x10;
-constexpr std::uint8_t kDsr = 0x20;
-constexpr std::uint8_t kDcd = 0x80;
 
 }  // namespace
 
 Uart16550::Uart16550(Connection& line) : line_(line) {}
 
 void Uart16550::refreshModemLines() {
-  const std::uint8_t state = line_.connected() ? (kDcd | kDsr | kCts) : 0;
-  const std::uint8_t changed = (msr_ ^ state) & (kDcd | kDsr | kCts);
+  const std::uint8_t state = line_.connected() ? (uart::kDcd | uart::kDsr | uart::kCts) : 0;
+  const std::uint8_t changed = (msr_ ^ state) & (uart::kDcd | uart::kDsr | uart::kCts);
   std::uint8_t deltas = msr_ & kDeltaBits;
-  if (changed & kCts) deltas |= kDeltaCts;
-  if (changed & kDsr) deltas |= kDeltaDsr;
-  if (changed & kDcd) deltas |= kDeltaDcd;
+  if (changed & uart::kCts) deltas |= kDeltaCts;
+  if (changed & uart::kDsr) deltas |= kDeltaDsr;
+  if (changed & uart::kDcd) deltas |= kDeltaDcd;
   msr_ = static_cast<std::uint8_t>(state | deltas);
 }
 
 std::uint8_t Uart16550::interruptId() const {
   // No line errors arise: the connection delivers whole bytes and the
   // receive buffer only takes one when it is empty, so nothing overruns.
-  if ((ier_ & kReceivedData) && dataReady_) return kIdReceived;
-  if ((ier_ & kTransmitEmpty) && transmitInterrupt_) return kIdTransmit;
-  if ((ier_ & kModemStatusInt) && (msr_ & kDeltaBits)) return kIdModemStatus;
-  return kIdNone;
+  if ((ier_ & kReceivedData) && dataReady_) return uart::kIdReceived;
+  if ((ier_ & kTransmitEmpty) && transmitInterrupt_) return uart::kIdTransmit;
+  if ((ier_ & kModemStatusInt) && (msr_ & kDeltaBits)) return uart::kIdModemStatus;
+  return uart::kIdNone;
 }
 
-bool Uart16550::interruptLine() const { return (mcr_ & kOut2) && interruptId() != kIdNone; }
+bool Uart16550::interruptLine() const { return (mcr_ & kOut2) && interruptId() != uart::kIdNone; }
 
 std::uint8_t Uart16550::readRegister(std::uint16_t offset) {
-  const bool latch = (lcr_ & kDivisorAccess) != 0;
+  const bool latch = (lcr_ & uart::kDivisorAccess) != 0;
   switch (offset) {
-    case kData:
+    case uart::kData:
       if (latch) return static_cast<std::uint8_t>(divisor_ & 0xFF);
       dataReady_ = false;
       return rbr_;
-    case kInterruptEnable:
+    case uart::kInterruptEnable:
       return latch ? static_cast<std::uint8_t>(divisor_ >> 8) : ier_;
-    case kInterruptId: {
+    case uart::kInterruptId: {
       const std::uint8_t id = interruptId();
-      if (id == kIdTransmit) transmitInterrupt_ = false;
+      if (id == uart::kIdTransmit) transmitInterrupt_ = false;
       return id;
     }
-    case kLineControl:
+    case uart::kLineControl:
       return lcr_;
-    case kModemControl:
+    case uart::kModemControl:
       return mcr_;
-    case kLineStatus:
-      return static_cast<std::uint8_t>(kTransmitterIdle | (dataReady_ ? kDataReady : 0));
-    case kModemStatus: {
+    case uart::kLineStatus:
+      return static_cast<std::uint8_t>(kTransmitterIdle | (dataReady_ ? uart::kDataReady : 0));
+    case uart::kModemStatus: {
       refreshModemLines();
       const std::uint8_t value = msr_;
       msr_ &= static_cast<std::uint8_t>(~kDeltaBits);
@@ -87,9 +78,9 @@ std::uint8_t Uart16550::readRegister(std::uint16_t offset) {
 }
 
 void Uart16550::writeRegister(std::uint16_t offset, std::uint8_t value) {
-  const bool latch = (lcr_ & kDivisorAccess) != 0;
+  const bool latch = (lcr_ & uart::kDivisorAccess) != 0;
   switch (offset) {
-    case kData:
+    case uart::kData:
       if (latch) {
         divisor_ = static_cast<std::uint16_t>((divisor_ & 0xFF00) | value);
       } else {
@@ -97,7 +88,7 @@ void Uart16550::writeRegister(std::uint16_t offset, std::uint8_t value) {
         transmitInterrupt_ = true;  // the byte left at once; THR is empty again
       }
       break;
-    case kInterruptEnable:
+    case uart::kInterruptEnable:
       if (latch) {
         divisor_ = static_cast<std::uint16_t>((divisor_ & 0x00FF) | (value << 8));
       } else {
@@ -106,17 +97,17 @@ void Uart16550::writeRegister(std::uint16_t offset, std::uint8_t value) {
         transmitInterrupt_ = (ier_ & kTransmitEmpty) != 0;
       }
       break;
-    case kInterruptId:
+    case uart::kInterruptId:
       break;  // FIFO control: the FIFO stays off
-    case kLineControl:
-      if (latch && !(value & kDivisorAccess) && divisor_ != 0) line_.setSpeed(kClockRate / divisor_);
+    case uart::kLineControl:
+      if (latch && !(value & uart::kDivisorAccess) && divisor_ != 0) line_.setSpeed(kClockRate / divisor_);
       lcr_ = value;
       break;
-    case kModemControl:
+    case uart::kModemControl:
       mcr_ = value & kModemControlBits;
       break;
-    case kLineStatus:
-    case kModemStatus:
+    case uart::kLineStatus:
+    case uart::kModemStatus:
       break;
     default:
       scratch_ = value;

@@ -21,15 +21,7 @@ class Uart16550 : public IoDevice {
   static constexpr std::uint16_t kRegisterSpan = 8;
   static constexpr std::int32_t kClockRate = 115200;  // divisor 1
 
-  // Register offsets from the base address.
-  static constexpr std::uint16_t kData = 0;           // RBR / THR; DLL with DLAB
-  static constexpr std::uint16_t kInterruptEnable = 1; // IER; DLM with DLAB
-  static constexpr std::uint16_t kInterruptId = 2;    // IIR (read), FCR (write)
-  static constexpr std::uint16_t kLineControl = 3;
-  static constexpr std::uint16_t kModemControl = 4;
-  static constexpr std::uint16_t kLineStatus = 5;
-  static constexpr std::uint16_t kModemStatus = 6;
-  static constexpr std::uint16_t kScratch = 7;
+  // Its registers' offsets: platform/uart_registers.h.
 
   explicit Uart16550(Connection& line);
 

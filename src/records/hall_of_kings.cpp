@@ -16,7 +16,6 @@ namespace bh {
 namespace {
 
 constexpr std::size_t averageOffset = 36;
-constexpr int writeFailure = 101;
 
 SharedFile hallFile(std::string_view missingMessage) {
   return SharedFile{hallFileName, hallRecordSize, missingMessage, hallOpenFailed};
@@ -110,7 +109,7 @@ void addHallRecord(Context& ctx, OpenFile& file, const HallRecord& newcomer) {
       writeRecord(file, hallRecordSize, at++, bytes.data());
     }
     writeRecord(file, hallRecordSize, at, newBytes.data());
-    if (!file.truncate(hallSize * static_cast<std::int64_t>(hallRecordSize))) raiseRunTimeFailure(writeFailure);
+    if (!file.truncate(hallSize * static_cast<std::int64_t>(hallRecordSize))) raiseRunTimeFailure(writeFailureCode);
   }
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/shared_file_access.h"
+
 namespace bh {
 
 struct Context;
@@ -21,6 +23,9 @@ inline constexpr std::size_t hallRecordSize = 47;
 inline constexpr std::string_view hallMissingOnShow = "HofK.Dat does not exist!  Exiting at Errorlevel 1!";
 inline constexpr std::string_view hallMissing = "HofK.DAT does not exist!  Exiting at Errorlevel 1!";
 inline constexpr std::string_view hallOpenFailed = "Error Opening HofK.Dat - Exiting at Errorlevel 1";
+
+// The Hall of Kings as most operations open it, with their messages.
+inline constexpr SharedFile sharedHallFile{hallFileName, hallRecordSize, hallMissing, hallOpenFailed};
 
 struct HallRecord {
   std::string playerName;   // at most 35 characters

@@ -6,6 +6,7 @@
 #include "door/exit/data_files.h"
 #include "door/io/colour_output.h"
 #include "door/io/text_format.h"
+#include "door/run/program_exit.h"
 #include "records/hall_of_kings.h"
 #include "records/panel_frame.h"
 #include "records/records_state.h"

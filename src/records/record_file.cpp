@@ -12,8 +12,6 @@ namespace bh {
 
 namespace {
 
-constexpr int readFailure = 100;
-constexpr int writeFailure = 101;
 // Bytes read per call: large enough to read a big file in few calls (a
 // million players are 42 MB, 41 reads), small enough that memory stays
 // bounded whatever the file's size.
@@ -56,7 +54,7 @@ void putField(std::uint8_t* p, std::size_t capacity, std::string_view text) {
 
 std::int64_t recordCount(OpenFile& file, std::size_t recordSize) {
   std::int64_t size = file.size();
-  if (size < 0) raiseRunTimeFailure(readFailure);
+  if (size < 0) raiseRunTimeFailure(readFailureCode);
   return size / static_cast<std::int64_t>(recordSize);
 }
 
@@ -68,7 +66,7 @@ void forEachRecordPiece(OpenFile& file, std::size_t recordSize, const RecordPiec
     const auto n = static_cast<std::size_t>(std::min(recordsPerRead, count - first));
     buffer.resize(n * recordSize);
     if (!file.readAt(first * static_cast<std::int64_t>(recordSize), buffer.data(), buffer.size())) {
-      raiseRunTimeFailure(readFailure);
+      raiseRunTimeFailure(readFailureCode);
     }
     if (!visit(first, buffer.data(), n)) return;
   }
@@ -92,7 +90,7 @@ void writeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index, con
   // A record that grew the file but did not fit (a full disk) is taken back
   // off again, down to the last whole record, so the file stays whole records.
   if (before >= 0 && offset + static_cast<std::int64_t>(recordSize) > before) file.truncate(std::min(before, offset));
-  raiseRunTimeFailure(writeFailure, why);
+  raiseRunTimeFailure(writeFailureCode, why);
 }
 
 void removeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index) {
@@ -104,10 +102,11 @@ void removeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index) {
   for (std::int64_t from = index + 1; from < count; from += recordsPerMove) {
     const auto n = static_cast<std::size_t>(std::min(recordsPerMove, count - from));
     buffer.resize(n * recordSize);
-    if (!file.readAt(from * size, buffer.data(), buffer.size())) raiseRunTimeFailure(readFailure);
-    if (!file.writeAt((from - 1) * size, buffer.data(), buffer.size())) raiseRunTimeFailure(writeFailure, std::strerror(errno));
+    if (!file.readAt(from * size, buffer.data(), buffer.size())) raiseRunTimeFailure(readFailureCode);
+    if (!file.writeAt((from - 1) * size, buffer.data(), buffer.size()))
+      raiseRunTimeFailure(writeFailureCode, std::strerror(errno));
   }
-  if (!file.truncate((count - 1) * size)) raiseRunTimeFailure(writeFailure, std::strerror(errno));
+  if (!file.truncate((count - 1) * size)) raiseRunTimeFailure(writeFailureCode, std::strerror(errno));
 }
 
 }  // namespace bh

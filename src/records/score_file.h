@@ -59,6 +59,9 @@ inline constexpr std::string_view scoresMissing = "BHScores.Dat does not exist! 
 inline constexpr std::string_view scoresMissingOnLoad = "BHScores.DAT does not exist!  Exiting at Errorlevel 1!";
 inline constexpr std::string_view scoresOpenFailed = "Error Opening BHScores.Dat - Exiting at Errorlevel 1";
 
+// The score file as most operations open it, with their messages.
+inline constexpr SharedFile sharedScoreFile{scoreFileName, scoreRecordSize, scoresMissing, scoresOpenFailed};
+
 void prepareScoreFiles(Context& ctx);
 void addPlayerIfMissing(Context& ctx);
 // Sets playerTotal and playerGames from the player's record (unchanged when

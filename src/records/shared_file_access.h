@@ -13,9 +13,6 @@ namespace bh {
 struct Context;
 struct RunTimeFailure;
 
-// The game's data-file errors end the program with this code.
-inline constexpr int dataFileErrorCode = 1;
-
 struct SharedFile {
   std::string_view name;
   std::size_t recordSize;

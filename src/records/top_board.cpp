@@ -36,8 +36,7 @@ void rankInto(std::vector<Candidate>& top, const std::uint8_t* record) {
 
 ScoreTable readScoreTable(Context& ctx) {
   ScoreTable table;
-  SharedFile file{scoreFileName, scoreRecordSize, scoresMissing, scoresOpenFailed};
-  sharedFileAccess(ctx, file, OpenMode::readOnly, [&](OpenFile& open) { table = rankScoreFile(open); });
+  sharedFileAccess(ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& open) { table = rankScoreFile(open); });
   return table;
 }
 

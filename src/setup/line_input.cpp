@@ -11,14 +11,13 @@ namespace bh {
 namespace {
 
 // A key wakes the wait at once; nothing else is waited for.
-constexpr int idleWaitMs = 1000;
-constexpr std::uint8_t enter = 13, backspace = 8;
+constexpr int keyWaitMs = 1000;
 
 std::uint8_t nextLocalKey(Context& ctx, bool& extended) {
   Keyboard& keyboard = ctx.keyboard();
   while (!keyboard.keyPressed()) {
     flushBeforeWait(ctx);
-    ctx.platform.idle->waitForInput(idleWaitMs);
+    ctx.platform.idle->waitForInput(keyWaitMs);
   }
   std::uint8_t key = keyboard.readKey();
   extended = key == 0;
@@ -35,8 +34,8 @@ std::string readLocalLine(Context& ctx, std::size_t maxLength) {
     bool extended = false;
     std::uint8_t key = nextLocalKey(ctx, extended);
     if (extended) continue;
-    if (key == enter) break;
-    if (key == backspace) {
+    if (key == key::enter) break;
+    if (key == key::backspace) {
       if (!line.empty()) {
         line.pop_back();
         console.write("\b \b");

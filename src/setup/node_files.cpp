@@ -9,6 +9,7 @@
 #include "door/exit/data_files.h"
 #include "door/run/program_exit.h"
 #include "door/io/local_writer.h"
+#include "door/start/start_refusal.h"
 #include "platform/files.h"
 #include "platform/text_console.h"
 #include "setup/node_settings.h"
@@ -36,11 +37,6 @@ NodeSettings settingsWithoutFile(Context& ctx) {
     if (applyNodeFile(*fallback, withFallback, false)) settings = withFallback;
   }
   return settings;
-}
-
-std::string asUser(Context& ctx) {
-  const std::string user = ctx.files().userName();
-  return user.empty() ? std::string() : " as user " + user;
 }
 
 // Why setup cannot write the node's file, as a sentence; empty when it may.

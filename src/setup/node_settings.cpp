@@ -36,7 +36,7 @@ bool contains(const std::array<std::string_view, N>& list, std::string_view word
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
+std::vector<std::string_view> fileLines(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -102,7 +102,7 @@ bool isNodeText(std::string_view text) {
 }
 
 bool applyNodeFile(std::string_view text, NodeSettings& s, bool withTitle) {
-  std::vector<std::string_view> lines = splitLines(text);
+  std::vector<std::string_view> lines = fileLines(text);
   for (std::size_t n = withTitle ? 1 : 0; n < lines.size(); ++n) {
     std::string_view line = lines[n].substr(0, maxLineKept);
     std::vector<std::string_view> words = splitWords(line);

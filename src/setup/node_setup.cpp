@@ -10,6 +10,7 @@
 #include "door/io/key_input.h"
 #include "door/io/local_writer.h"
 #include "door/io/text_format.h"
+#include "platform/keyboard.h"
 #include "platform/text_console.h"
 #include "setup/node_settings.h"
 #include "setup/setting_editor.h"
@@ -18,8 +19,6 @@
 namespace bh {
 
 namespace {
-
-constexpr std::uint8_t enter = 13;
 
 // The node text as a number, or -1 when it is none.
 int nodeValue(const std::string& text) {
@@ -73,7 +72,7 @@ void runSetup(Context& ctx) {
     std::uint8_t key = hotKey(ctx, menuKeys);
     localCodedWrite(ctx, std::string(1, static_cast<char>(key)));
     clearPromptArea(ctx);
-    if (key == enter || key == 'Q') {
+    if (key == key::enter || key == 'Q') {
       writeNodeFile(ctx, settings);
       // The terminal is left clean: the last screen stays only after a failure.
       console.clearWindow();

@@ -9,6 +9,7 @@
 #include "door/io/key_input.h"
 #include "door/io/local_writer.h"
 #include "door/io/text_format.h"
+#include "platform/keyboard.h"
 #include "platform/text_console.h"
 #include "setup/line_input.h"
 #include "setup/node_settings.h"
@@ -17,8 +18,6 @@
 namespace bh {
 
 namespace {
-
-constexpr std::uint8_t enter = 13;
 
 // Menu rows of the letters.
 constexpr int rowB = 4, rowC = 5, rowE = 7, rowF = 8, rowG = 9, rowH = 10, rowI = 11, rowJ = 12, rowK = 13;
@@ -61,7 +60,7 @@ constexpr int door32ChoiceColumn = 55;
 template <std::size_t N>
 KeySet choiceKeys(const std::array<Choice, N>& choices) {
   KeySet keys;
-  keys.set(enter);
+  keys.set(key::enter);
   for (const auto& c : choices) keys.set(static_cast<unsigned char>(c.key));
   return keys;
 }
@@ -150,7 +149,7 @@ void editBbsType(Context& ctx, NodeSettings& s) {
   localCodedWrite(ctx, door32Choice);
   ctx.console().gotoXY(promptX, promptY);
   std::uint8_t key = promptChoice(ctx, "`3Enter Drop File Type : ", bbsTypeChoices);
-  if (key == enter) return;
+  if (key == key::enter) return;
   s.bbsTypeText = chosen(bbsTypeChoices, key);
   if (key == 'F') lockSpeedToZero(ctx, s);
   showSettingValue(ctx, rowE, s.bbsTypeText);
@@ -175,7 +174,7 @@ void editDriver(Context& ctx, NodeSettings& s) {
   localCodedWriteLine(ctx, "  `9<`!4`9> `3DIGI Board");
   localCodedWriteLine(ctx, "");
   std::uint8_t key = promptChoice(ctx, "  `3Enter Fossil Driver : ", driverChoices);
-  if (key == enter) return;
+  if (key == key::enter) return;
   s.driverKeyword = chosen(driverChoices, key);
   if (key == '1') lockSpeedToZero(ctx, s);
   showSettingValue(ctx, rowG, driverDescription(s.driverKeyword));
@@ -188,7 +187,7 @@ void editLockSpeed(Context& ctx, NodeSettings& s) {
   localCodedWriteLine(ctx, "  `9<`!3`9> `39600            `9<`!6`9> `338400        `9<`!9`9> `3115200");
   localCodedWriteLine(ctx, "");
   std::uint8_t key = promptChoice(ctx, "  Lock port speed : ", speedChoices);
-  if (key == enter) return;
+  if (key == key::enter) return;
   s.lockSpeedText = chosen(speedChoices, key);
   showSettingValue(ctx, rowH, s.lockSpeedText);
 }
@@ -208,7 +207,7 @@ void editComport(Context& ctx, NodeSettings& s) {
     s.comportSetting = ";COMPORT";
     return;
   }
-  if (key == enter) {
+  if (key == key::enter) {
     clearPromptArea(ctx);
     return;
   }

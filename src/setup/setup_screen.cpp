@@ -13,7 +13,7 @@ namespace bh {
 namespace {
 
 constexpr int valueColumn = 34;
-constexpr int promptRow = 19;
+constexpr int choiceRow = 19;
 
 void clearRowFrom(TextConsole& console, int column, int row) {
   console.gotoXY(column, row);
@@ -54,11 +54,11 @@ void drawSetupMenu(Context& ctx, NodeSettings& s) {
 
 void clearPromptArea(Context& ctx) {
   TextConsole& console = ctx.console();
-  clearRowFrom(console, 1, promptRow);
+  clearRowFrom(console, 1, choiceRow);
   localCodedWrite(ctx, "`3  I want to: ");
   int column = console.whereX();
   for (int row = 20; row <= 24; ++row) clearRowFrom(console, 1, row);
-  console.gotoXY(column, promptRow);
+  console.gotoXY(column, choiceRow);
 }
 
 void showSettingValue(Context& ctx, int row, std::string_view value) {
@@ -72,9 +72,9 @@ void showSetupMessage(Context& ctx, std::string_view codedText) {
 }
 
 void eraseKeyEcho(Context& ctx) {
-  ctx.console().gotoXY(14, promptRow);
+  ctx.console().gotoXY(14, choiceRow);
   localCodedWrite(ctx, "`2 ");
-  ctx.console().gotoXY(14, promptRow);
+  ctx.console().gotoXY(14, choiceRow);
 }
 
 }  // namespace bh

@@ -13,6 +13,7 @@
 #include "door/config/bbs_type_words.h"
 #include "door/config/named_drop_file.h"
 #include "door/config/range_warning.h"
+#include "door/config/upper_text.h"
 #include "door/run/session_log.h"
 #include "door/config/text_lines.h"
 #include "door/config/whole_number.h"
@@ -32,13 +33,6 @@ constexpr int ioFileNotOpenForInput = 104;
 
 // What to do with bbsType once the file has been read.
 enum class StartMode { local = 0, normal = 1, noDropFile = 2 };
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
 
 struct ControlLine {
   std::string keyword;
@@ -61,9 +55,9 @@ bool splitLine(std::string_view text, ControlLine& line) {
     i = end;
   }
   if (found == 0) return false;
-  line.keyword = upper(words[0].substr(0, wordWidth));
-  line.word1 = upper(words[1].substr(0, wordWidth));
-  line.word2 = upper(words[2].substr(0, wordWidth));
+  line.keyword = upperText(words[0].substr(0, wordWidth));
+  line.word1 = upperText(words[1].substr(0, wordWidth));
+  line.word2 = upperText(words[2].substr(0, wordWidth));
   std::string_view rest = text.substr(afterFirst);
   std::size_t first = rest.find_first_not_of(' ');
   if (first == std::string_view::npos) {
@@ -224,7 +218,7 @@ Switches applySwitches(Context& ctx) {
   Switches sw;
   ctx.door.dropFilePath.clear();
   for (const std::string& parameter : ctx.args) {
-    std::string p = upper(parameter);
+    std::string p = upperText(parameter);
     if (p.size() < 2 || p[0] != '/') continue;
     for (const Switch& s : switches) {
       // /P's path keeps its case, as BBSDROP's does.

@@ -1,11 +1,11 @@
 #include "door/config/named_drop_file.h"
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 
 #include "context.h"
 #include "door/config/control_file.h"
+#include "door/config/upper_text.h"
 #include "platform/files.h"
 
 namespace bh {
@@ -28,12 +28,6 @@ constexpr std::array<KindByName, 9> kindsByName{{
     {"INFO.BBS", BbsType::phoenix},
     {"PCBOARD.SYS", BbsType::pcb12},  // or 14/15, by the record's form
 }};
-
-std::string upper(std::string_view text) {
-  std::string s(text);
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
-}
 
 // DORINFOn.DEF with n one digit or letter (DORINFO1.DEF, DORINFO3.DEF, DORINFOA.DEF).
 bool isDorinfoName(std::string_view name) {
@@ -67,7 +61,7 @@ const std::string_view knownDropFileNames =
     "TRIBBS.SYS or INFO.BBS";
 
 std::optional<BbsType> dropFileKind(std::string_view fileName, std::string_view start) {
-  const std::string name = upper(lastComponent(fileName));
+  const std::string name = upperText(lastComponent(fileName));
   if (isDorinfoName(name)) return BbsType::qbbs;
   for (const KindByName& k : kindsByName) {
     if (k.name != name) continue;
@@ -95,7 +89,7 @@ void applyNamedDropFile(Context& ctx) {
   if (facts.size > maxDropFileSize)
     refuse(ctx, "The drop file " + full + " is too large for one (" + std::to_string(facts.size) + " bytes)");
   std::string start;
-  if (upper(name) == "PCBOARD.SYS") start = ctx.files().readAll(path).value_or("");
+  if (upperText(name) == "PCBOARD.SYS") start = ctx.files().readAll(path).value_or("");
   ctx.door.bbsType = *dropFileKind(name, start);
 }
 

@@ -1,7 +1,6 @@
 #include "door/dropfiles/drop_file_reading.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <optional>
 
@@ -40,13 +39,6 @@ TextLines openTextDropFile(Context& ctx, std::string_view fileName, std::string_
                            std::string_view failureText) {
   if (!openingLine.empty()) localLine(ctx, openingLine);
   return TextLines(readDropFileOrEnd(ctx, fileName, failureText));
-}
-
-std::string upperText(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
 }
 
 FullName splitFullName(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "door/config/text_lines.h"
+#include "door/config/upper_text.h"
 
 namespace bh {
 
@@ -32,7 +33,6 @@ struct FullName {
 FullName splitFullName(std::string_view text);
 // The caller's name from a line: upper-cased, then split.
 void setCallerName(Context& ctx, std::string_view text);
-std::string upperText(std::string_view text);
 
 // A whole line read as a number (0 when it is not one), clamped into the
 // field's range with a warning naming the file's line.

@@ -201,11 +201,11 @@ const TextLayout info{"info.bbs", "Opening file \"info.bbs\"", "Error in opening
 
 // CALLINFO.BBS --------------------------------------------------------------
 
-struct SpeedCode {
+struct CallInfoSpeed {
   std::string_view code;
   std::int32_t speed;
 };
-constexpr SpeedCode callInfoSpeeds[] = {{"1", 300}, {"2", 1200}, {"0", 2400}, {"3", 9600}, {"4", 19200}};
+constexpr CallInfoSpeed callInfoSpeeds[] = {{"1", 300}, {"2", 1200}, {"0", 2400}, {"3", 9600}, {"4", 19200}};
 constexpr std::string_view callInfoLocalSpeed = "5";
 
 const LineRule callInfoRules[] = {
@@ -213,7 +213,7 @@ const LineRule callInfoRules[] = {
     {2,
      [](Context& c, const std::string& l, const std::string&) {
        c.door.baudRate = 0;
-       for (const SpeedCode& s : callInfoSpeeds) {
+       for (const CallInfoSpeed& s : callInfoSpeeds) {
          if (s.code == l) c.door.baudRate = s.speed;
        }
        if (l == callInfoLocalSpeed) c.door.localMode = true;

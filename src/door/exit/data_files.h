@@ -9,6 +9,14 @@ namespace bh {
 
 struct Context;
 
+// The kernel lock another process holds is tried again every lockBusyWaitMs
+// for as long as the five opens a second apart of a data file take (5 s). No
+// node holds it for more than a few milliseconds, so the steps are short; one
+// that holds it longer is stopped or is another program, and waiting on would
+// stall this caller.
+inline constexpr int lockBusyWaitMs = 10;
+inline constexpr int maxLockBusyWaits = 500;
+
 // The lock file of a data file: its name with the last character replaced by "X".
 std::string lockFileName(std::string_view name);
 bool fileExists(Context& ctx, std::string_view name);

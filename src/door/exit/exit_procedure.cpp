@@ -18,7 +18,6 @@ namespace bh {
 
 namespace {
 
-constexpr std::string_view logName = "BHOLT.ERR";
 constexpr std::string_view logProgramName = "Brambleholt v1.12";
 // The log may be busy for a moment (another node appending); tried this often, without a pause.
 constexpr int logOpenTries = 15;
@@ -42,7 +41,7 @@ std::string runDate(Context& ctx) {
 // program ends with its code all the same.
 void appendToLog(Context& ctx, const std::string& entry) {
   for (int i = 0; i < logOpenTries; ++i) {
-    if (ctx.files().append(logName, entry)) return;
+    if (ctx.files().append(errorLogName, entry)) return;
   }
 }
 

@@ -1,7 +1,11 @@
 // The exit step that writes the error log "BHOLT.ERR".
 #pragma once
 
+#include <string_view>
+
 namespace bh {
+
+inline constexpr std::string_view errorLogName = "BHOLT.ERR";
 
 struct Context;
 

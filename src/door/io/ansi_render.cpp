@@ -8,16 +8,13 @@
 
 #include "context.h"
 #include "platform/bounded_text.h"
+#include "platform/control_codes.h"
 #include "platform/text_console.h"
 
 namespace bh {
 
 namespace {
 
-constexpr std::uint8_t formFeed = 12;
-constexpr std::uint8_t tab = 9;
-constexpr std::uint8_t esc = 27;
-constexpr std::uint8_t carriageReturn = 13;
 constexpr int tabStop = 8;
 constexpr int blinkOffset = 32;  // added to a PC colour: the console sets the blink bit
 constexpr int missingNumber = -1;
@@ -108,16 +105,16 @@ void ansiWrite(Context& ctx, std::string_view text) {
   TextConsole& con = ctx.console();
   for (char c : text) {
     auto ch = static_cast<std::uint8_t>(c);
-    if (ch == formFeed) {
+    if (ch == ascii::formFeed) {
       con.clearWindow();
-    } else if (ch == tab) {
+    } else if (ch == ascii::tab) {
       // At most one tab stop's worth: a window narrower than a stop would
       // otherwise never reach one.
       int spaces = 0;
       do {
         con.writeChar(' ');
       } while (++spaces < tabStop && con.whereX() % tabStop != 0);
-    } else if (ch == esc) {
+    } else if (ch == ascii::escape) {
       // A new sequence starts empty, whatever an earlier one left behind.
       a.inSequence = true;
       a.justEscaped = true;
@@ -127,12 +124,12 @@ void ansiWrite(Context& ctx, std::string_view text) {
         a.inSequence = false;
         a.bold = a.blink = false;
         a.sequence.clear();
-        con.writeChar(esc);
+        con.writeChar(ascii::escape);
         continue;
       }
       a.justEscaped = false;
       if (a.sequence.size() < maxTextLength) a.sequence.push_back(c);
-      if (ch == carriageReturn) {
+      if (ch == ascii::carriageReturn) {
         a.inSequence = false;
       } else if (finalCharacters.find(c) != std::string_view::npos) {
         a.inSequence = false;

@@ -9,17 +9,17 @@
 
 #include "context.h"
 #include "door/io/serial_layer.h"
+#include "door/io/text_format.h"
 #include "door/run/session_log.h"
 #include "door/io/ansi_render.h"
 #include "platform/bounded_text.h"
+#include "platform/control_codes.h"
 #include "platform/text_console.h"
 
 namespace bh {
 
 namespace {
 
-constexpr char esc = 27;
-constexpr char codeMark = '`';
 constexpr int maxFore = 31;
 constexpr int maxBack = 7;
 constexpr int greyFore = 7;
@@ -62,7 +62,7 @@ std::string foreNumber(int fore) { return std::to_string(30 + ansiDigit[fore % 8
 std::string backNumber(int back) { return std::to_string(40 + ansiDigit[back]); }
 
 void sendSgr(Context& ctx, const std::string& parameters) {
-  sendRemote(ctx, std::string{esc, '['} + parameters + "m");
+  sendRemote(ctx, std::string{ascii::escape, '['} + parameters + "m");
 }
 
 const ColourCode* findCode(char code) {
@@ -85,7 +85,7 @@ void skipLocal(Context& ctx, std::size_t length) {
 
 void codedWriteThen(Context& ctx, std::string_view text, void (*writeRest)(Context&, std::string_view)) {
   text = text.substr(0, maxTextLength);
-  for (auto p = text.find(codeMark); p != std::string_view::npos; p = text.find(codeMark)) {
+  for (auto p = text.find(colourCodeMark); p != std::string_view::npos; p = text.find(colourCodeMark)) {
     doorWrite(ctx, text.substr(0, p));
     if (p + 1 < text.size()) {
       if (const ColourCode* c = findCode(text[p + 1])) setFore(ctx, c->colour);
@@ -197,14 +197,14 @@ void doorGoto(Context& ctx, int column, int row) {
   auto x = static_cast<std::uint8_t>(column);
   auto y = static_cast<std::uint8_t>(row);
   ctx.console().gotoXY(x, y);
-  if (remote(ctx)) sendRemote(ctx, std::string{esc, '['} + std::to_string(y) + ";" + std::to_string(x) + "f");
+  if (remote(ctx)) sendRemote(ctx, std::string{ascii::escape, '['} + std::to_string(y) + ";" + std::to_string(x) + "f");
 }
 
 void doorClearScreen(Context& ctx) {
   // ED, then CUP home: a VT-style terminal leaves the cursor where it was on
   // a clear, where ANSI.SYS and BBS terminals home it, and every screen's
   // first text after a clear is written at the cursor.
-  if (remote(ctx)) sendRemote(ctx, std::string{esc, '[', '2', 'J', esc, '[', 'H'});
+  if (remote(ctx)) sendRemote(ctx, std::string{ascii::escape, '[', '2', 'J', ascii::escape, '[', 'H'});
   if (!screenOn(ctx)) {
     localFore(ctx, ctx.door.statusForeground);
     localBack(ctx, ctx.door.statusBackground);
@@ -222,7 +222,7 @@ void doorClearScreen(Context& ctx) {
 }
 
 void doorClearEol(Context& ctx) {
-  if (remote(ctx)) sendRemote(ctx, std::string{esc, '[', 'K'});
+  if (remote(ctx)) sendRemote(ctx, std::string{ascii::escape, '[', 'K'});
   ctx.console().clearEol();
 }
 

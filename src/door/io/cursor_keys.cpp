@@ -1,12 +1,13 @@
 #include "door/io/cursor_keys.h"
 
+#include "platform/control_codes.h"
+
 #include <algorithm>
 
 namespace bh {
 
 namespace {
 
-constexpr std::uint8_t esc = 0x1B;
 constexpr std::uint8_t dropped = 0;  // a key the door never sees
 
 // The key a complete sequence stands for, by its final byte. A 0 key drops
@@ -136,7 +137,7 @@ void CursorKeyDecoder::take(std::uint8_t byte) {
       passHeld();  // broken off or too long: no key, every byte as it came
       break;
   }
-  if (byte == esc) {
+  if (byte == ascii::escape) {
     hold(byte);
     state_ = State::afterEsc;
     return;

@@ -35,7 +35,7 @@ constexpr int pollsPerStatusUpdate = 1000;
 // Keys in a row that found a byte at once (a flood) before the status update,
 // and with it the time limit, runs all the same.
 constexpr int keysPerStatusUpdate = 1001;
-constexpr std::uint8_t ctrlA = 1, ctrlN = 14, chatDoneKey = 3;
+constexpr std::uint8_t ctrlA = 1, ctrlN = 14;
 // Where a chat leaves the cursor, and so where every trailing page begins.
 constexpr int trailingPageColumn = 1, trailingPageRow = 20;
 // How long a caller's ESC waits for the rest of a cursor key. The bytes of

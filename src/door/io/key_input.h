@@ -12,6 +12,10 @@ struct Context;
 
 using KeySet = std::bitset<256>;
 
+// What getKey gives the prompt a sysop's chat interrupted, as Ctrl-C does: the
+// prompt draws its page again.
+inline constexpr std::uint8_t chatDoneKey = 3;
+
 // The set of the given bytes, e.g. keySet("YN\r").
 KeySet keySet(std::string_view keys);
 

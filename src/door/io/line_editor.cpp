@@ -1,18 +1,19 @@
 #include "door/io/line_editor.h"
 
+#include "platform/keyboard.h"
+
 namespace bh {
 
 namespace {
 
-constexpr std::uint8_t enterKey = 13, backspaceKey = 8, deleteKey = 127;
 constexpr std::uint8_t noBreakSpace = 0xFF;  // CP437: blank, yet no space to a name's trimming
 constexpr std::string_view rubOut = "\b \b";
 
 }  // namespace
 
 LineEdit editLine(std::string& line, std::size_t maxLength, std::uint8_t key) {
-  if (key == enterKey) return {{}, true};
-  if (key == backspaceKey || key == deleteKey) {
+  if (key == key::enter) return {{}, true};
+  if (key == key::backspace || key == key::del) {
     if (line.empty()) return {};
     line.pop_back();
     return {rubOut, false};

@@ -6,14 +6,13 @@
 #include <array>
 
 #include "context.h"
+#include "door/io/text_format.h"
 #include "platform/bounded_text.h"
 #include "platform/text_console.h"
 
 namespace bh {
 
 namespace {
-
-constexpr char codeMark = '`';
 
 struct LocalCode {
   char code;
@@ -27,7 +26,7 @@ constexpr std::array<LocalCode, 15> localCodes = {{
 void writeCoded(Context& ctx, std::string_view text) {
   TextConsole& con = ctx.console();
   text = text.substr(0, maxTextLength);
-  for (auto p = text.find(codeMark); p != std::string_view::npos; p = text.find(codeMark)) {
+  for (auto p = text.find(colourCodeMark); p != std::string_view::npos; p = text.find(colourCodeMark)) {
     con.write(text.substr(0, p));
     if (p + 1 < text.size()) {
       for (const auto& c : localCodes) {

@@ -31,7 +31,6 @@ constexpr int titleCentre = 40;
 constexpr std::uint16_t forceTimeField = 999;
 constexpr int minutesPerAdjust = 5;
 constexpr int ejectPauseMs = 500;
-constexpr std::uint8_t chatDoneKey = 3;
 
 constexpr const char* helpText =
     " F1=Help Toggle \xB3 F2=Chat \xB3 F7=+5Min \xB3 F8=-5Min \xB3 F10=Eject \xB3";

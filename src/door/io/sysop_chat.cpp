@@ -9,6 +9,8 @@
 #include "door/io/colour_output.h"
 #include "door/io/door_timers.h"
 #include "door/io/key_input.h"
+#include "platform/control_codes.h"
+#include "platform/keyboard.h"
 #include "platform/text_console.h"
 
 namespace bh {
@@ -20,7 +22,6 @@ constexpr int headerRow = 20, firstChatRow = 21, lastChatRow = 24;
 constexpr int wrapBeyond = 75;
 constexpr std::size_t maxWordLength = 255;
 constexpr int sysopColour = 15, callerColour = 14;
-constexpr std::uint8_t backspace = 8, lineFeed = 10, enter = 13, escape = 27;
 constexpr const char* marker = "\xAF";  // >>
 constexpr const char* header =
     " The King wants to chat with you.           [ESC] to exit.                      ";
@@ -44,7 +45,7 @@ void enterKey(Context& ctx, ChatLine& line) {
   if (row(ctx) == lastChatRow) {
     chatNewLine(ctx, false);
   } else {
-    writeByte(ctx, lineFeed);
+    writeByte(ctx, ascii::lineFeed);
     if (row(ctx) == firstChatRow + 1) chatNewLine(ctx, false);
   }
   doorGoto(ctx, 2, row(ctx));
@@ -72,26 +73,26 @@ bool chatKey(Context& ctx, ChatLine& line, std::uint8_t key) {
     line.lastFromCaller = ctx.keys.keyFromRemote;
     setFore(ctx, line.lastFromCaller ? callerColour : sysopColour);
   }
-  const bool echo = key == backspace ? column(ctx) > 2
-                                     // A line feed on the last row would scroll the game screen.
-                                     : !(key == lineFeed && row(ctx) == lastChatRow);
+  const bool echo = key == key::backspace ? column(ctx) > 2
+                                          // A line feed on the last row would scroll the game screen.
+                                          : !(key == ascii::lineFeed && row(ctx) == lastChatRow);
   if (echo) writeByte(ctx, key);
 
-  if (key == backspace) {
+  if (key == key::backspace) {
     doorWrite(ctx, " \b");
     if (!line.word.empty()) line.word.pop_back();
-  } else if (key == enter) {
+  } else if (key == key::enter) {
     enterKey(ctx, line);
   } else if (key == ' ') {
     line.wrapColumn = column(ctx);
     line.word.clear();
-  } else if (key != lineFeed && line.word.size() < maxWordLength) {
+  } else if (key != ascii::lineFeed && line.word.size() < maxWordLength) {
     // A line feed is no part of a word: written again after a wrap it would
     // move the chat off its line.
     line.word.push_back(static_cast<char>(key));
   }
   wrapIfFull(ctx, line);
-  return key != escape;
+  return key != key::escape;
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 namespace bh {
 
 namespace {
-constexpr char codeMark = '`';
 constexpr std::int64_t separatorsFrom = 1000;
 }  // namespace
 
@@ -17,7 +16,7 @@ std::string stripColourCodes(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == codeMark) {
+    if (text[i] == colourCodeMark) {
       ++i;  // the code character goes with it (nothing, at the end)
       continue;
     }

@@ -9,6 +9,9 @@
 
 namespace bh {
 
+// The mark of a colour code: it and the character after it choose a colour.
+inline constexpr char colourCodeMark = '`';
+
 std::string centreText(std::string_view text, int width);
 std::string stripColourCodes(std::string_view text);
 std::string intToText(std::int32_t n);

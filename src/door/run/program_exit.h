@@ -29,6 +29,12 @@ struct RunTimeFailure {
   std::string detail{};  // what the system said, for the session log ("No space left on device")
 };
 
+// The failures of a read and of a write of a file that is open.
+inline constexpr int readFailureCode = 100, writeFailureCode = 101;
+
+// The exit code of the game's data-file errors.
+inline constexpr int dataFileErrorCode = 1;
+
 using ExitStep = std::function<void(Context&)>;
 
 struct ExitState {

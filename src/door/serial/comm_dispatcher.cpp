@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "door/config/door_info.h"
+#include "platform/port_status.h"
+#include "platform/uart_registers.h"
 
 namespace bh {
 
@@ -37,32 +39,22 @@ constexpr std::uint8_t kDigiExtended = 0xF4;
 constexpr std::uint8_t kDigiFailed = 0xFF;
 constexpr std::uint8_t kDigiErrorBits = 0x8E;
 
-constexpr std::uint8_t kDataReady = 0x01;
-constexpr std::uint8_t kTransmitReady = 0x20;
-constexpr std::uint8_t kCarrier = 0x80;
-
-// UART registers the dispatcher reads itself.
-constexpr std::uint16_t kLineStatus = 5;
-constexpr std::uint16_t kModemStatus = 6;
-constexpr std::uint8_t kHoldingEmpty = 0x20;
-constexpr std::uint8_t kClearToSend = 0x10;
-
 // Speed code in bits 7..5 of function 00h's AL: an exact speed, or the
 // highest speed of a range.
-struct SpeedCode {
+struct FossilSpeedCode {
   std::int32_t exact;  // 0 for a range row
   std::int32_t from;
   std::int32_t to;
   std::uint8_t code;
 };
 constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
-constexpr SpeedCode kStandardSpeeds[] = {
+constexpr FossilSpeedCode kStandardSpeeds[] = {
     {300, 0, 0, 0x40},         {600, 0, 0, 0x60},         {1200, 0, 0, 0x80},
     {2400, 0, 0, 0xA0},        {4800, 0, 0, 0xC0},        {9600, 0, 0, 0xE0},
     {0, 9601, 19200, 0x00},    {0, 19201, 38400, 0x20},   {0, 38401, 57600, 0x40},
     {0, 57601, 76800, 0x60},   {0, 76801, kNoLimit, 0x80},
 };
-constexpr SpeedCode kBnuSpeeds[] = {
+constexpr FossilSpeedCode kBnuSpeeds[] = {
     {300, 0, 0, 0x40},       {600, 0, 0, 0x60},       {1200, 0, 0, 0x80},     {2400, 0, 0, 0xA0},
     {4800, 0, 0, 0xC0},      {9600, 0, 0, 0xE0},      {0, 9601, 19200, 0x00}, {0, 19201, 38400, 0x20},
     {0, 38401, 57600, 0x60}, {0, 57601, kNoLimit, 0x80},
@@ -70,8 +62,8 @@ constexpr SpeedCode kBnuSpeeds[] = {
 constexpr std::int32_t kBnuHighSpeedFrom = 38401;
 
 template <std::size_t N>
-std::uint8_t speedCode(const SpeedCode (&table)[N], std::int32_t speed) {
-  for (const SpeedCode& row : table) {
+std::uint8_t speedCode(const FossilSpeedCode (&table)[N], std::int32_t speed) {
+  for (const FossilSpeedCode& row : table) {
     if (row.exact != 0 ? speed == row.exact : (speed >= row.from && speed <= row.to)) return row.code;
   }
   return 0x00;
@@ -246,8 +238,8 @@ void CommDispatcher::sendInternal(std::uint8_t byte) {
   if (!internalPortValid()) return;
   const std::uint16_t base = currentBase();
   for (int pass = 0;; ++pass) {
-    const bool clear = (pc_.inb(static_cast<std::uint16_t>(base + kModemStatus)) & kClearToSend) != 0;
-    const bool empty = (pc_.inb(static_cast<std::uint16_t>(base + kLineStatus)) & kHoldingEmpty) != 0;
+    const bool clear = (pc_.inb(static_cast<std::uint16_t>(base + uart::kModemStatus)) & uart::kCts) != 0;
+    const bool empty = (pc_.inb(static_cast<std::uint16_t>(base + uart::kLineStatus)) & uart::kHoldingEmpty) != 0;
     if (clear && empty) break;
     if (!commCarrier() || pass >= kMaxSendPasses) return;
     pc_.service();
@@ -259,18 +251,18 @@ void CommDispatcher::sendDigiBoard(std::uint8_t byte) {
   for (int pass = 0; !state_.digiTransmitReady; ++pass) {
     if (!commCarrier() || pass >= kMaxSendPasses) return;
   }
-  state_.digiTransmitReady = (call(kTransmit, byte).ah() & kTransmitReady) != 0;
+  state_.digiTransmitReady = (call(kTransmit, byte).ah() & portStatus::kTransmitReady) != 0;
 }
 
 std::uint8_t CommDispatcher::commReceive() {
   switch (state_.commDriver) {
     case CommDriver::driverFossil:
-      if (!(call(kStatus).ah() & kDataReady)) return 0;
+      if (!(call(kStatus).ah() & portStatus::kDataReady)) return 0;
       return call(kReceive).al();
     case CommDriver::driverInternal:
       return uart_.uartRead(state_.currentPort);
     case CommDriver::driverDigiBoard: {
-      if (!(call(kStatus).ah() & kDataReady)) return 0;
+      if (!(call(kStatus).ah() & portStatus::kDataReady)) return 0;
       const Registers got = call(kReceive);
       return (got.ah() & kDigiErrorBits) == 0 ? got.al() : 0;
     }
@@ -281,13 +273,14 @@ std::uint8_t CommDispatcher::commReceive() {
 bool CommDispatcher::commCarrier() {
   switch (state_.commDriver) {
     case CommDriver::driverFossil:
-      return (call(kStatus).al() & kCarrier) != 0;
+      return (call(kStatus).al() & portStatus::kCarrier) != 0;
     case CommDriver::driverInternal:
-      return internalPortValid() && (pc_.inb(static_cast<std::uint16_t>(currentBase() + kModemStatus)) & kCarrier) != 0;
+      return internalPortValid() &&
+             (pc_.inb(static_cast<std::uint16_t>(currentBase() + uart::kModemStatus)) & uart::kDcd) != 0;
     case CommDriver::driverDigiBoard: {
       const Registers status = call(kStatus);
-      state_.digiTransmitReady = (status.ah() & kTransmitReady) != 0;
-      return (status.al() & kCarrier) != 0;
+      state_.digiTransmitReady = (status.ah() & portStatus::kTransmitReady) != 0;
+      return (status.al() & portStatus::kCarrier) != 0;
     }
   }
   return false;
@@ -301,7 +294,7 @@ bool CommDispatcher::commCharsWaiting() {
   switch (state_.commDriver) {
     case CommDriver::driverFossil:
     case CommDriver::driverDigiBoard:
-      return (call(kStatus).ah() & kDataReady) != 0;
+      return (call(kStatus).ah() & portStatus::kDataReady) != 0;
     case CommDriver::driverInternal:
       return uart_.bytesWaiting(state_.currentPort);
   }

@@ -2,30 +2,15 @@
 
 #include <cctype>
 
+#include "platform/uart_registers.h"
+
 namespace bh {
 
 namespace {
 
-constexpr std::uint16_t kData = 0;
-constexpr std::uint16_t kInterruptEnable = 1;
-constexpr std::uint16_t kInterruptId = 2;
-constexpr std::uint16_t kLineControl = 3;
-constexpr std::uint16_t kModemControl = 4;
-constexpr std::uint16_t kLineStatus = 5;
-constexpr std::uint16_t kModemStatus = 6;
-
 constexpr std::uint8_t kOpenInterrupts = 0x0D;  // received data, line status, modem status
 constexpr std::uint8_t kTransmitInterrupt = 0x02;
 constexpr std::uint8_t kDtrRtsOut2 = 0x0B;
-constexpr std::uint8_t kDivisorAccess = 0x80;
-constexpr std::uint8_t kEndOfInterrupt = 0x20;
-constexpr std::uint8_t kNothingPending = 0x01;
-
-constexpr std::uint8_t kIdModemStatus = 0x00;
-constexpr std::uint8_t kIdTransmit = 0x02;
-constexpr std::uint8_t kIdReceived = 0x04;
-constexpr std::uint8_t kIdLineStatus = 0x06;
-
 constexpr std::uint8_t kInputClearMask = 0xEC;   // purge: keep all but empty/full/overflow
 constexpr std::uint8_t kOutputClearMask = 0xD3;
 
@@ -42,8 +27,6 @@ std::uint8_t parityBits(char letter) {
   }
   return 0x00;
 }
-
-std::uint8_t bit(int n) { return static_cast<std::uint8_t>(1u << n); }
 
 void advance(std::uint16_t& index, std::size_t size) {
   index = static_cast<std::uint16_t>(index + 1u == size ? 0 : index + 1);
@@ -85,10 +68,10 @@ bool UartDriver::uartOpen(int port, std::uint16_t inputSize, std::uint16_t outpu
   const std::uint16_t b = base(port);
   const std::uint8_t line = irq(port);
   pc_.disableInterrupts();
-  savedIer_ = pc_.inb(static_cast<std::uint16_t>(b + kInterruptEnable));
-  savedMcr_ = pc_.inb(static_cast<std::uint16_t>(b + kModemControl));
-  pc_.outb(static_cast<std::uint16_t>(b + kInterruptEnable), kOpenInterrupts);
-  readAndDiscard(port, {kModemStatus, kLineStatus, kData, kInterruptId});
+  savedIer_ = pc_.inb(static_cast<std::uint16_t>(b + uart::kInterruptEnable));
+  savedMcr_ = pc_.inb(static_cast<std::uint16_t>(b + uart::kModemControl));
+  pc_.outb(static_cast<std::uint16_t>(b + uart::kInterruptEnable), kOpenInterrupts);
+  readAndDiscard(port, {uart::kModemStatus, uart::kLineStatus, uart::kData, uart::kInterruptId});
 
   // The handler is taken onto the IRQ's vector once; a second port on the
   // same IRQ finds it there already and keeps the vector saved first.
@@ -98,14 +81,16 @@ bool UartDriver::uartOpen(int port, std::uint16_t inputSize, std::uint16_t outpu
     savedVectors_[line] = pc_.getVector(vector);
     pc_.setVector(vector, handlerVector());
     if (line > 7) {
-      pc_.outb(InterruptControllers::kMasterMask,
-               pc_.inb(InterruptControllers::kMasterMask) & ~bit(InterruptControllers::kCascadeIrq));
-      pc_.outb(InterruptControllers::kSlaveMask, pc_.inb(InterruptControllers::kSlaveMask) & ~bit(line - 8));
+      const std::uint8_t cascade = InterruptControllers::levelBit(InterruptControllers::kCascadeIrq);
+      pc_.outb(InterruptControllers::kMasterMask, pc_.inb(InterruptControllers::kMasterMask) & ~cascade);
+      pc_.outb(InterruptControllers::kSlaveMask,
+               pc_.inb(InterruptControllers::kSlaveMask) & ~InterruptControllers::levelBit(line - 8));
     } else {
-      pc_.outb(InterruptControllers::kMasterMask, pc_.inb(InterruptControllers::kMasterMask) & ~bit(line));
+      pc_.outb(InterruptControllers::kMasterMask,
+               pc_.inb(InterruptControllers::kMasterMask) & ~InterruptControllers::levelBit(line));
     }
   }
-  pc_.outb(static_cast<std::uint16_t>(b + kModemControl), kDtrRtsOut2);
+  pc_.outb(static_cast<std::uint16_t>(b + uart::kModemControl), kDtrRtsOut2);
 
   UartPort& p = at(port);
   p.input = Ring{std::vector<std::uint8_t>(inputSize), 0, 0};
@@ -130,16 +115,16 @@ void UartDriver::uartSetLine(int port, std::int32_t speed, int dataBits, char pa
   const std::uint8_t data = (dataBits >= 5 && dataBits <= 8) ? static_cast<std::uint8_t>(dataBits - 5) : 0x03;
   const auto lineControl = static_cast<std::uint8_t>(data | stop | parityBits(parity));
 
-  readAndDiscard(port, {kLineStatus, kData});
-  pc_.outb(static_cast<std::uint16_t>(b + kLineControl), lineControl | kDivisorAccess);
-  pc_.outb(static_cast<std::uint16_t>(b + kData), static_cast<std::uint8_t>(divisor & 0xFF));
-  pc_.outb(static_cast<std::uint16_t>(b + kInterruptEnable), static_cast<std::uint8_t>(divisor >> 8));
-  pc_.outb(static_cast<std::uint16_t>(b + kLineControl), lineControl);
-  readAndDiscard(port, {kModemStatus, kLineStatus, kData, kInterruptId});
-  pc_.outb(static_cast<std::uint16_t>(b + kModemControl), kDtrRtsOut2);
+  readAndDiscard(port, {uart::kLineStatus, uart::kData});
+  pc_.outb(static_cast<std::uint16_t>(b + uart::kLineControl), lineControl | uart::kDivisorAccess);
+  pc_.outb(static_cast<std::uint16_t>(b + uart::kData), static_cast<std::uint8_t>(divisor & 0xFF));
+  pc_.outb(static_cast<std::uint16_t>(b + uart::kInterruptEnable), static_cast<std::uint8_t>(divisor >> 8));
+  pc_.outb(static_cast<std::uint16_t>(b + uart::kLineControl), lineControl);
+  readAndDiscard(port, {uart::kModemStatus, uart::kLineStatus, uart::kData, uart::kInterruptId});
+  pc_.outb(static_cast<std::uint16_t>(b + uart::kModemControl), kDtrRtsOut2);
   uartPurge(port, 'B');
-  pc_.outb(InterruptControllers::kMasterCommand, kEndOfInterrupt);
-  if (highIrqInUse_) pc_.outb(InterruptControllers::kSlaveCommand, kEndOfInterrupt);
+  pc_.outb(InterruptControllers::kMasterCommand, InterruptControllers::kEndOfInterrupt);
+  if (highIrqInUse_) pc_.outb(InterruptControllers::kSlaveCommand, InterruptControllers::kEndOfInterrupt);
   if (wasEnabled) pc_.enableInterrupts();
 }
 
@@ -152,12 +137,12 @@ void UartDriver::uartPurge(int port, char which) {
   if (letter == 'I' || letter == 'B') {
     p.input.head = p.input.tail = 0;
     p.status = static_cast<std::uint8_t>((p.status & kInputClearMask) | kUartInputEmpty);
-    readAndDiscard(port, {kModemStatus, kLineStatus, kData, kInterruptId});
+    readAndDiscard(port, {uart::kModemStatus, uart::kLineStatus, uart::kData, uart::kInterruptId});
   }
   if (letter == 'O' || letter == 'B') {
     p.output.head = p.output.tail = 0;
     p.status = static_cast<std::uint8_t>((p.status & kOutputClearMask) | kUartOutputEmpty);
-    readAndDiscard(port, {kInterruptId, kModemStatus, kLineStatus});
+    readAndDiscard(port, {uart::kInterruptId, uart::kModemStatus, uart::kLineStatus});
   }
   if (wasEnabled) pc_.enableInterrupts();
 }
@@ -194,7 +179,7 @@ void UartDriver::uartWrite(int port, std::uint8_t byte) {
     if (p.output.head == p.output.tail) p.status |= kUartOutputFull;
     if (!(p.status & (kUartHeldByCts | kUartHeldByXoff))) {
       p.status &= static_cast<std::uint8_t>(~kUartOutputEmpty);
-      const auto ier = static_cast<std::uint16_t>(base(port) + kInterruptEnable);
+      const auto ier = static_cast<std::uint16_t>(base(port) + uart::kInterruptEnable);
       pc_.outb(ier, pc_.inb(ier) | kTransmitInterrupt);
     }
   }
@@ -203,7 +188,7 @@ void UartDriver::uartWrite(int port, std::uint8_t byte) {
 
 void UartDriver::uartDrain(int port) {
   if (!isOpen(port)) return;
-  const auto ier = static_cast<std::uint16_t>(base(port) + kInterruptEnable);
+  const auto ier = static_cast<std::uint16_t>(base(port) + uart::kInterruptEnable);
   for (int pass = 0; pass < kMaxWaitPasses; ++pass) {
     if ((at(port).status & kUartOutputEmpty) && !(pc_.inb(ier) & kTransmitInterrupt)) return;
     pc_.service();
@@ -214,7 +199,7 @@ void UartDriver::uartClose(int port) {
   if (!isOpen(port)) return;
   const bool wasEnabled = pc_.interruptsEnabled();
   pc_.disableInterrupts();
-  pc_.outb(static_cast<std::uint16_t>(base(port) + kInterruptEnable), savedIer_);
+  pc_.outb(static_cast<std::uint16_t>(base(port) + uart::kInterruptEnable), savedIer_);
   UartPort& p = at(port);
   p.open = false;
   const std::uint8_t line = irq(port);
@@ -224,13 +209,15 @@ void UartDriver::uartClose(int port) {
   }
   if (!shared) {
     if (line > 7) {
-      pc_.outb(InterruptControllers::kSlaveMask, pc_.inb(InterruptControllers::kSlaveMask) | bit(line - 8));
+      pc_.outb(InterruptControllers::kSlaveMask,
+               pc_.inb(InterruptControllers::kSlaveMask) | InterruptControllers::levelBit(line - 8));
     } else {
-      pc_.outb(InterruptControllers::kMasterMask, pc_.inb(InterruptControllers::kMasterMask) | bit(line));
+      pc_.outb(InterruptControllers::kMasterMask,
+               pc_.inb(InterruptControllers::kMasterMask) | InterruptControllers::levelBit(line));
     }
     pc_.setVector(vectorFor(line), savedVectors_[line]);
   }
-  readAndDiscard(port, {kModemStatus, kLineStatus, kData, kInterruptId});
+  readAndDiscard(port, {uart::kModemStatus, uart::kLineStatus, uart::kData, uart::kInterruptId});
   p.input = Ring{};
   p.output = Ring{};
   slaveVectorInstalled_ = false;
@@ -251,8 +238,8 @@ void UartDriver::uartInterrupt() {
       ++port;
       continue;
     }
-    const std::uint8_t id = pc_.inb(static_cast<std::uint16_t>(base(port) + kInterruptId));
-    if (id & kNothingPending) {
+    const std::uint8_t id = pc_.inb(static_cast<std::uint16_t>(base(port) + uart::kInterruptId));
+    if (id & uart::kIdNone) {
       ++port;
       continue;
     }
@@ -260,14 +247,14 @@ void UartDriver::uartInterrupt() {
     ++restarts;
     port = 1;
   }
-  pc_.outb(InterruptControllers::kMasterCommand, kEndOfInterrupt);
-  if (slaveVectorInstalled_) pc_.outb(InterruptControllers::kSlaveCommand, kEndOfInterrupt);
+  pc_.outb(InterruptControllers::kMasterCommand, InterruptControllers::kEndOfInterrupt);
+  if (slaveVectorInstalled_) pc_.outb(InterruptControllers::kSlaveCommand, InterruptControllers::kEndOfInterrupt);
 }
 
 // Clearing and restoring the transmit interrupt enable makes the UART raise
 // a transmit interrupt again if one is due.
 void UartDriver::pulseTransmitInterrupt(int port) {
-  const auto ier = static_cast<std::uint16_t>(base(port) + kInterruptEnable);
+  const auto ier = static_cast<std::uint16_t>(base(port) + uart::kInterruptEnable);
   const std::uint8_t value = pc_.inb(ier);
   pc_.outb(ier, value & static_cast<std::uint8_t>(~kTransmitInterrupt));
   pc_.outb(ier, value);
@@ -277,28 +264,28 @@ bool UartDriver::handlePort(int port, std::uint8_t id) {
   UartPort& p = at(port);
   const std::uint16_t b = base(port);
   switch (id) {
-    case kIdLineStatus:
-      pc_.inb(static_cast<std::uint16_t>(b + kLineStatus));
+    case uart::kIdLineStatus:
+      pc_.inb(static_cast<std::uint16_t>(b + uart::kLineStatus));
       pulseTransmitInterrupt(port);
       return true;
-    case kIdTransmit:
+    case uart::kIdTransmit:
       if (!(p.status & kUartOutputEmpty)) {
         advance(p.output.tail, p.output.bytes.size());
-        pc_.outb(static_cast<std::uint16_t>(b + kData), p.output.bytes[p.output.tail]);
+        pc_.outb(static_cast<std::uint16_t>(b + uart::kData), p.output.bytes[p.output.tail]);
         if (p.output.tail == p.output.head) p.status |= kUartOutputEmpty;
       }
       p.status &= static_cast<std::uint8_t>(~(kUartOutputFull | kUartOutputOverflow));
       [[fallthrough]];
-    case kIdModemStatus: {
-      pc_.inb(static_cast<std::uint16_t>(b + kModemStatus));
-      const auto ier = static_cast<std::uint16_t>(b + kInterruptEnable);
+    case uart::kIdModemStatus: {
+      pc_.inb(static_cast<std::uint16_t>(b + uart::kModemStatus));
+      const auto ier = static_cast<std::uint16_t>(b + uart::kInterruptEnable);
       const std::uint8_t value = pc_.inb(ier);
       const bool idle = (p.status & (kUartOutputEmpty | kUartHeldByCts | kUartHeldByXoff)) != 0;
       pc_.outb(ier, idle ? (value & static_cast<std::uint8_t>(~kTransmitInterrupt)) : (value | kTransmitInterrupt));
       return true;
     }
-    case kIdReceived: {
-      const std::uint8_t byte = pc_.inb(static_cast<std::uint16_t>(b + kData));
+    case uart::kIdReceived: {
+      const std::uint8_t byte = pc_.inb(static_cast<std::uint16_t>(b + uart::kData));
       p.status &= static_cast<std::uint8_t>(~kUartInputEmpty);
       if (p.status & kUartInputFull) {
         p.status |= kUartInputOverflow;

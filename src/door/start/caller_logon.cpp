@@ -61,7 +61,7 @@ std::string readCallerLine(Context& ctx) {
   }
 }
 
-std::string ask(Context& ctx, std::string_view question) {
+std::string askCaller(Context& ctx, std::string_view question) {
   doorWriteLine(ctx, question);
   doorWrite(ctx, ">");
   return cleanLinkName(readCallerLine(ctx));
@@ -78,9 +78,9 @@ void askCallerName(Context& ctx) {
   doorWriteLine(ctx, "\xC0" + std::string(31, '\xC4') + "\xD9");
   doorWriteLine(ctx, "");
   std::string answer;
-  while (answer.empty()) answer = ask(ctx, "Please enter your name below:");
+  while (answer.empty()) answer = askCaller(ctx, "Please enter your name below:");
   setCallerName(ctx, answer);
-  if (door.userLastName.empty()) door.userLastName = upperText(ask(ctx, "Please enter your last name:"));
+  if (door.userLastName.empty()) door.userLastName = upperText(askCaller(ctx, "Please enter your last name:"));
   door.askCallerName = false;
   logCallerNamed(ctx);
 }

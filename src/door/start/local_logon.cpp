@@ -38,7 +38,7 @@ constexpr std::uint16_t localSecurity = 255;
 
 // A line typed on the local keyboard, echoed, through the door's one line
 // editor; extended keys (the cursor keys among them) are skipped.
-std::string readLocalLine(Context& ctx) {
+std::string readLogonLine(Context& ctx) {
   TextConsole& console = ctx.console();
   if (ctx.platform.keyboard == nullptr) noOneThere(ctx, "There is no local keyboard for the local logon.");
   Keyboard& keyboard = ctx.keyboard();
@@ -72,10 +72,10 @@ std::string readLocalLine(Context& ctx) {
 
 // The answer without the spaces around it: an answer of spaces alone is no
 // name, and must not become a nameless player's record.
-std::string ask(Context& ctx, std::string_view question) {
+std::string askAtKeyboard(Context& ctx, std::string_view question) {
   localLine(ctx, question);
   ctx.console().write(">");
-  std::string answer = readLocalLine(ctx);
+  std::string answer = readLogonLine(ctx);
   const std::size_t first = answer.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return answer.substr(first, answer.find_last_not_of(' ') - first + 1);
@@ -112,16 +112,16 @@ void localLogon(Context& ctx) {
   std::string question = sysopNamed ? "Please enter your name below (or leave blank for " +
                                           door.sysopFirstName.str() + " " + door.sysopLastName.str() + "):"
                                     : std::string("Please enter your name below:");
-  std::string answer = ask(ctx, question);
+  std::string answer = askAtKeyboard(ctx, question);
   // Without a sysop's name to fall back on, a name must be given.
-  while (answer.empty() && !sysopNamed) answer = ask(ctx, question);
+  while (answer.empty() && !sysopNamed) answer = askAtKeyboard(ctx, question);
 
   if (answer.empty()) {
     door.userFirstName = upperText(door.sysopFirstName);
     door.userLastName = upperText(door.sysopLastName);
   } else {
     setCallerName(ctx, answer);
-    if (door.userLastName.empty()) door.userLastName = upperText(ask(ctx, "Please enter your last name:"));
+    if (door.userLastName.empty()) door.userLastName = upperText(askAtKeyboard(ctx, "Please enter your last name:"));
   }
   door.graphicsMode = 3;
   door.minutesLeft = localMinutes;

@@ -11,16 +11,10 @@
 
 namespace bh {
 
-namespace {
-
-constexpr int dataFileErrorCode = 1;
-
 std::string asUser(Context& ctx) {
   const std::string user = ctx.files().userName();
   return user.empty() ? std::string() : " as user " + user;
 }
-
-}  // namespace
 
 void tellCaller(Context& ctx, std::string_view line) {
   Connection* caller = ctx.platform.connection;

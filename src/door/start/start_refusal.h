@@ -15,6 +15,10 @@ struct Context;
 // What a caller of a door that cannot start is told.
 inline constexpr std::string_view cannotStartLine = "The door cannot start. Please tell the sysop.";
 
+// " as user NAME" for a message about the door's folder; empty when the
+// system does not say who the door runs as.
+std::string asUser(Context& ctx);
+
 // Sends one line to the caller on his link as it stands (the port need not be
 // open), after his handshake when his link has one.
 void tellCaller(Context& ctx, std::string_view line);

@@ -15,14 +15,6 @@ namespace bh {
 
 namespace {
 
-// The door's folder by its full path, so that the paths in messages and in
-// the session log say where a file was looked for.
-std::string currentFolder() {
-  wchar_t buffer[MAX_PATH];
-  const DWORD n = GetCurrentDirectoryW(MAX_PATH, buffer);
-  return n > 0 && n < MAX_PATH ? win::narrow(std::wstring_view(buffer, n)) : std::string(".");
-}
-
 // A link that cannot be opened, reported on the local console long enough
 // to be read before the door ends, as a driver's failure is.
 constexpr int linkFailurePauseMs = 3000;
@@ -52,7 +44,7 @@ void ServicedIdle::waitForInput(int maxMs) {
 }
 
 HostPlatform::HostPlatform(Context& ctx)
-    : files_(currentFolder()),
+    : files_(processFolder()),
       local_([&ctx] { return ctx.link.link.kind() == LinkAddress::Kind::stdio; }),
       connection_([&ctx] { return callerLinkOptions(ctx); },
                   [&ctx](const std::string& failure) { tellLinkFailure(ctx, failure); }),

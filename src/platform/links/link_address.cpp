@@ -33,7 +33,7 @@ constexpr std::array<KindWord, 4> kindWords{{
 
 constexpr int highestPort = 65535;
 
-std::optional<int> wholeNumber(std::string_view text) {
+std::optional<int> decimalInt(std::string_view text) {
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -74,7 +74,7 @@ std::optional<LinkAddress> LinkAddress::parse(std::string_view text) {
         a.descriptor_ = STDIN_FILENO;
         break;
       case Kind::descriptor: {
-        const auto fd = wholeNumber(argument);
+        const auto fd = decimalInt(argument);
         if (!fd) return std::nullopt;  // a negative one is refused when the link is opened
         a.descriptor_ = *fd;
         break;
@@ -83,7 +83,7 @@ std::optional<LinkAddress> LinkAddress::parse(std::string_view text) {
         // HOST:PORT with a port of 1..65535; the host may be an IPv6 address in brackets.
         const auto colon = argument.rfind(':');
         if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-        const auto port = wholeNumber(argument.substr(colon + 1));
+        const auto port = decimalInt(argument.substr(colon + 1));
         if (!port || *port < 1 || *port > highestPort) return std::nullopt;
         std::string_view host = argument.substr(0, colon);
         if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);

@@ -14,12 +14,12 @@ namespace bh {
 
 namespace {
 
-struct SpeedCode {
+struct TermiosSpeed {
   std::int32_t bitsPerSecond;
   speed_t code;
 };
 
-constexpr std::array<SpeedCode, 15> speedCodes{{
+constexpr std::array<TermiosSpeed, 15> speedCodes{{
     {300, B300},
     {600, B600},
     {1200, B1200},
@@ -82,7 +82,7 @@ bool SerialLink::lineCarrier() {
 
 // The nearest standard speed at or below the one asked for.
 void SerialLink::setSpeed(std::int32_t bitsPerSecond) {
-  const SpeedCode* chosen = nullptr;
+  const TermiosSpeed* chosen = nullptr;
   for (const auto& s : speedCodes)
     if (s.bitsPerSecond <= bitsPerSecond) chosen = &s;
   if (chosen == nullptr) return;

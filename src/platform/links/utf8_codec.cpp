@@ -4,13 +4,12 @@
 #include <array>
 #include <utility>
 
+#include "platform/control_codes.h"
 #include "platform/cp437.h"
 
 namespace bh {
 
 namespace {
-
-constexpr std::uint8_t esc = 0x1B;
 
 // Bytes a terminal acts on rather than shows.
 bool passesAsControl(std::uint8_t byte) {
@@ -56,7 +55,7 @@ void Utf8Codec::encode(std::string_view in, std::string& out) {
       }
       escape_ = Escape::none;
     }
-    if (byte == esc) {
+    if (byte == ascii::escape) {
       escape_ = Escape::afterEsc;
       sequenceLength_ = 0;
       out.push_back(c);

@@ -233,6 +233,12 @@ LockAttempt lockWithPasses(const HostFileSystem& files, std::string_view name, b
 
 }  // namespace
 
+std::string processFolder() {
+  wchar_t buffer[MAX_PATH];
+  const DWORD n = GetCurrentDirectoryW(MAX_PATH, buffer);
+  return n > 0 && n < MAX_PATH ? win::narrow(std::wstring_view(buffer, n)) : std::string(".");
+}
+
 HostFileSystem::HostFileSystem(std::string root) : root_(root.empty() ? "." : std::move(root)) {}
 
 std::string HostFileSystem::resolve(std::string_view name) const {
@@ -393,5 +399,13 @@ std::unique_ptr<FileLock> HostFileSystem::lockExclusive(std::string_view name) {
 }
 
 LockAttempt HostFileSystem::tryLockExclusive(std::string_view name) { return lockWithPasses(*this, name, false); }
+
+// Windows' own lookups are case-blind and cost no listing.
+LockAttempt HostFileSystem::tryLockOwnFile(std::string_view name) { return tryLockExclusive(name); }
+
+// Nodes here queue on the lock files alone, as before.
+LockAttempt HostFileSystem::lockFileItself(std::string_view name, int waitMs) {
+  return FileSystem::lockFileItself(name, waitMs);
+}
 
 }  // namespace bh

@@ -36,12 +36,12 @@ constexpr std::array<Accepted, 3> acceptedOptions{{
     {optBinary, true, true},
 }};
 
-enum class Q : std::uint8_t { no, yes, wantNo, wantYes };
-
 }  // namespace
 
 struct TelnetCodec::Engine {
   enum class State : std::uint8_t { data, iac, option, sub, subIac };
+  // An option's state on one side, in the Q method's terms.
+  enum class Q : std::uint8_t { no, yes, wantNo, wantYes };
 
   Engine(bool askTerminalType, LinkCaller& caller) : asking(askTerminalType), caller(caller) {}
 
@@ -202,14 +202,14 @@ void TelnetCodec::encode(std::string_view in, std::string& out) {
 
 void TelnetCodec::opening(std::string& wire) {
   Engine& e = *engine_;
-  e.us[optEcho] = Q::wantYes;
+  e.us[optEcho] = Engine::Q::wantYes;
   Engine::send(wire, will, optEcho);
-  e.us[optSga] = Q::wantYes;
+  e.us[optSga] = Engine::Q::wantYes;
   Engine::send(wire, will, optSga);
-  e.him[optSga] = Q::wantYes;
+  e.him[optSga] = Engine::Q::wantYes;
   Engine::send(wire, doo, optSga);
   if (askTerminalType_) {
-    e.him[optTerminalType] = Q::wantYes;
+    e.him[optTerminalType] = Engine::Q::wantYes;
     Engine::send(wire, doo, optTerminalType);
   }
 }
