@@ -10,7 +10,10 @@
 // proportional). Every figure has the machine's load beside it.
 // Goals: xterm, one caller: at most 150 ms to the title; 200 at once: p95 at
 // most 500 ms.
-//   bench_door_server [--port N] [--only TERMINAL] [SECONDS_IDLE]   (port 0, the default: any free one)
+//   bench_door_server [--port N] [--only TERMINAL] [--callers N] [SECONDS_IDLE]
+// (port 0, the default: any free one; --only and --callers keep the rounds of
+// one terminal type or one number of callers; SECONDS_IDLE 0 leaves the idle
+// count out, any other value is at least 60)
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -222,14 +225,17 @@ int main(int argc, char** argv) {
   int port = 0;
   int idleSeconds = 60;
   std::string only;  // one terminal type's rounds
+  int onlyCallers = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--port" && i + 1 < argc)
       port = std::atoi(argv[++i]);
     else if (a == "--only" && i + 1 < argc)
       only = argv[++i];
+    else if (a == "--callers" && i + 1 < argc)
+      onlyCallers = std::atoi(argv[++i]);
     else
-      idleSeconds = std::max(60, std::atoi(argv[i]));
+      idleSeconds = std::atoi(argv[i]) == 0 ? 0 : std::max(60, std::atoi(argv[i]));
   }
   const fs::path folder = fs::temp_directory_path() / ("bh-server-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
@@ -262,6 +268,7 @@ int main(int argc, char** argv) {
   std::vector<Call> calls;
   for (const Round& r : rounds) {
     if (!only.empty() && only != r.terminal) continue;
+    if (onlyCallers != 0 && onlyCallers != r.callers) continue;
     if (!calls.empty()) hangUpAll(calls, folder);
     if (!connectAll(port, r.callers, r.terminal, calls)) {
       std::printf("%s, %d at once: not every caller reached the title within %d s\n", r.terminal, r.callers,
@@ -277,7 +284,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(startNs) / 1e6 / static_cast<double>(std::max<std::size_t>(doors.size(), 1)));
   }
 
-  if (!calls.empty() && calls.size() == 200) {
+  if (!calls.empty() && calls.size() == 200 && idleSeconds > 0) {
     // The 200 callers wait at the title; the doors settle (their last
     // output and the first status ticks) before the count starts.
     poll(nullptr, 0, 3000);

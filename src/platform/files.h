@@ -128,6 +128,23 @@ class FileSystem {
   // reported busy at once. A lock file that is a symbolic link is refused.
   // This default, like lockExclusive's, is never busy.
   virtual LockAttempt tryLockExclusive(std::string_view name) { return LockAttempt{lockExclusive(name), false}; }
+  // As tryLockExclusive, for a file only this program makes, always under
+  // the one name it is given (a node file of the door server's pool): the
+  // name is taken as written, so a missing one costs no case-blind search of
+  // the folder's listing.
+  virtual LockAttempt tryLockOwnFile(std::string_view name) { return tryLockExclusive(name); }
+  // The kernel lock on the named file itself (not on a lock file), when it
+  // is a regular file that is there: nodes about to take a data file's lock
+  // file queue here first, asleep, so that they do not race for the lock
+  // file and wake as soon as the one before them is done. Sleeps at most
+  // waitMs; busy when another process still holds it then; neither when the
+  // file is missing or not a regular file (a symbolic link is not followed).
+  // This default, for file systems no other process shares, has none.
+  virtual LockAttempt lockFileItself(std::string_view name, int waitMs) {
+    (void)name;
+    (void)waitMs;
+    return {};
+  }
 };
 
 }  // namespace bh

@@ -4,8 +4,10 @@
 // every holder holds the lock of the one file the name stands for. A new file
 // is locked before it appears under its name, so nobody else can lock it first.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -106,12 +108,59 @@ LockAttempt lockNamed(const std::string& path, bool wait) {
   return {};
 }
 
-LockAttempt lockWithPasses(const HostFileSystem& files, std::string_view name, bool wait) {
+LockAttempt lockPathWithPasses(const std::string& path, bool wait) {
   for (int pass = 0; pass < maxLockPasses; ++pass) {
-    LockAttempt attempt = lockNamed(files.resolve(name), wait);
+    LockAttempt attempt = lockNamed(path, wait);
     if (attempt.lock || attempt.busy || errno != EAGAIN) return attempt;
   }
   return {};
+}
+
+LockAttempt lockWithPasses(const HostFileSystem& files, std::string_view name, bool wait) {
+  return lockPathWithPasses(files.resolve(name), wait);
+}
+
+std::string ownFilePath(const std::string& root, std::string_view name) {
+  return root == "/" ? "/" + std::string(name) : root + "/" + std::string(name);
+}
+
+void endLockSleep(int) {}
+
+// flock(LOCK_EX) that sleeps at most waitMs: a timer's signal, repeated
+// every millisecond after the first so that one arriving just before the
+// sleep began is not the last, ends the sleep with EINTR. Another signal
+// (a stop request) ends it early too; the caller then looks at why.
+bool flockWithin(int fd, int waitMs) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno != EWOULDBLOCK || waitMs <= 0) return false;
+  struct sigaction quiet {}, before {};
+  quiet.sa_handler = endLockSleep;  // no SA_RESTART: the sleep must end
+  sigemptyset(&quiet.sa_mask);
+  if (::sigaction(SIGALRM, &quiet, &before) != 0) return false;
+  sigset_t alarm, mask;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  ::sigprocmask(SIG_UNBLOCK, &alarm, &mask);
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = SIGALRM;
+  timer_t timer{};
+  bool locked = false;
+  if (::timer_create(CLOCK_MONOTONIC, &event, &timer) == 0) {
+    itimerspec when{};
+    when.it_value.tv_sec = waitMs / 1000;
+    when.it_value.tv_nsec = static_cast<long>(waitMs % 1000) * 1000000L;
+    when.it_interval.tv_nsec = 1000000L;
+    if (::timer_settime(timer, 0, &when, nullptr) == 0) locked = ::flock(fd, LOCK_EX) == 0;
+    const int error = errno;
+    ::timer_delete(timer);
+    errno = error;
+  }
+  const int error = errno;
+  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+  ::sigaction(SIGALRM, &before, nullptr);
+  errno = locked ? 0 : (error == EINTR ? EWOULDBLOCK : error);
+  return locked;
 }
 
 }  // namespace
@@ -121,5 +170,27 @@ std::unique_ptr<FileLock> HostFileSystem::lockExclusive(std::string_view name) {
 }
 
 LockAttempt HostFileSystem::tryLockExclusive(std::string_view name) { return lockWithPasses(*this, name, false); }
+
+LockAttempt HostFileSystem::tryLockOwnFile(std::string_view name) {
+  return lockPathWithPasses(ownFilePath(root_, name), false);
+}
+
+LockAttempt HostFileSystem::lockFileItself(std::string_view name, int waitMs) {
+  // Not opened through a link, nor opened at all when it is anything but a
+  // regular file: a FIFO would block the open, a device could act on it.
+  const std::string path = resolve(name);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {};
+  }
+  if (flockWithin(fd, waitMs)) return LockAttempt{std::make_unique<HostFileLock>(fd, false), false};
+  const bool busy = errno == EWOULDBLOCK;
+  ::close(fd);
+  return LockAttempt{nullptr, busy};
+}
 
 }  // namespace bh

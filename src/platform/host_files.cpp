@@ -16,6 +16,10 @@ namespace bh {
 
 namespace {
 
+// The door looks up a handful of names; the bound only keeps odd paths
+// (a drop file named anew on every run of a long-lived process) from piling up.
+constexpr std::size_t maxRememberedNames = 64;
+
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -29,22 +33,6 @@ bool entryExists(const std::string& path) {
 
 std::string joinPath(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
-}
-
-// The entry of dir whose name matches component case-blind; the exact name
-// wins, otherwise the first match in name order so that lookups are stable.
-std::string matchComponent(const std::string& dir, const std::string& component) {
-  if (component == "." || component == ".." || entryExists(joinPath(dir, component))) return component;
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return component;
-  std::vector<std::string> matches;
-  while (dirent* e = ::readdir(d)) {
-    if (sameIgnoringCase(e->d_name, component)) matches.emplace_back(e->d_name);
-  }
-  ::closedir(d);
-  if (matches.empty()) return component;
-  std::sort(matches.begin(), matches.end());
-  return matches.front();
 }
 
 class HostOpenFile : public OpenFile {
@@ -109,6 +97,32 @@ std::string processFolder() {
 }
 
 HostFileSystem::HostFileSystem(std::string root) : root_(root.empty() ? "." : std::move(root)) {}
+
+// The entry of dir whose name matches component case-blind; the exact name
+// wins, otherwise the first match in name order so that lookups are stable.
+// A match found before is tried first: it is still the one while it is
+// there, and a folder of a few hundred entries (a door server's node files
+// and monitor sockets) is not read again for it.
+std::string HostFileSystem::matchComponent(const std::string& dir, const std::string& component) const {
+  if (component == "." || component == ".." || entryExists(joinPath(dir, component))) return component;
+  const std::string key = joinPath(dir, component);
+  if (auto found = otherCase_.find(key); found != otherCase_.end()) {
+    if (entryExists(joinPath(dir, found->second))) return found->second;
+    otherCase_.erase(found);
+  }
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return component;
+  std::vector<std::string> matches;
+  while (dirent* e = ::readdir(d)) {
+    if (sameIgnoringCase(e->d_name, component)) matches.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  if (matches.empty()) return component;
+  std::sort(matches.begin(), matches.end());
+  if (otherCase_.size() >= maxRememberedNames) otherCase_.clear();
+  otherCase_[key] = matches.front();
+  return matches.front();
+}
 
 std::string HostFileSystem::resolve(std::string_view name) const {
   std::string s = normaliseDosName(name);

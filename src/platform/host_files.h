@@ -2,6 +2,7 @@
 // that stands for the program's current directory.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "platform/files.h"
@@ -29,9 +30,17 @@ class HostFileSystem : public FileSystem {
   std::string userName() const override;
   std::unique_ptr<FileLock> lockExclusive(std::string_view name) override;
   LockAttempt tryLockExclusive(std::string_view name) override;
+  LockAttempt tryLockOwnFile(std::string_view name) override;
+  LockAttempt lockFileItself(std::string_view name, int waitMs) override;
 
  private:
+  std::string matchComponent(const std::string& dir, const std::string& component) const;
+
   std::string root_;
+  // Names found in another case ("BHOLT.Ans" stands for BHOLT.ANS), by the
+  // folder and the name asked for: looked up again they cost one lstat, not
+  // a read of the folder's listing.
+  mutable std::map<std::string, std::string> otherCase_;
 };
 
 // The process's current folder by its full path ("." when the system cannot

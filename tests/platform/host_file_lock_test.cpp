@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,46 +42,147 @@ TEST_F(HostLockTest, CreatedTellsANewFileFromOneThatWasThere) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 1);  // no temporary files left
 }
 
+// Whoever holds the lock: a node of this door (the data file there, so that
+// it also holds its turn, or not yet), or a node of an older version that
+// holds the lock file's kernel lock alone, without a turn.
 TEST_F(HostLockTest, ALiveNodesLockIsWaitedForAndNeverBroken) {
-  int holderGo[2], holderLocked[2], waiterGot[2];
-  ASSERT_EQ(::pipe(holderGo), 0);
-  ASSERT_EQ(::pipe(holderLocked), 0);
-  ASSERT_EQ(::pipe(waiterGot), 0);
+  struct Case {
+    const char* what;
+    bool dataFile;
+    bool olderNode;
+  } cases[] = {
+      {"a node, no data file yet", false, false},
+      {"a node, with its turn at the data file", true, false},
+      {"an older node, no turn", true, true},
+  };
   const std::string lockPath = root + "/BHScores.daX";
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::filesystem::remove(root + "/BHScores.dat");
+    if (k.dataFile) std::ofstream(root + "/BHScores.dat") << "records";
+    int holderGo[2], holderLocked[2], waiterGot[2];
+    ASSERT_EQ(::pipe(holderGo), 0);
+    ASSERT_EQ(::pipe(holderLocked), 0);
+    ASSERT_EQ(::pipe(waiterGot), 0);
 
+    pid_t holder = forkNode([&] {
+      HostNode node(root, "A", "A");
+      std::unique_ptr<FileLock> olderLock;
+      if (k.olderNode) {
+        olderLock = node.files.tryLockExclusive("BHScores.daX").lock;
+        if (!olderLock) return 7;
+      } else if (!lockDataFile(node.ctx, "BHScores.dat", false)) {
+        return 7;
+      }
+      struct stat before {};
+      if (::stat(lockPath.c_str(), &before) != 0) return 2;
+      char c = 'L';
+      if (::write(holderLocked[1], &c, 1) != 1) return 3;
+      if (::read(holderGo[0], &c, 1) != 1) return 4;
+      struct stat after {};
+      bool intact = ::stat(lockPath.c_str(), &after) == 0 && after.st_ino == before.st_ino;
+      if (k.olderNode) {
+        ::unlink(lockPath.c_str());
+        olderLock.reset();
+      } else {
+        unlockDataFile(node.ctx, "BHScores.dat");
+      }
+      return intact ? 0 : 5;
+    });
+    char c = 0;
+    ASSERT_EQ(::read(holderLocked[0], &c, 1), 1);
+
+    pid_t waiter = forkNode([&] {
+      HostNode node(root, "B", "B");
+      if (!lockDataFile(node.ctx, "BHScores.dat", false)) return 7;
+      char got = 'G';
+      bool told = ::write(waiterGot[1], &got, 1) == 1;
+      unlockDataFile(node.ctx, "BHScores.dat");
+      return told ? 0 : 6;
+    });
+    // Well past the half second after which a lock file nobody holds is broken.
+    EXPECT_FALSE(arrives(waiterGot[0], 1200));
+    c = 'R';
+    ASSERT_EQ(::write(holderGo[1], &c, 1), 1);
+    EXPECT_TRUE(arrives(waiterGot[0], 10000));
+    EXPECT_EQ(waitNode(holder), 0);
+    EXPECT_EQ(waitNode(waiter), 0);
+    EXPECT_FALSE(std::filesystem::exists(lockPath));
+    for (int fd : {holderGo[0], holderGo[1], holderLocked[0], holderLocked[1], waiterGot[0], waiterGot[1]})
+      ::close(fd);
+  }
+}
+
+// A node file is the door server's own, always made under one name: it is
+// taken as written, whatever another case of it holds.
+TEST_F(HostLockTest, ANodeFileIsTakenUnderItsOwnName) {
+  std::ofstream(root + "/bhnode.1").flush();
+  HostFileSystem files(root);
+  LockAttempt first = files.tryLockOwnFile("BHNODE.1");
+  ASSERT_NE(first.lock, nullptr);
+  EXPECT_TRUE(first.lock->created());
+  EXPECT_TRUE(std::filesystem::exists(root + "/BHNODE.1"));
+  LockAttempt second = files.tryLockOwnFile("BHNODE.1");  // another open file: as another node
+  EXPECT_EQ(second.lock, nullptr);
+  EXPECT_TRUE(second.busy);
+  first.lock.reset();
+  LockAttempt again = files.tryLockOwnFile("BHNODE.1");
+  ASSERT_NE(again.lock, nullptr);
+  EXPECT_FALSE(again.lock->created());
+}
+
+// A node's turn at a data file: the kernel lock on the file itself, only
+// when it is a regular file, never through a link, and never a wait without
+// end; the signal that bounds the wait is the process's own again afterwards.
+TEST_F(HostLockTest, ATurnAtADataFileIsTakenOnlyOnARegularFileAndWithABound) {
+  HostFileSystem files(root);
+  std::ofstream(root + "/elsewhere.dat") << "precious";
+  std::filesystem::create_symlink(root + "/elsewhere.dat", root + "/LINKED.DAT");
+  ASSERT_EQ(::mkfifo((root + "/FIFO.DAT").c_str(), 0600), 0);
+  std::filesystem::create_directory(root + "/FOLDER.DAT");
+  for (const char* name : {"MISSING.DAT", "LINKED.DAT", "FIFO.DAT", "FOLDER.DAT"}) {
+    LockAttempt none = files.lockFileItself(name, 20);
+    EXPECT_EQ(none.lock, nullptr) << name;
+    EXPECT_FALSE(none.busy) << name;
+  }
+  std::ofstream(root + "/BHScores.dat") << "records";
+  LockAttempt mine = files.lockFileItself("bhscores.DAT", 20);
+  ASSERT_NE(mine.lock, nullptr);
+  LockAttempt other = files.lockFileItself("BHScores.dat", 20);  // another open file: as another node
+  EXPECT_EQ(other.lock, nullptr);
+  EXPECT_TRUE(other.busy);
+  struct sigaction now {};
+  ASSERT_EQ(::sigaction(SIGALRM, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+  sigset_t mask;
+  ASSERT_EQ(::sigprocmask(SIG_BLOCK, nullptr, &mask), 0);
+  EXPECT_FALSE(sigismember(&mask, SIGALRM));
+  EXPECT_EQ(std::ifstream(root + "/elsewhere.dat").rdbuf()->sgetc(), 'p');
+}
+
+// The node whose turn comes is woken as the one before lets go, well inside
+// its bound.
+TEST_F(HostLockTest, AWaitingTurnIsGrantedWhenTheHolderLetsGo) {
+  std::ofstream(root + "/BHScores.dat") << "records";
+  int held[2];
+  ASSERT_EQ(::pipe(held), 0);
   pid_t holder = forkNode([&] {
-    HostNode node(root, "A", "A");
-    if (!lockDataFile(node.ctx, "BHScores.dat", false)) return 7;
-    struct stat before {};
-    if (::stat(lockPath.c_str(), &before) != 0) return 2;
-    char c = 'L';
-    if (::write(holderLocked[1], &c, 1) != 1) return 3;
-    if (::read(holderGo[0], &c, 1) != 1) return 4;
-    struct stat after {};
-    bool intact = ::stat(lockPath.c_str(), &after) == 0 && after.st_ino == before.st_ino;
-    unlockDataFile(node.ctx, "BHScores.dat");
-    return intact ? 0 : 5;
+    HostFileSystem files(root);
+    LockAttempt turn = files.lockFileItself("BHScores.dat", 0);
+    if (!turn.lock) return 2;
+    char c = 'H';
+    if (::write(held[1], &c, 1) != 1) return 3;
+    ::poll(nullptr, 0, 300);  // holds the turn a while, then lets go
+    return 0;
   });
   char c = 0;
-  ASSERT_EQ(::read(holderLocked[0], &c, 1), 1);
-
-  pid_t waiter = forkNode([&] {
-    HostNode node(root, "B", "B");
-    if (!lockDataFile(node.ctx, "BHScores.dat", false)) return 7;
-    char got = 'G';
-    bool told = ::write(waiterGot[1], &got, 1) == 1;
-    unlockDataFile(node.ctx, "BHScores.dat");
-    return told ? 0 : 6;
-  });
-  // Well past the half second after which a lock file nobody holds is broken.
-  EXPECT_FALSE(arrives(waiterGot[0], 1200));
-  c = 'R';
-  ASSERT_EQ(::write(holderGo[1], &c, 1), 1);
-  EXPECT_TRUE(arrives(waiterGot[0], 10000));
+  ASSERT_EQ(::read(held[0], &c, 1), 1);
+  HostFileSystem files(root);
+  LockAttempt turn = files.lockFileItself("BHScores.dat", 60000);
+  EXPECT_NE(turn.lock, nullptr);
   EXPECT_EQ(waitNode(holder), 0);
-  EXPECT_EQ(waitNode(waiter), 0);
-  EXPECT_FALSE(std::filesystem::exists(lockPath));
-  for (int fd : {holderGo[0], holderGo[1], holderLocked[0], holderLocked[1], waiterGot[0], waiterGot[1]}) ::close(fd);
+  ::close(held[0]);
+  ::close(held[1]);
 }
 
 TEST_F(HostLockTest, ALockFileLeftByADeadNodeIsBroken) {

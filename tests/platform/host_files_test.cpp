@@ -48,6 +48,25 @@ TEST_F(HostFilesTest, LookupsAreCaseBlindPerComponent) {
   EXPECT_TRUE(files.isDirectory("BBS/NODE1/"));
 }
 
+// A name found in another case is remembered, and the folder's changes are
+// still seen: the exact name wins once it is there, and a match that went
+// away is looked for anew.
+TEST_F(HostFilesTest, ANameFoundInAnotherCaseFollowsTheFolder) {
+  make("BHOLT.ANS", "picture");
+  HostFileSystem files(root);
+  EXPECT_EQ(files.resolve("BHOLT.Ans"), root + "/BHOLT.ANS");
+  EXPECT_EQ(files.readAll("BHOLT.Ans"), "picture");
+  make("BHOLT.Ans", "exact");
+  EXPECT_EQ(files.resolve("BHOLT.Ans"), root + "/BHOLT.Ans");
+  fs::remove(root + "/BHOLT.Ans");
+  fs::rename(root + "/BHOLT.ANS", root + "/bholt.ans");
+  EXPECT_EQ(files.resolve("BHOLT.Ans"), root + "/bholt.ans");
+  EXPECT_EQ(files.readAll("BHOLT.Ans"), "picture");
+  fs::remove(root + "/bholt.ans");
+  EXPECT_EQ(files.resolve("BHOLT.Ans"), root + "/BHOLT.Ans");
+  EXPECT_FALSE(files.exists("BHOLT.Ans"));
+}
+
 TEST_F(HostFilesTest, AbsoluteUpperCasedPathFindsTheFolder) {
   make("home/bbs/node1/dorinfo1.def");
   HostFileSystem files("/");

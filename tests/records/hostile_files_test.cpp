@@ -136,6 +136,36 @@ TEST_F(HostileFolder, ALockHeldWithoutEndIsWaitedForBoundedWatchingTheCarrier) {
   EXPECT_EQ(read(fs::path(root) / "BHScores.dat"), scoreBytes("JOHN SMITH", 5, 1));
 }
 
+// Another program holds the kernel lock of the score file itself, where
+// nodes queue for their turn: the door waits for it in bounded steps that
+// watch the carrier, then takes the lock file, which alone keeps the nodes
+// apart, and goes on.
+TEST_F(HostileFolder, ADataFileHeldWithoutEndDelaysTheTurnOnly) {
+  put(fs::path(root) / "BHScores.dat", scoreBytes("JOHN SMITH", 5, 1));
+  const int holder = ::open((root + "/BHScores.dat").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  for (const bool carrier : {true, false}) {
+    SCOPED_TRACE(carrier ? "the turn given up after the bound" : "a hang-up ends the wait the usual way");
+    const ChildResult r = runBounded([&](std::string& said) {
+      Door d(root);
+      d.serial.carrier = carrier;
+      const int code = d.run(loadPlayerRecord);
+      said = d.row(1) + "|" + d.row(2) + "|" + std::to_string(d.ctx.records.playerTotal);
+      return code;
+    });
+    ASSERT_TRUE(r.exitCode.has_value()) << "the door is still waiting for its turn";
+    EXPECT_EQ(*r.exitCode, 0);
+    if (carrier) {
+      EXPECT_EQ(r.said, "||5");
+    } else {
+      EXPECT_NE(r.said.find("Carrier Dropped, returning to BBS."), std::string::npos) << r.said;
+    }
+  }
+  ::close(holder);
+  EXPECT_FALSE(fs::exists(fs::path(root) / "BHScores.daX"));
+}
+
 }  // namespace
 }  // namespace bh
 

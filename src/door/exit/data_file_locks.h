@@ -12,6 +12,9 @@ class FileLock;
 struct DataFileLocks {
   // Lock file name (upper case) -> the kernel lock held on it.
   std::map<std::string, std::shared_ptr<FileLock>> held;
+  // Lock file name (upper case) -> the kernel lock held on the data file
+  // itself, this node's turn in the queue of nodes for that file.
+  std::map<std::string, std::shared_ptr<FileLock>> turns;
 };
 
 }  // namespace bh

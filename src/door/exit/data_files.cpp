@@ -3,8 +3,15 @@
 // A data file's lock is two things at once. The lock file (the name with its
 // last character replaced by "X") is what other programs on the BBS look for;
 // the kernel lock on that lock file is what keeps the nodes apart: a lock file
-// is treated as stale only while nobody holds its kernel lock, and a node that
-// has to wait sleeps in the kernel instead of polling.
+// is treated as stale only while nobody holds its kernel lock.
+//
+// Before either, a node takes its turn at the data file: the kernel lock on
+// the data file itself, waited for asleep. Nodes of this program then meet
+// at the lock file one at a time, instead of all racing to make it (every
+// try a write to the folder, every miss a read of the folder's listing) and
+// polling for it; the one before wakes the next as it lets go. The turn only
+// queues: the lock file and its kernel lock alone still keep every node
+// apart, a node of an older version that takes no turn included.
 #include "door/exit/data_files.h"
 
 #include "door/exit/exit_procedure.h"
@@ -40,6 +47,10 @@ constexpr int staleAfterWaits = 9;
 constexpr int maxLockFileWaits = 600;
 // Lock files that vanish and reappear between passes; bounded for the same reason.
 constexpr int maxLockFilePasses = 50;
+// A turn at a data file is waited for in steps this long, the carrier
+// watched between them; each step counts as that many busy waits, so that a
+// turn and the lock after it share the same five seconds.
+constexpr int turnStepMs = 100;
 constexpr int lockFileErrorCode = 1;
 
 std::string lockKey(std::string_view lockName) {
@@ -48,14 +59,37 @@ std::string lockKey(std::string_view lockName) {
   return k;
 }
 
-// One step of a lock wait. A caller who hangs up meanwhile ends the door the
-// usual way; at the end of the run (the last save) there is no caller to watch.
-void lockWaitStep(Context& ctx, int ms = lockWaitMs) {
+// What every step of a lock wait looks at first. A caller who hangs up
+// meanwhile ends the door the usual way; at the end of the run (the last
+// save) there is no caller to watch.
+void lockWaitCheck(Context& ctx) {
   if (!ctx.door.localMode && ctx.platform.serial != nullptr && !ctx.exit.running && !ctx.serial().commCarrier()) {
     carrierLost(ctx);
   }
   endIfStopRequested(ctx);
+}
+
+void lockWaitStep(Context& ctx, int ms = lockWaitMs) {
+  lockWaitCheck(ctx);
   ctx.clock().delay(ms);
+}
+
+// Waits for this node's turn at the data file (none when the file is not
+// there yet or is no regular file). A turn that another process keeps past
+// the busy bound is given up: the lock file then decides, with the bound
+// used up for a kernel lock held on it, and its own for a lock file left
+// without one.
+void takeTurn(Context& ctx, std::string_view name, const std::string& key, int& busyWaits) {
+  while (busyWaits < maxLockBusyWaits) {
+    lockWaitCheck(ctx);
+    LockAttempt turn = ctx.files().lockFileItself(name, turnStepMs);
+    if (turn.lock) {
+      ctx.locks.turns[key] = std::move(turn.lock);
+      return;
+    }
+    if (!turn.busy) return;
+    busyWaits += turnStepMs / lockBusyWaitMs;
+  }
 }
 
 [[noreturn]] void lockFileUnusable(Context& ctx, const std::string& lockName, int error) {
@@ -84,9 +118,8 @@ bool waitForLockFile(Context& ctx, const std::string& lockName, int& waits, bool
 }
 
 // False when another process kept the kernel lock past the bound.
-bool takeLock(Context& ctx, const std::string& lockName) {
+bool takeLock(Context& ctx, const std::string& lockName, int busyWaits) {
   int waits = 0;
-  int busyWaits = 0;
   bool broken = false;
   for (int pass = 0; pass < maxLockFilePasses;) {
     errno = 0;
@@ -128,7 +161,15 @@ bool lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
   std::string lockName = lockFileName(name);
   // A lock this run still holds (an operation that ended in a failure left
   // it) is its own: taking it again would wait on itself.
-  if (!ctx.locks.held.count(lockKey(lockName)) && !takeLock(ctx, lockName)) return false;
+  const std::string key = lockKey(lockName);
+  if (!ctx.locks.held.count(key)) {
+    int busyWaits = 0;
+    takeTurn(ctx, name, key, busyWaits);
+    if (!takeLock(ctx, lockName, busyWaits)) {
+      ctx.locks.turns.erase(key);
+      return false;
+    }
+  }
   if (mustExist && !fileExists(ctx, name)) {
     unlockDataFile(ctx, name);
     localLine(ctx, std::string(name) + " does not exist!");
@@ -149,6 +190,7 @@ void unlockDataFile(Context& ctx, std::string_view name) {
   // waiting node never finds an unguarded lock file of ours.
   deleteFileIfExists(ctx, lockName);
   ctx.locks.held.erase(held);
+  ctx.locks.turns.erase(lockKey(lockName));
 }
 
 }  // namespace bh

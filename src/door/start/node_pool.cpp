@@ -21,7 +21,7 @@ int takePoolNode(Context& ctx) {
   ctx.start.poolProblem.clear();
   for (int node = firstPoolNode; node <= lastPoolNode; ++node) {
     errno = 0;
-    LockAttempt attempt = ctx.files().tryLockExclusive(nodeFileName(node));
+    LockAttempt attempt = ctx.files().tryLockOwnFile(nodeFileName(node));
     const int error = errno;
     if (attempt.lock) {
       ctx.start.nodeLock = std::move(attempt.lock);

@@ -400,4 +400,12 @@ std::unique_ptr<FileLock> HostFileSystem::lockExclusive(std::string_view name) {
 
 LockAttempt HostFileSystem::tryLockExclusive(std::string_view name) { return lockWithPasses(*this, name, false); }
 
+// Windows' own lookups are case-blind and cost no listing.
+LockAttempt HostFileSystem::tryLockOwnFile(std::string_view name) { return tryLockExclusive(name); }
+
+// Nodes here queue on the lock files alone, as before.
+LockAttempt HostFileSystem::lockFileItself(std::string_view name, int waitMs) {
+  return FileSystem::lockFileItself(name, waitMs);
+}
+
 }  // namespace bh
