@@ -19,16 +19,7 @@ target_link_libraries(bh_core PUBLIC ws2_32)
 add_executable(brambleholt src/main.cpp)
 target_link_libraries(brambleholt PRIVATE bh_core)
 
-# BH_UNITY_UNITS above 0 (scripts/build-windows.sh) joins the program's
-# sources into that many translation units, as scripts/build-types.sh does on
-# Linux (its comment says what that asks of a file); the tests' files stay
-# apart.
-set(BH_UNITY_UNITS 0 CACHE STRING "Unity units of the program's sources (0: every file on its own)")
-if(BH_UNITY_UNITS GREATER 0)
-  list(LENGTH BH_CORE_SOURCES bh_source_count)
-  math(EXPR bh_unity_batch "(${bh_source_count} + ${BH_UNITY_UNITS} - 1) / ${BH_UNITY_UNITS}")
-  set_target_properties(bh_core PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${bh_unity_batch})
-endif()
+include(cmake/CoreUnity.cmake)
 
 if(BH_TESTS)
   enable_testing()
