@@ -19,6 +19,8 @@ target_link_libraries(bh_core PUBLIC ws2_32)
 add_executable(brambleholt src/main.cpp)
 target_link_libraries(brambleholt PRIVATE bh_core)
 
+include(cmake/CoreUnity.cmake)
+
 if(BH_TESTS)
   enable_testing()
   set(BH_GTEST_SOURCE /usr/src/googletest CACHE PATH "googletest's sources (Debian's libgtest-dev)")

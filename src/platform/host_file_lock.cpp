@@ -120,8 +120,11 @@ LockAttempt lockWithPasses(const HostFileSystem& files, std::string_view name, b
   return lockPathWithPasses(files.resolve(name), wait);
 }
 
+// Appended, not "/" + name: GCC 12 at -O3 reports a false overlap (-Wrestrict)
+// in the inlined operator+.
 std::string ownFilePath(const std::string& root, std::string_view name) {
-  return root == "/" ? "/" + std::string(name) : root + "/" + std::string(name);
+  std::string path = root == "/" ? std::string() : root;
+  return path.append("/").append(name);
 }
 
 void endLockSleep(int) {}

@@ -3,8 +3,6 @@
 // for ENTER, fed to a terminal emulator, against the local console.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "door/io/colour_output.h"
@@ -12,6 +10,7 @@
 #include "game/title_screen.h"
 #include "harness/terminal_screen.h"
 #include "platform/cp437.h"
+#include "support/shipped_file.h"
 #include "support/test_door.h"
 
 namespace bh {
@@ -40,19 +39,12 @@ constexpr int ansiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return ::testing::AssertionSuccess();
 }
 
-std::string shippedPicture() {
-  std::ifstream in(std::string(BH_DATA_DIR) + "/BHOLT.ANS", std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct CallerViewTest : ::testing::Test {
   TestDoor d;
   int waits = 0;
   CallerViewTest() {
     d.ctx.door.bbsName = "Thornfield";
-    d.files.put("BHOLT.ANS", shippedPicture());
+    d.files.put("BHOLT.ANS", shippedFile("BHOLT.ANS"));
     doorClearScreen(d.ctx);
     d.keyboard.onEmpty([this] {
       ++waits;

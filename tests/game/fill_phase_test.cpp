@@ -12,8 +12,6 @@
 namespace bh {
 namespace {
 
-constexpr int ace = 1, ten = 10, jack = 11, queen = 12, king = 13;  // hearts: code = value
-
 using FillPhase = GameFixture;
 
 enum class Outcome { placed, elsewhere, alreadyThere };

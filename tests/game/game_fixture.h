@@ -16,7 +16,8 @@
 
 namespace bh {
 
-struct ScriptEnded {};
+// Hearts by value: a heart's card code is its value.
+inline constexpr int ace = 1, ten = 10, jack = 11, queen = 12, king = 13;
 
 inline int cursorXOf(int slot) { return 24 + 10 * ((slot - 1) % 4); }
 inline int cursorYOf(int slot) { return 5 * ((slot - 1) / 4 + 1); }

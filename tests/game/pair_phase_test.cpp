@@ -13,8 +13,6 @@
 namespace bh {
 namespace {
 
-constexpr int jack = 11, queen = 12, king = 13;
-
 using PairPhase = GameFixture;
 
 // A full board whose only removable cards are the ones a case puts in.

@@ -10,8 +10,6 @@
 namespace bh {
 namespace {
 
-struct ScriptEnded {};
-
 // Runs the program on the given command line up to the title screen's wait,
 // with a control file of the given name that sets the BBS's name.
 struct StartUp {

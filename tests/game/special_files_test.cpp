@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 enum class Kind { fifo, endlessDevice, folder };
 
-struct Case {
+struct SpecialFileCase {
   const char* what;
   const char* name;
   Kind kind;
@@ -41,7 +41,7 @@ std::string screen(TestDoor& d) {
 }
 
 TEST(SpecialFiles, AreRefusedWithoutBlockingOrEndlessReading) {
-  const Case cases[] = {
+  const SpecialFileCase cases[] = {
       // Every picture that is not a regular file ends the door alike, and says why.
       {"picture as a FIFO", "BHOLT.Ans", Kind::fifo, [](Context& ctx) { loadScreenFile(ctx, "BHOLT"); }, 11,
        "Error: Opening data file... Please notify Sysop.",
@@ -55,7 +55,7 @@ TEST(SpecialFiles, AreRefusedWithoutBlockingOrEndlessReading) {
       {"DOOR.SYS linked to /dev/zero", "DOOR.SYS", Kind::endlessDevice, readDropFile, 0, "Cannot load DOOR.SYS",
        nullptr},
   };
-  for (const Case& c : cases) {
+  for (const SpecialFileCase& c : cases) {
     SCOPED_TRACE(c.what);
     const ScratchFolder scratch("special");
     const std::string root = scratch.string();

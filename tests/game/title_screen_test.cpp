@@ -5,25 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "door/run/program_exit.h"
 #include "game/chat_cover.h"
 #include "game/golden_screen.h"
 #include "game/screen_pages.h"
+#include "support/shipped_file.h"
 #include "support/test_door.h"
 
 namespace bh {
 namespace {
-
-std::string shippedPicture() {
-  std::ifstream in(std::string(BH_DATA_DIR) + "/BHOLT.ANS", std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Runs body and gives the exit code it ended the program with (-1: it returned).
 template <typename Body>
@@ -126,7 +118,7 @@ TEST(TitleScreen, GoldenWithTheShippedPictureAndOnlyEnterLeaves) {
   TestDoor d;
   d.ctx.door.localMode = true;
   d.ctx.door.bbsName = "Thornfield";
-  d.files.put("BHOLT.ANS", shippedPicture());
+  d.files.put("BHOLT.ANS", shippedFile("BHOLT.ANS"));
   d.keyboard.push("yN5 ");
   TextConsole waiting;
   int waits = 0;
@@ -148,7 +140,7 @@ TEST(TitleScreen, GoldenWithTheShippedPictureAndOnlyEnterLeaves) {
 TEST(TitleScreen, ShippedPictureFitsBetweenPresentsAndTheVersionLine) {
   TestDoor d;
   d.ctx.door.localMode = true;
-  d.files.put("BHOLT.ANS", shippedPicture());
+  d.files.put("BHOLT.ANS", shippedFile("BHOLT.ANS"));
   std::vector<std::string> lines = loadScreenFile(d.ctx, "BHOLT");
   ASSERT_LE(lines.size(), maxScreenLines);
   for (const std::string& line : lines) EXPECT_FALSE(line.empty()) << "an empty line would cut the picture short";

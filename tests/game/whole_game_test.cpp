@@ -4,27 +4,17 @@
 // scored, a second game that is quit.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/program_entry.h"
 #include "game/stacked_deck.h"
+#include "support/shipped_file.h"
 #include "support/test_door.h"
 
 namespace bh {
 namespace {
-
-struct ScriptEnded {};
-
-std::string shipped(const std::string& name) {
-  std::ifstream in(std::string(BH_DATA_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Each stage's check looks at the screen while the program waits for the
 // stage's keys; then the keys are typed.
@@ -40,8 +30,8 @@ struct WholeGame : ::testing::Test {
   std::size_t next = 0;
 
   WholeGame() {
-    d.files.put("doorio.ctl", shipped("doorio.ctl"));
-    d.files.put("BHOLT.ANS", shipped("BHOLT.ANS"));
+    d.files.put("doorio.ctl", shippedFile("doorio.ctl"));
+    d.files.put("BHOLT.ANS", shippedFile("BHOLT.ANS"));
     ctx.args = {"/L"};
     d.keyboard.onEmpty([this] {
       if (next == stages.size()) throw ScriptEnded{};

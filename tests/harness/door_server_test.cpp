@@ -22,13 +22,12 @@
 #include "harness/door_run.h"
 #include "harness/served_door.h"
 #include "support/case_names.h"
+#include "support/door_texts.h"
 #include "support/loopback_listener.h"
 
 namespace bh::harness {
 namespace {
 
-constexpr const char* titlePrompt = "Press <ENTER> To Continue";
-constexpr const char* boardLegend = "Hall Of Kings";
 constexpr std::size_t recordSize = 42;
 
 const std::map<std::string, std::string> serverFiles{{"doorio.ctl", "BBSTYPE SERVER\r\nSTATUS ON\r\n"}};

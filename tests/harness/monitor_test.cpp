@@ -18,12 +18,11 @@
 
 #include "harness/door_run.h"
 #include "harness/monitor_run.h"
+#include "support/door_texts.h"
 
 namespace bh::harness {
 namespace {
 
-constexpr const char* titlePrompt = "Press <ENTER> To Continue";
-constexpr const char* boardLegend = "Hall Of Kings";
 constexpr const char* chatHeader = "The King wants to chat with you.";
 constexpr const char* detachNote = "Ctrl-] detaches";
 constexpr const char* socketName = "BHMON.1";

@@ -9,11 +9,10 @@
 #include <string>
 
 #include "harness/door_run.h"
+#include "support/door_texts.h"
 
 namespace bh::harness {
 namespace {
-
-constexpr const char* titlePrompt = "Press <ENTER> To Continue";
 
 TEST(StopSignals, EndALocalGameTheNormalWay) {
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {

@@ -16,14 +16,13 @@
 
 #include "harness/door_run.h"
 #include "support/case_names.h"
+#include "support/door_texts.h"
 
 namespace bh::harness {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* titlePrompt = "Press <ENTER> To Continue";
-constexpr const char* boardLegend = "Hall Of Kings";
 const std::string samples = std::string(BH_DATA_DIR) + "/samples";
 
 // What ENiGMA writes for dropFileType: DOOR32: door32.sys in lower case,

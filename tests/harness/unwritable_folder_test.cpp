@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string door32Sys = "2\r\n3\r\n38400\r\nTest BBS\r\n7\r\nJohn Smith\r\njsmith\r\n100\r\n45\r\n1\r\n1\r\n";
+const std::string door32SysOnHandle3 =
+    "2\r\n3\r\n38400\r\nTest BBS\r\n7\r\nJohn Smith\r\njsmith\r\n100\r\n45\r\n1\r\n1\r\n";
 
 struct BadFolder {
   const char* what;
@@ -50,7 +51,7 @@ TEST(UnwritableFolder, TheCallerIsToldInOneLineAndTheSysopWhy) {
                          : std::vector<std::string>{"1", "--dropfile={folder}/DOOR32.SYS"},
         .link = c.server ? CallerLink::stdio : CallerLink::socketPair,
         .addLinkOption = false,
-        .files = {{"DOOR32.SYS", door32Sys}},
+        .files = {{"DOOR32.SYS", door32SysOnHandle3}},
         .headless = true,
         .prepare =
             [&](const std::string& folder) {

@@ -9,12 +9,11 @@
 
 #include "harness/door_run.h"
 #include "support/case_names.h"
+#include "support/door_texts.h"
 
 namespace bh::harness {
 namespace {
 
-constexpr const char* titlePrompt = "Press <ENTER> To Continue";
-constexpr const char* boardLegend = "Hall Of Kings";
 constexpr const char* quitQuestion = "Are you sure? (Y/n)";
 
 // A node whose BBS hands the caller over in DOOR32.SYS.

@@ -24,7 +24,7 @@ namespace bh {
 namespace {
 
 constexpr int doors = 16;
-constexpr int rounds = 60;
+constexpr int gamesPerDoor = 60;
 constexpr int pointsPerGame = 3;
 // Players nobody plays: the commands work on these, four at a time.
 constexpr int spareGroups = 8;
@@ -61,7 +61,7 @@ TEST(CommandsRace, SixteenSavingDoorsLoseNothing) {
       if (::read(start[0], &c, 1) != 0) return 9;
       HostNode door(dir, "Door", std::to_string(i));
       if (runWithExitSteps(door.ctx, prepareScoreFiles) != 0) return 1;
-      for (int r = 0; r < rounds; ++r) {
+      for (int r = 0; r < gamesPerDoor; ++r) {
         const int code = runWithExitSteps(door.ctx, [](Context& ctx) {
           loadPlayerRecord(ctx);
           ctx.records.playerTotal += pointsPerGame;
@@ -101,7 +101,7 @@ TEST(CommandsRace, SixteenSavingDoorsLoseNothing) {
   });
   EXPECT_EQ(records.size(), static_cast<std::size_t>(doors + 3 * spareGroups));
   for (int i = 0; i < doors; ++i)
-    EXPECT_EQ(records["DOOR " + std::to_string(i)], std::make_pair(rounds * pointsPerGame, rounds)) << i;
+    EXPECT_EQ(records["DOOR " + std::to_string(i)], std::make_pair(gamesPerDoor * pointsPerGame, gamesPerDoor)) << i;
   for (int g = 0; g < spareGroups; ++g) {
     const int a = 4 * g;
     EXPECT_EQ(records[spare(a)], std::make_pair(20, 2));

@@ -14,15 +14,15 @@
 namespace bh {
 namespace {
 
+using testing::emptyHall;
 using testing::hallBytes;
+using testing::john;
+using testing::mary;
 using testing::RecordsDoor;
 using testing::scoreBytes;
 using testing::ToolDoor;
 
-const std::string john = scoreBytes("JOHN SMITH", 1200, 14);
-const std::string mary = scoreBytes("MARY JONES", 300, 2);
-const std::string emptyHall(hallRecordSize, '\0');
-const std::string king = hallBytes("OLD KING", "245");
+const std::string oldKing = hallBytes("OLD KING", "245");
 
 struct CheckCase {
   const char* what;
@@ -42,31 +42,31 @@ std::string withLength(std::string record, unsigned char length) {
 }
 
 const CheckCase checkCases[] = {
-    {"all is well", john + mary, king, false, "BHScores.dat 2 records, HofK.dat 1 record: all is well.\n", 0, "",
-     john + mary, king},
-    {"a record cut short", john + mary.substr(0, 23), king, false,
+    {"all is well", john + mary, oldKing, false, "BHScores.dat 2 records, HofK.dat 1 record: all is well.\n", 0, "",
+     john + mary, oldKing},
+    {"a record cut short", john + mary.substr(0, 23), oldKing, false,
      "BHScores.dat: its length, 65 bytes, is not a whole number of 42-byte records: the last 23 bytes are a "
      "record cut short\n"
      "BHScores.dat 1 record, HofK.dat 1 record: 1 problem, 1 of which --check --repair can mend.\n",
      0,
      "BHScores.dat as it was is kept in BHScores-repair-20261225-154002.dat\n"
      "BHScores.dat: cut off the 23 bytes of a record cut short\n",
-     john, king},
-    {"a name length over 35", john + withLength(scoreBytes(std::string(35, 'Q'), 5, 1), 200), king, false,
+     john, oldKing},
+    {"a name length over 35", john + withLength(scoreBytes(std::string(35, 'Q'), 5, 1), 200), oldKing, false,
      "BHScores.dat record 2 (QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ, 5 points, 1 game): the name's length byte is "
      "over 35\n"
      "BHScores.dat 2 records, HofK.dat 1 record: 1 problem, 1 of which --check --repair can mend.\n",
      0,
      "BHScores.dat as it was is kept in BHScores-repair-20261225-154002.dat\n"
      "BHScores.dat record 2: the name is now QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ\n",
-     john + scoreBytes(std::string(35, 'Q'), 5, 1), king},
-    {"control characters", scoreBytes("JOHN\x1B[2J SMITH", 1200, 14) + mary, king, false,
+     john + scoreBytes(std::string(35, 'Q'), 5, 1), oldKing},
+    {"control characters", scoreBytes("JOHN\x1B[2J SMITH", 1200, 14) + mary, oldKing, false,
      "BHScores.dat record 1 (JOHN[2J SMITH, 1,200 points, 14 games): the name holds control characters\n"
      "BHScores.dat 2 records, HofK.dat 1 record: 1 problem, 1 of which --check --repair can mend.\n",
      0,
      "BHScores.dat as it was is kept in BHScores-repair-20261225-154002.dat\n"
      "BHScores.dat record 1: the name is now JOHN[2J SMITH\n",
-     scoreBytes("JOHN[2J SMITH", 1200, 14) + mary, king},
+     scoreBytes("JOHN[2J SMITH", 1200, 14) + mary, oldKing},
     // Twice as the door sees it: the second copy's name differs in case and
     // in a control character. The sum reaches King.
     {"a name twice", john + mary + scoreBytes("john\x07 smith", 9000, 30), emptyHall, false,
@@ -82,23 +82,23 @@ const CheckCase checkCases[] = {
      scoreBytes("JOHN SMITH", 0, 0) + mary, hallBytes("JOHN SMITH", "231")},
     // A removal killed while it moved the records down leaves one twice, side
     // by side: the copy goes, its points are not counted twice.
-    {"a removal cut short", john + mary + mary + scoreBytes("ANN", 40, 2), king, false,
+    {"a removal cut short", john + mary + mary + scoreBytes("ANN", 40, 2), oldKing, false,
      "BHScores.dat records 2 and 3 are both MARY JONES; the door uses record 2 only\n"
      "BHScores.dat 4 records, HofK.dat 1 record: 1 problem, 1 of which --check --repair can mend.\n",
      0,
      "BHScores.dat as it was is kept in BHScores-repair-20261225-154002.dat\n"
      "BHScores.dat record 3: removed, a copy of record 2 left by a removal that was cut short\n",
-     john + mary + scoreBytes("ANN", 40, 2), king},
-    {"an empty record", john + std::string(scoreRecordSize, '\0') + mary, king, false,
+     john + mary + scoreBytes("ANN", 40, 2), oldKing},
+    {"an empty record", john + std::string(scoreRecordSize, '\0') + mary, oldKing, false,
      "BHScores.dat record 2 (no name, 0 points, 0 games): an empty record: no name, no points, no games\n"
      "BHScores.dat 3 records, HofK.dat 1 record: 1 problem, 1 of which --check --repair can mend.\n",
      0,
      "BHScores.dat as it was is kept in BHScores-repair-20261225-154002.dat\n"
      "BHScores.dat record 2: removed, an empty record\n",
-     john + mary, king},
+     john + mary, oldKing},
     {"figures out of range and a nameless record with points",
      scoreBytes("", 40, 1) + scoreBytes("NEG", -5, 3) + scoreBytes("MINUS", 0, -1) + scoreBytes("EDITED", 5000, 2),
-     king, false,
+     oldKing, false,
      "BHScores.dat record 1 (no name, 40 points, 1 game): no name, but points or games: whose they are is not known\n"
      "BHScores.dat record 2 (NEG, -5 points, 3 games): the total is below 0\n"
      "BHScores.dat record 3 (MINUS, 0 points, -1 games): the games are below 0\n"
@@ -107,11 +107,11 @@ const CheckCase checkCases[] = {
      "guessing.\n",
      1, "",
      scoreBytes("", 40, 1) + scoreBytes("NEG", -5, 3) + scoreBytes("MINUS", 0, -1) + scoreBytes("EDITED", 5000, 2),
-     king},
+     oldKing},
     // The second name's length byte says 99: all 35 characters, NULs
     // included, which the door drops as it reads them.
     {"the Hall cut short and dirty", john,
-     hallBytes("OLD\x07KING", "2\x1B""45") + withLength(hallBytes("X", "1"), 99) + king.substr(0, 10), false,
+     hallBytes("OLD\x07KING", "2\x1B""45") + withLength(hallBytes("X", "1"), 99) + oldKing.substr(0, 10), false,
      "HofK.dat: its length, 104 bytes, is not a whole number of 47-byte records: the last 10 bytes are a record "
      "cut short\n"
      "HofK.dat record 1 (OLDKING, average 245): the name holds control characters\n"
@@ -125,11 +125,11 @@ const CheckCase checkCases[] = {
      "HofK.dat record 1: now OLDKING, average 245\n"
      "HofK.dat record 2: now X, average 1\n",
      john, hallBytes("OLDKING", "245") + hallBytes("X", "1")},
-    {"a stale lock file", john, king, true,
+    {"a stale lock file", john, oldKing, true,
      "BHScores.daX: a lock file that nobody holds (left by a door that was killed, or by another program); a door "
      "waits half a second for it, then removes it\n"
      "BHScores.dat 1 record, HofK.dat 1 record: 1 problem, 1 of which --check --repair can mend.\n",
-     0, "removed the stale lock file BHScores.daX\n", john, king},
+     0, "removed the stale lock file BHScores.daX\n", john, oldKing},
     {"no Hall", john, "", false,
      "HofK.dat does not exist (a door makes it at its first start)\n"
      "BHScores.dat 1 record: 1 problem, none of which --check --repair can mend without guessing.\n",
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileCheck, ::testing::ValuesIn(checkCases),
 TEST(FileCheck, OnATerminalRepairAsksFirst) {
   ToolDoor d;
   d.files.put("BHScores.dat", john + "torn");
-  d.files.put("HofK.dat", king);
+  d.files.put("HofK.dat", oldKing);
   d.terminal.terminal = true;
   d.terminal.answers = {"n"};
   EXPECT_EQ(d.command({"--check", "--repair"}), 1);

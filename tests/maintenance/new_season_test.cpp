@@ -10,13 +10,13 @@
 namespace bh {
 namespace {
 
+using testing::emptyHall;
 using testing::hallBytes;
 using testing::scoreBytes;
 using testing::ToolDoor;
 
 const std::string scores = scoreBytes("JOHN SMITH", 1200, 14) + scoreBytes("MARY JONES", 8100, 20);
 const std::string hall = hallBytes("OLD KING", "245");
-const std::string emptyHall(hallRecordSize, '\0');
 
 TEST(NewSeason, KeepsTheOldFilesAndTheirTopFifteenAndStartsEmpty) {
   ToolDoor d;

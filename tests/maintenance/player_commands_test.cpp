@@ -12,16 +12,16 @@
 namespace bh {
 namespace {
 
+using testing::emptyHall;
 using testing::hallBytes;
+using testing::john;
+using testing::mary;
 using testing::scoreBytes;
 using testing::ToolDoor;
 
-const std::string john = scoreBytes("JOHN SMITH", 1200, 14);
 const std::string taggedJohn = scoreBytes("[XB]JOHN SMITH", 9000, 30);
-const std::string mary = scoreBytes("MARY JONES", 300, 2);
 const std::string bob = scoreBytes("BOB", 300, 3);
 const std::string players = john + taggedJohn + mary + bob;
-const std::string emptyHall(hallRecordSize, '\0');
 
 struct EditCase {
   const char* what;

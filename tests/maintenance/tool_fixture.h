@@ -7,10 +7,17 @@
 
 #include "maintenance/record_commands.h"
 #include "maintenance/tool_run.h"
+#include "records/hall_of_kings.h"
 #include "records/records_fixture.h"
 #include "support/fake_sysop_terminal.h"
 
 namespace bh::testing {
+
+// The players the commands' score files are made of, and a Hall of Kings
+// without a king.
+inline const std::string john = scoreBytes("JOHN SMITH", 1200, 14);
+inline const std::string mary = scoreBytes("MARY JONES", 300, 2);
+inline const std::string emptyHall = std::string(hallRecordSize, '\0');
 
 struct ToolDoor : RecordsDoor {
   FakeSysopTerminal terminal;

@@ -21,14 +21,14 @@ namespace bh {
 namespace {
 
 constexpr int nodes = 8;
-constexpr int rounds = 25;
-constexpr int pointsPerGame = 3;
+constexpr int roundsPerNode = 25;
+constexpr int pointsPerRound = 3;
 
 // One game's worth on the player's record, as the game does it: load, add, save.
 bool playRound(HostNode& n) {
   return runWithExitSteps(n.ctx, [](Context& ctx) {
            loadPlayerRecord(ctx);
-           ctx.records.playerTotal += pointsPerGame;
+           ctx.records.playerTotal += pointsPerRound;
            ctx.records.playerGames += 1;
            savePlayerRecord(ctx);
          }) == 0;
@@ -50,7 +50,7 @@ TEST(ConcurrentSaves, NodesStartingTogetherLoseNoUpdate) {
       HostNode shared(dir, "Shared", "Player");
       if (runWithExitSteps(own.ctx, prepareScoreFiles) != 0) return 1;
       if (runWithExitSteps(shared.ctx, prepareScoreFiles) != 0) return 1;
-      for (int r = 0; r < rounds; ++r) {
+      for (int r = 0; r < roundsPerNode; ++r) {
         if (!playRound(own) || !playRound(shared)) return 2;
       }
       return 0;
@@ -73,10 +73,10 @@ TEST(ConcurrentSaves, NodesStartingTogetherLoseNoUpdate) {
   });
   EXPECT_EQ(count, nodes + 1);  // nobody created the file anew over another's records
   for (int i = 0; i < nodes; ++i) {
-    auto want = std::make_pair(rounds * pointsPerGame, rounds);
+    auto want = std::make_pair(roundsPerNode * pointsPerRound, roundsPerNode);
     EXPECT_EQ(records["NODE " + std::to_string(i)], want) << i;
   }
-  auto sharedWant = std::make_pair(nodes * rounds * pointsPerGame, nodes * rounds);
+  auto sharedWant = std::make_pair(nodes * roundsPerNode * pointsPerRound, nodes * roundsPerNode);
   EXPECT_EQ(records["SHARED PLAYER"], sharedWant);
   EXPECT_EQ(files.readAll("HofK.dat").value_or("?"), std::string(hallRecordSize, '\0'));
   EXPECT_FALSE(files.exists("BHScores.daX"));

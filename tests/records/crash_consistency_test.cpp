@@ -27,10 +27,10 @@
 namespace bh {
 namespace {
 
-constexpr int players = 10;    // names the nodes play under; half are new to the file
+constexpr int playerCount = 10;  // names the nodes play under; half are new to the file
 constexpr int nodesAtOnce = 4;
 constexpr int kills = 10;
-constexpr int maxRounds = 30;  // a node not killed ends by itself after this many games
+constexpr int maxRounds = 30;    // a node not killed ends by itself after this many games
 constexpr int points = 7;
 
 std::string playerName(int i) { return std::string(1, static_cast<char>('A' + i)); }
@@ -40,7 +40,7 @@ pid_t startNode(const std::string& dir, unsigned seed, int progress) {
   return forkNode([&] {
     std::mt19937 random(seed);
     for (int round = 0; round < maxRounds; ++round) {
-      HostNode node(dir, "PLAYER", playerName(static_cast<int>(random() % players)));
+      HostNode node(dir, "PLAYER", playerName(static_cast<int>(random() % playerCount)));
       const int code = runWithExitSteps(node.ctx, [](Context& ctx) {
         prepareScoreFiles(ctx);
         loadPlayerRecord(ctx);
@@ -72,7 +72,8 @@ TEST(CrashConsistency, KilledNodesLeaveTheScoreFileWholeAndNoTotalLower) {
   const std::string scores = dir + "/BHScores.dat";
   {
     std::string file;
-    for (int i = 0; i < players / 2; ++i) file += testing::scoreBytes("PLAYER " + playerName(i), 1000 * (i + 1), 10);
+    for (int i = 0; i < playerCount / 2; ++i)
+      file += testing::scoreBytes("PLAYER " + playerName(i), 1000 * (i + 1), 10);
     std::ofstream(scores, std::ios::binary) << file;
     std::ofstream(dir + "/HofK.dat", std::ios::binary) << std::string(hallRecordSize, '\0');
   }

@@ -23,11 +23,6 @@ int runSetupWith(TestDoor& door, const std::string& keys) {
   return runWithExitSteps(door.ctx, [](Context& ctx) { runSetup(ctx); });
 }
 
-std::string row(TestDoor& door, int r) {
-  std::string text = door.console.rowText(r);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 // What the first change writes for node 1 in a folder without doorio.ctl:
 // the door's own settings, no drop path.
 const std::string firstNodeFile =
@@ -54,7 +49,7 @@ int runSetupAndLook(TestDoor& door, const std::string& keys, std::vector<std::st
       ADD_FAILURE() << "setup waited for more keys than the script has";
       endProgram(99);
     }
-    for (int r = 1; r <= 25; ++r) rows.push_back(row(door, r));
+    for (int r = 1; r <= 25; ++r) rows.push_back(trimmedRow(door, r));
     door.keyboard.push(after);
   });
   return runWithExitSteps(door.ctx, [](Context& ctx) { runSetup(ctx); });
@@ -67,7 +62,7 @@ TEST(NodeSetup, FirstRunShowsTheDoorsOwnSettingsAndWritesNothing) {
   std::vector<int> colours;
   door.keyboard.onEmpty([&] {
     if (!rows.empty()) return;
-    for (int r = 1; r <= 25; ++r) rows.push_back(row(door, r));
+    for (int r = 1; r <= 25; ++r) rows.push_back(trimmedRow(door, r));
     for (int column : {3, 4, 8, 34}) colours.push_back(door.console.cell(column, 3).attr & 0x0F);
     door.keyboard.push("Q");
   });
@@ -87,7 +82,7 @@ TEST(NodeSetup, FirstRunShowsTheDoorsOwnSettingsAndWritesNothing) {
   EXPECT_EQ(rows[18], "  I want to:");
   EXPECT_EQ(rows[20], "  BH.1 is not there yet: it is written once a setting is changed.");
   // Quit leaves nothing on the screen.
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(door, r), "") << r;
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(trimmedRow(door, r), "") << r;
 }
 
 TEST(NodeSetup, TheFirstChangeWritesTheFileAndSaysSo) {
@@ -229,7 +224,7 @@ TEST(NodeSetup, BbsTypeListOffersDoor32BelowLocal) {
   int cursorX = 0, cursorY = 0;
   door.keyboard.onEmpty([&] {
     if (!shown.empty()) return;
-    for (int r = 19; r <= 24; ++r) shown.push_back(row(door, r));
+    for (int r = 19; r <= 24; ++r) shown.push_back(trimmedRow(door, r));
     cursorX = door.console.whereX();
     cursorY = door.console.whereY();
     door.keyboard.push("GQ");
@@ -242,7 +237,7 @@ TEST(NodeSetup, BbsTypeListOffersDoor32BelowLocal) {
   EXPECT_EQ(cursorX, 24);
   EXPECT_EQ(cursorY, 24);
   EXPECT_NE(door.files.get("BH.1").find("BBSTYPE DOOR32\r\n"), std::string::npos);
-  EXPECT_EQ(row(door, 24), "") << "the prompt area is cleared after the choice";
+  EXPECT_EQ(trimmedRow(door, 24), "") << "the prompt area is cleared after the choice";
 }
 
 TEST(NodeSetup, EnterAtADialogueChangesNothing) {
@@ -309,7 +304,7 @@ TEST(NodeSetup, BadStatusOrBbsTypeEndsSilentlyAndReleasesTheLock) {
     EXPECT_EQ(runSetupWith(door, ""), 0) << bad;
     EXPECT_EQ(door.files.get("BH.1"), file) << bad;
     EXPECT_FALSE(door.files.exists("BH.X")) << bad;
-    EXPECT_EQ(row(door, 21), "") << bad;
+    EXPECT_EQ(trimmedRow(door, 21), "") << bad;
   }
 }
 
@@ -329,10 +324,10 @@ TEST(NodeSetup, AFileThatCannotBeWrittenIsToldOnTheScreen) {
     TestDoor door;
     door.files.failing.insert(c.failing);
     EXPECT_EQ(runSetupWith(door, "J"), c.exitCode) << c.failing;
-    EXPECT_EQ(row(door, 21), c.row21) << c.failing;
-    EXPECT_EQ(row(door, 22), c.below) << c.failing;
+    EXPECT_EQ(trimmedRow(door, 21), c.row21) << c.failing;
+    EXPECT_EQ(trimmedRow(door, 22), c.below) << c.failing;
     if (c.exitCode == 11) {
-      EXPECT_EQ(row(door, 23), "  Nothing was saved. Exiting at Errorlevel 11");
+      EXPECT_EQ(trimmedRow(door, 23), "  Nothing was saved. Exiting at Errorlevel 11");
     }
     EXPECT_FALSE(door.files.exists("BH.1")) << c.failing;
   }

@@ -6,6 +6,8 @@
 // the caller is sent.
 #pragma once
 
+#include <string>
+
 #include "context.h"
 #include "game/game_state.h"
 #include "platform/console_view.h"
@@ -20,6 +22,10 @@
 #include "support/test_idle.h"
 
 namespace bh {
+
+// Thrown from a test's keyboard when its key script runs dry, so a run that
+// would wait for one more key ends instead of hanging.
+struct ScriptEnded {};
 
 class TestView : public ConsoleView {
  public:
@@ -57,5 +63,11 @@ struct TestDoor {
   // A door with a caller on the line (not local mode).
   static void remote(TestDoor& d) { d.ctx.door.localMode = false; }
 };
+
+// A console row (1-based) as the caller reads it: without its trailing blanks.
+inline std::string trimmedRow(TestDoor& d, int row) {
+  std::string text = d.console.rowText(row);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
 
 }  // namespace bh

@@ -198,11 +198,6 @@ TEST(ReadDoorInfo, FallsBackToDoorioCtl) {
   EXPECT_EQ(d.ctx.door.maxMinutes, 20);
 }
 
-std::string trimmedRow(TestDoor& d, int row) {
-  std::string text = d.console.rowText(row);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 TEST(ReadDoorInfo, MissingFileIsAnInputFailureNamingTheBuiltName) {
   TestDoor d;
   d.ctx.args = {"7", "/MZ"};

@@ -32,11 +32,6 @@ void runCases(const std::vector<DropCase>& cases, const std::function<void(TestD
   }
 }
 
-std::string row(TestDoor& d, int n) {
-  std::string text = d.console.rowText(n);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 // A DOOR.SYS as a BBS package of today writes it, all 52 lines.
 const std::vector<std::string> fullDoorSys = {
     "COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "ada king lovelace", "London, UK",
@@ -122,11 +117,11 @@ TEST(DropFiles, OutOfRangeValuesAreClampedWithOneWarningEach) {
   EXPECT_EQ(d.ctx.door.baudRate, 2147483647);
   EXPECT_EQ(d.ctx.door.securityLevel, 0);
   EXPECT_EQ(d.ctx.door.minutesLeft, 999);  // 32767, then the cap
-  EXPECT_EQ(row(d, 1), "Opening \"DOOR.SYS\".");
-  EXPECT_EQ(row(d, 2), "Warning: DOOR.SYS line 5 99999999999 is out of range; 2147483647 is used.");
-  EXPECT_EQ(row(d, 3), "Warning: DOOR.SYS line 15 -5 is out of range; 0 is used.");
-  EXPECT_EQ(row(d, 4), "Warning: DOOR.SYS line 19 40000 is out of range; 32767 is used.");
-  EXPECT_EQ(row(d, 5), "");
+  EXPECT_EQ(trimmedRow(d, 1), "Opening \"DOOR.SYS\".");
+  EXPECT_EQ(trimmedRow(d, 2), "Warning: DOOR.SYS line 5 99999999999 is out of range; 2147483647 is used.");
+  EXPECT_EQ(trimmedRow(d, 3), "Warning: DOOR.SYS line 15 -5 is out of range; 0 is used.");
+  EXPECT_EQ(trimmedRow(d, 4), "Warning: DOOR.SYS line 19 40000 is out of range; 32767 is used.");
+  EXPECT_EQ(trimmedRow(d, 5), "");
 }
 
 TEST(DoorSys, NumbersWithSignsSpacesOrUnits) {
@@ -486,9 +481,9 @@ TEST(DropFiles, MissingFileShowsTheReadersTextAndEndsWithCodeZero) {
     }
     int errorRow = *c.openingLine ? 2 : 1;
     if (*c.openingLine) {
-      EXPECT_EQ(row(d, 1), c.openingLine);
+      EXPECT_EQ(trimmedRow(d, 1), c.openingLine);
     }
-    EXPECT_EQ(row(d, errorRow), std::string("ERROR: ") + c.failure);
+    EXPECT_EQ(trimmedRow(d, errorRow), std::string("ERROR: ") + c.failure);
     EXPECT_EQ(d.console.bellCount(), 4);
   }
 }
@@ -503,7 +498,7 @@ TEST(DropFiles, NoDropFileReadsNothing) {
   EXPECT_TRUE(d.ctx.door.userFirstName.empty());
   EXPECT_EQ(d.ctx.door.minutesLeft, 0);
   EXPECT_EQ(d.ctx.door.nodeNumber, 2);
-  EXPECT_EQ(row(d, 1), "");
+  EXPECT_EQ(trimmedRow(d, 1), "");
 }
 
 TEST(DropFiles, GraphicsDecideTheAnsiFlag) {

@@ -17,7 +17,7 @@ namespace bh {
 namespace {
 
 constexpr unsigned seed = 20261222;
-constexpr int rounds = 3000;
+constexpr int randomRounds = 3000;
 
 // Mostly the bytes that matter to the parsers, some of anything.
 std::string randomText(std::mt19937& rng, bool allowEscape) {
@@ -62,7 +62,7 @@ TEST(RandomInput, AnsiInterpreterStaysInBounds) {
   std::mt19937 rng(seed);
   TestDoor d;
   d.console.setWindow(1, 1, 80, 24);
-  for (int i = 0; i < rounds; ++i) {
+  for (int i = 0; i < randomRounds; ++i) {
     if (i % 500 == 250) d.console.setWindow(5, 3, 11, 9);  // narrower than a tab stop
     if (i % 500 == 0) d.console.setWindow(1, 1, 80, 24);
     ansiWrite(d.ctx, randomText(rng, true));
@@ -78,7 +78,7 @@ TEST(RandomInput, CodedWritersSendEveryVisibleCharacter) {
   TestDoor::remote(d);
   d.console.setWindow(1, 1, 80, 24);
   std::bernoulli_distribution sometimes(0.2);
-  for (int i = 0; i < rounds; ++i) {
+  for (int i = 0; i < randomRounds; ++i) {
     d.ctx.term.ansiPassthrough = sometimes(rng);
     d.ctx.door.localScreenOff = sometimes(rng);
     std::string text = randomText(rng, false);
@@ -106,7 +106,7 @@ TEST(RandomInput, LocalWriterStaysInBounds) {
   std::mt19937 rng(seed + 2);
   TestDoor d;
   d.console.setWindow(2, 2, 79, 24);
-  for (int i = 0; i < rounds; ++i) {
+  for (int i = 0; i < randomRounds; ++i) {
     std::string text = randomText(rng, true);
     if (i % 2 == 0) {
       localCodedWrite(d.ctx, text);

@@ -11,7 +11,7 @@
 namespace bh {
 namespace {
 
-const std::string box =
+const std::string logonBox =
     "\r\n\xDA" + std::string(31, '\xC4') + "\xBF\r\n\xB3         Player Logon          \xB3\r\n\xC0" +
     std::string(31, '\xC4') + "\xD9\r\n\r\n";
 
@@ -49,7 +49,7 @@ TEST(AskCallerName, AsksInTheLocalLogonsBoxAndWords) {
     EXPECT_NE(d.log.files["BHOLT.LOG"].find(c.logged), std::string::npos) << d.log.files["BHOLT.LOG"];
     EXPECT_EQ(d.ctx.door.userFirstName.str(), c.first);
     EXPECT_EQ(d.ctx.door.userLastName.str(), c.last);
-    EXPECT_EQ(d.serial.sent.rfind(box + "Please enter your name below:\r\n>", 0), 0u) << d.serial.sent;
+    EXPECT_EQ(d.serial.sent.rfind(logonBox + "Please enter your name below:\r\n>", 0), 0u) << d.serial.sent;
     EXPECT_EQ(d.serial.sent.find("Please enter your last name:\r\n>") != std::string::npos, c.lastAsked);
     EXPECT_NE(d.console.rowText(3).find("Player Logon"), std::string::npos) << "mirrored on the local console";
   }

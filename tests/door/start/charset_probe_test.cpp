@@ -14,7 +14,7 @@ namespace bh {
 namespace {
 
 const std::string request = "\x1b[6n";
-const std::string box = "\xe2\x94\x80";
+const std::string probeGlyph = "\xe2\x94\x80";
 
 class CharsetConnection : public FakeConnection {
  public:
@@ -59,12 +59,12 @@ TEST(CharsetProbe, AOneColumnMoveMeansUtf8AndAnythingElseCp437) {
   };
   const std::string erase = "\x1b[5;1H\x1b[K";
   const Case cases[] = {
-      {"UTF-8 terminal", {{"\x1b[5;1R"}, {"\x1b[5;2R"}}, true, request + box + request + erase},
-      {"CP437 terminal", {{"\x1b[5;1R"}, {"\x1b[5;4R"}}, false, request + box + request + erase},
+      {"UTF-8 terminal", {{"\x1b[5;1R"}, {"\x1b[5;2R"}}, true, request + probeGlyph + request + erase},
+      {"CP437 terminal", {{"\x1b[5;1R"}, {"\x1b[5;4R"}}, false, request + probeGlyph + request + erase},
       {"answers split across reads", {{"\x1b[", "5;", "1R"}, {"\x1b", "[5;2", "R"}}, true,
-       request + box + request + erase},
-      {"a wrap to the next row", {{"\x1b[5;1R"}, {"\x1b[6;2R"}}, false, request + box + request + erase},
-      {"only the first answered", {{"\x1b[5;1R"}}, false, request + box + request + erase},
+       request + probeGlyph + request + erase},
+      {"a wrap to the next row", {{"\x1b[5;1R"}, {"\x1b[6;2R"}}, false, request + probeGlyph + request + erase},
+      {"only the first answered", {{"\x1b[5;1R"}}, false, request + probeGlyph + request + erase},
       {"silent terminal", {}, false, request},
       {"a malformed answer", {{"\x1b[5R"}}, false, request},
   };

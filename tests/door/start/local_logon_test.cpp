@@ -9,11 +9,6 @@
 namespace bh {
 namespace {
 
-std::string row(TestDoor& d, int n) {
-  std::string text = d.console.rowText(n);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 TEST(LocalLogon, ShowsTheBoxAndTakesTheName) {
   TestDoor d;
   d.ctx.args = {"/L"};
@@ -23,13 +18,13 @@ TEST(LocalLogon, ShowsTheBoxAndTakesTheName) {
   d.keyboard.pushExtended(scan::f1);
   d.keyboard.push("\r");
   readDropFile(d.ctx);
-  EXPECT_EQ(row(d, 1), "");
-  EXPECT_EQ(row(d, 2), "\xDA" + std::string(31, '\xC4') + "\xBF");
-  EXPECT_EQ(row(d, 3), "\xB3          Local Logon          \xB3");
-  EXPECT_EQ(row(d, 4), "\xC0" + std::string(31, '\xC4') + "\xD9");
-  EXPECT_EQ(row(d, 5), "");
-  EXPECT_EQ(row(d, 6), "Please enter your name below (or leave blank for Grace Hopper):");
-  EXPECT_EQ(row(d, 7), ">ada lovelacE");
+  EXPECT_EQ(trimmedRow(d, 1), "");
+  EXPECT_EQ(trimmedRow(d, 2), "\xDA" + std::string(31, '\xC4') + "\xBF");
+  EXPECT_EQ(trimmedRow(d, 3), "\xB3          Local Logon          \xB3");
+  EXPECT_EQ(trimmedRow(d, 4), "\xC0" + std::string(31, '\xC4') + "\xD9");
+  EXPECT_EQ(trimmedRow(d, 5), "");
+  EXPECT_EQ(trimmedRow(d, 6), "Please enter your name below (or leave blank for Grace Hopper):");
+  EXPECT_EQ(trimmedRow(d, 7), ">ada lovelacE");
   const DoorInfo& i = d.ctx.door;
   EXPECT_EQ(i.userFirstName.str(), "ADA");
   EXPECT_EQ(i.userLastName.str(), "LOVELACE");
@@ -77,7 +72,7 @@ TEST(LocalLogon, WithoutASysopNameOnlyAsksForTheName) {
   TestDoor d;
   d.keyboard.push("ada lovelace\r");
   readDropFile(d.ctx);
-  EXPECT_EQ(row(d, 6), "Please enter your name below:");
+  EXPECT_EQ(trimmedRow(d, 6), "Please enter your name below:");
 }
 
 TEST(LocalLogon, NobodyAtTheKeyboardEndsTheRunInsteadOfWaitingForever) {
@@ -91,7 +86,7 @@ TEST(LocalLogon, NobodyAtTheKeyboardEndsTheRunInsteadOfWaitingForever) {
     EXPECT_EQ(e.code, 0);
   }
   EXPECT_EQ(d.clock.delayed, 5 * 60 * 1000) << "five minutes";
-  EXPECT_EQ(row(d, 8), "No name was entered.");
+  EXPECT_EQ(trimmedRow(d, 8), "No name was entered.");
   EXPECT_EQ(d.ctx.sessionLog.endReason, EndReason::inactivity) << "logged as inactivity, not as an error";
 }
 
