@@ -80,15 +80,17 @@ void lockWaitStep(Context& ctx, int ms = lockWaitMs) {
 // used up for a kernel lock held on it, and its own for a lock file left
 // without one.
 void takeTurn(Context& ctx, std::string_view name, const std::string& key, int& busyWaits) {
-  while (busyWaits < maxLockBusyWaits) {
-    lockWaitCheck(ctx);
-    LockAttempt turn = ctx.files().lockFileItself(name, turnStepMs);
+  // The first try does not wait, so a node nobody is ahead of looks at
+  // nothing else, as a lock that is free never did.
+  for (int waitMs = 0; busyWaits < maxLockBusyWaits; waitMs = turnStepMs) {
+    if (waitMs > 0) lockWaitCheck(ctx);
+    LockAttempt turn = ctx.files().lockFileItself(name, waitMs);
     if (turn.lock) {
       ctx.locks.turns[key] = std::move(turn.lock);
       return;
     }
     if (!turn.busy) return;
-    busyWaits += turnStepMs / lockBusyWaitMs;
+    busyWaits += waitMs / lockBusyWaitMs;
   }
 }
 
