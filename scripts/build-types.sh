@@ -8,7 +8,7 @@
 # SKIP names a build that is made elsewhere already, as NAME-TYPE (CI skips
 # gcc-RelWithDebInfo and clang-RelWithDebInfo: its normal and sanitizer builds).
 #
-# These are unity builds: CMake joins a target's sources into one translation
+# These are unity builds: CMake joins the program's sources into one translation
 # unit per core (BH_UNITY_UNITS overrides the count, 0 builds each file on its
 # own), so the headers they share are parsed a few times instead of once per
 # file, which is most of a build's time; on two cores this takes a fifth of
@@ -22,16 +22,6 @@ cd "$(dirname "$0")/.."
 prefix=${1:-build-types}
 skip=" ${*:2} "
 units=${BH_UNITY_UNITS:-$(nproc)}
-unity=(-DCMAKE_UNITY_BUILD=OFF)
-if [ "$units" -gt 0 ]; then
-  # The core library's sources (the program's entry is a target of its own):
-  # the batch size that makes them the given number of units.
-  sources=$(find src -name '*.cpp' -not -path '*/windows/*' -not -name main.cpp | wc -l)
-  unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=$(((sources + units - 1) / units)))
-fi
-# Ninja where it is installed: a little quicker to configure and to start.
-generator="Unix Makefiles"
-command -v ninja >/dev/null && generator=Ninja
 # name, C compiler, C++ compiler. clang 16: std::source_location needs a
 # clang newer than Debian's default 14.
 compilers=("gcc gcc g++" "clang clang-16 clang++-16")
@@ -42,13 +32,9 @@ for entry in "${compilers[@]}"; do
     [[ $skip == *" $name-$type "* ]] && continue
     dir="$prefix/$name-$type"
     echo "== $name $type =="
-    # A folder made by another generator cannot be configured again.
-    if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx "CMAKE_GENERATOR:INTERNAL=$generator" "$dir/CMakeCache.txt"; then
-      rm -rf "$dir"
-    fi
     mkdir -p "$dir"
-    if ! { CC=$cc CXX=$cxx cmake -S . -B "$dir" -G "$generator" -DCMAKE_BUILD_TYPE="$type" \
-             -DBH_TESTS=OFF -DBH_BENCH=OFF -DBH_WERROR=ON "${unity[@]}" &&
+    if ! { CC=$cc CXX=$cxx cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" \
+             -DBH_TESTS=OFF -DBH_BENCH=OFF -DBH_WERROR=ON -DBH_UNITY_UNITS="$units" &&
            cmake --build "$dir" -j "$(nproc)"; } >"$dir/build.log" 2>&1; then
       grep -E -m 40 'error|warning' "$dir/build.log" || tail -n 40 "$dir/build.log"
       echo "$name $type: build failed (whole output in $dir/build.log)" >&2

@@ -97,12 +97,11 @@ for rule in "${rules[@]}"; do
     [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
     path=${BASH_REMATCH[1]}
     target_path "$file" "$path"
-    to=${room_of_target[$target]-}
     if [ -z "${room_of_target[$target]+set}" ]; then
       room_of "$target"
-      to=$room
       room_of_target[$target]=$room
     fi
+    to=${room_of_target[$target]}
     [ -n "$to" ] || continue
     if ! allows "$allowed" "$to"; then
       echo "$file:$line: includes \"$path\": $layer must not include from $to" >&2
