@@ -4,6 +4,7 @@
 
 #include "context.h"
 #include "door/run/session_log.h"
+#include "door/dropfiles/server_caller.h"
 #include "door/start/terminal_types.h"
 #include "door/start/charset_probe.h"
 #include "door/start/door_start.h"
@@ -61,7 +62,8 @@ void probeCallerTerminal(Context& ctx) {
     if (door.localRipRequested) door.graphicsMode = graphicsRip;
     return;
   }
-  const LinkCaller caller = ctx.platform.connection != nullptr ? ctx.platform.connection->linkCaller() : LinkCaller{};
+  // Every telnet link asked as it opened; a served caller's answer is in already.
+  const LinkCaller caller = awaitTerminalType(ctx);
   const TerminalKind kind = terminalKind(caller.terminal);
   const std::string rip = decideRip(ctx, kind);
   const std::string charset = decideCharset(ctx, kind);
