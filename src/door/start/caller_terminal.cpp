@@ -22,6 +22,8 @@ std::string decideRip(Context& ctx, const TerminalKind& kind) {
   if (door.graphicsMode == graphicsRip) return "RIP from the drop file";
   if (ctx.link.servedCaller && kind.known && !kind.mayBeRip)
     return "RIP probe skipped (the type cannot answer it)";
+  // A browser's terminal that names no type is played with at once.
+  if (ctx.link.websocket && !kind.known) return "RIP probe skipped (a web terminal)";
   if (detectRip(ctx)) {
     door.graphicsMode = graphicsRip;
     return "RIP probe: RIP";
@@ -41,6 +43,10 @@ std::string decideCharset(Context& ctx, const TerminalKind& kind) {
   if (kind.utf8) {
     useCharset(ctx, *kind.utf8);
     return std::string(*kind.utf8 ? "UTF-8" : "CP437") + ", as the terminal type says";
+  }
+  if (link.websocket && !link.charsetChosen) {
+    useCharset(ctx, true);
+    return "UTF-8, a web terminal";
   }
   if (!link.charsetAuto) return "CP437, the default";
   switch (probeCharset(ctx)) {
