@@ -197,6 +197,7 @@ LinkCaller FdLink::linkCaller() {
   for (const auto& codec : codecs_) {
     if (const LinkCaller* caller = codec->caller()) {
       const bool waiting = caller->handshake == LinkCaller::Handshake::pending ||
+                           caller->handshake == LinkCaller::Handshake::answered ||
                            caller->terminalQuery == LinkCaller::TerminalQuery::asked;
       if (waiting && !lost_) byteWaiting();
       return *caller;
