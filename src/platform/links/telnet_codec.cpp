@@ -7,12 +7,16 @@ namespace {
 enum : std::uint8_t {
   iac = 255, dont = 254, doo = 253, wont = 252, will = 251, sb = 250, se = 240,
 };
-enum : std::uint8_t { optBinary = 0, optEcho = 1, optSga = 3, optTerminalType = 24, optCompress2 = 86 };
+enum : std::uint8_t {
+  optBinary = 0, optEcho = 1, optSga = 3, optTerminalType = 24, optWindowSize = 31, optCompress2 = 86,
+};
 enum : std::uint8_t { ttypeIs = 0, ttypeSend = 1 };
+// NAWS (RFC 1073): width and height, two bytes each, high byte first.
+constexpr std::size_t windowSizeLength = 4;
 
 // What each side may do: the door echoes, and both sides may suppress
-// go-ahead and send binary; the caller may name his terminal type when he
-// is asked to; nothing else.
+// go-ahead and send binary; the caller may name his terminal type and
+// window size when he is asked to; nothing else.
 struct Accepted {
   std::uint8_t option;
   bool us;   // the door agrees to the caller's DO
@@ -23,10 +27,14 @@ constexpr Accepted acceptedOptions[] = {
     {optSga, true, true},
     {optBinary, true, true},
 };
-constexpr Accepted terminalTypeAccepted{optTerminalType, false, true};
+constexpr Accepted terminalAccepted[] = {
+    {optTerminalType, false, true},
+    {optWindowSize, false, true},
+};
 
 const Accepted* accepted(std::uint8_t option, bool askTerminalType) {
-  if (option == optTerminalType) return askTerminalType ? &terminalTypeAccepted : nullptr;
+  for (const Accepted& a : terminalAccepted)
+    if (a.option == option) return askTerminalType ? &a : nullptr;
   for (const Accepted& a : acceptedOptions)
     if (a.option == option) return &a;
   return nullptr;
@@ -61,6 +69,8 @@ void TelnetCodec::opening(std::string& wire) {
   if (askTerminalType_) {
     him_[optTerminalType] = Q::wantYes;
     sendNegotiation(wire, doo, optTerminalType);
+    him_[optWindowSize] = Q::wantYes;
+    sendNegotiation(wire, doo, optWindowSize);
   }
 }
 
@@ -158,6 +168,13 @@ bool TelnetCodec::subnegotiationEnded() {
     case optTerminalType:  // TERMINAL-TYPE IS name (SEND, a question, the door ignores)
       if (!sub_.empty() && static_cast<std::uint8_t>(sub_[0]) == ttypeIs)
         takeTerminalType(std::string_view(sub_.c_str() + 1));  // up to a NUL, which ends a name
+      return true;
+    case optWindowSize:  // every report counts: the caller may resize his window at any time
+      if (askTerminalType_ && sub_.size() == windowSizeLength) {
+        const auto at = [this](std::size_t i) { return static_cast<std::uint8_t>(sub_[i]); };
+        caller_.columns = at(0) << 8 | at(1);
+        caller_.rows = at(2) << 8 | at(3);
+      }
       return true;
     case optCompress2:
       // The door never offers compression (MCCP): a start marker, which

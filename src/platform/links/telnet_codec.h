@@ -8,9 +8,11 @@
 // SUPPRESS-GO-AHEAD, so a plain telnet client leaves line mode and its local
 // echo at once. Each option is negotiated by the Q method (RFC 1143), so the
 // answers to the door's own offers get no reply and no negotiation loops.
-// A codec made to ask for the terminal type also sends DO TERMINAL-TYPE
-// (RFC 1091) and, once the caller agrees, asks for the type with SB SEND; the
-// first type named is kept (at most maxTerminalLength characters).
+// A codec made to ask about the caller's terminal (every link's is; the
+// plain one is for tests) also sends DO TERMINAL-TYPE (RFC 1091) and, once
+// the caller agrees, asks for the type with SB SEND; the first type named is
+// kept (at most maxTerminalLength characters). It also sends DO NAWS
+// (RFC 1073) and keeps the window size the caller last reported.
 // A subnegotiation ends at IAC SE, at an IAC with any other command (which
 // is then taken as that command) or at its byte past maxSubnegotiation. A
 // start of compression, which the door never offers, has the codec start
@@ -41,7 +43,7 @@ class TelnetCodec : public LinkCodec {
   void encode(std::string_view in, std::string& out) override;
   void decode(std::string_view in, std::string& out, std::string& reply) override;
   void opening(std::string& wire) override;
-  // The terminal type's answer when it was asked for; null otherwise.
+  // The terminal type's answer and the window size when they were asked for; null otherwise.
   const LinkCaller* caller() const override { return askTerminalType_ ? &caller_ : nullptr; }
 
  private:
