@@ -52,6 +52,8 @@ test('a web caller plays in Chromium and the door ends when he closes the tab', 
     }, 15000, 'the door to end');
     const { text, node } = ended;
     assert.match(text, new RegExp(`node ${node} start: link stdio,websocket, BBS type SERVER`));
+    // A browser that names no terminal type gets UTF-8 at once, without the RIP query.
+    assert.match(text, new RegExp(`node ${node} terminal: no terminal type; RIP probe skipped \\(a web terminal\\); UTF-8, a web terminal`));
     assert.match(text, new RegExp(`node ${node} player: \\[GUEST\\]Web Caller`, 'i'));
     assert.match(text, new RegExp(`node ${node} end: hang-up, exit code 0`));
     assert.equal(text.match(/ start: /g).length, 1, 'the page and xterm.js leave nothing in the log:\n' + text);
