@@ -9,6 +9,8 @@ need=(
   libgtest-dev
   libncurses-dev
   libvterm-dev
+  # The WebSocket handshake's SHA-1 (Nettle).
+  nettle-dev
   inetutils-telnet
   rsh-redone-client
   systemd
@@ -19,6 +21,12 @@ need=(
   man-db
   dpkg-dev
   socat
+  # The web caller's test and benchmark (tests/browser): headless Chromium
+  # and Debian's xterm.js, which the door serves to the page; the test's
+  # Node.js modules come from tests/browser/package-lock.json below.
+  chromium
+  libjs-xterm
+  node-xterm
   # The Debian package (scripts/package.sh) and its arm64 build, run under
   # qemu-user (scripts/arm64-test.sh): the cross toolchain and the arm64
   # libraries of multiarch.
@@ -30,6 +38,7 @@ need=(
   pkg-config:arm64
   libstdc++6:arm64
   libncurses-dev:arm64
+  nettle-dev:arm64
   libgtest-dev:arm64
   # The Windows door (scripts/test-windows.sh): the cross compiler, Wine, zip.
   g++-mingw-w64-x86-64-posix
@@ -51,4 +60,12 @@ if [ ${#missing[@]} -gt 0 ] || [ "$updated" = stale ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   [ ${#missing[@]} -eq 0 ] || apt-get install -y -qq "${missing[@]}"
+fi
+# The browser test's driver (playwright-core, no browser of its own), with
+# the machine's Node.js and npm; without them the test says it is skipped.
+if command -v npm >/dev/null 2>&1; then
+  browser_tests="$(dirname "$0")/../tests/browser"
+  if [ ! -d "$browser_tests/node_modules/playwright-core" ]; then
+    npm ci --prefix "$browser_tests" --no-audit --no-fund --loglevel=error
+  fi
 fi
