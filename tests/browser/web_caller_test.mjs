@@ -10,7 +10,7 @@ import path from 'node:path';
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  browserMissing, launchChromium, readIfThere, screenText, serverFolder, startWebSocketUnit, waitForScreen, waitUntil,
+  browserMissing, launchChromium, readIfThere, screenText, serverFolder, startSocketUnit, waitForScreen, waitUntil,
 } from './web_door.mjs';
 
 const [door, dataDir] = process.argv.slice(2);
@@ -25,7 +25,7 @@ if (missing) {
 
 test('a web caller plays in Chromium and the door ends when he closes the tab', async () => {
   const folder = serverFolder(dataDir);
-  const unit = await startWebSocketUnit({ door, folder, webDir: path.join(dataDir, 'web') });
+  const unit = await startSocketUnit({ door, folder, webDir: path.join(dataDir, 'web') });
   const browser = await launchChromium();
   try {
     const page = await browser.newPage();
@@ -62,6 +62,7 @@ test('a web caller plays in Chromium and the door ends when he closes the tab', 
     assert.ok(scores && scores.includes(Buffer.from('[GUEST]WEB CALLER')), 'the record is saved');
   } finally {
     await browser.close();
+    await unit.doorsEnded();
     unit.stop();
     fs.rmSync(folder, { recursive: true, force: true });
   }

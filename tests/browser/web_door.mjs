@@ -53,6 +53,18 @@ function freePort() {
   });
 }
 
+// The doors the activator has started, by their parent's pid.
+export function childrenOf(pid) {
+  return fs.readdirSync('/proc').filter((e) => /^\d+$/.test(e)).filter((e) => {
+    try {
+      const stat = fs.readFileSync(`/proc/${e}/stat`, 'utf8');
+      return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === pid;
+    } catch {
+      return false;
+    }
+  }).map(Number);
+}
+
 // Waits until check() holds, looking every few milliseconds, for at most boundMs.
 export async function waitUntil(check, boundMs, what) {
   const end = Date.now() + boundMs;
@@ -64,13 +76,14 @@ export async function waitUntil(check, boundMs, what) {
   }
 }
 
-// The door's web socket as brambleholt-web.socket sets it up, on a free port
-// of the loopback address; extra arguments go to systemd-socket-activate.
-export async function startWebSocketUnit({ door, folder, webDir, extraDoorArgs = [] }) {
+// The door's web socket as brambleholt-web.socket sets it up (or, with
+// another link, the telnet or rlogin socket), on a free port of the
+// loopback address.
+export async function startSocketUnit({ door, folder, webDir, link = 'websocket' }) {
   const port = await freePort();
   const child = spawn('systemd-socket-activate',
     ['-l', `127.0.0.1:${port}`, '--accept', '--inetd',
-      path.resolve(door), '--node=auto', '--link=stdio,websocket', `--web=${path.resolve(webDir)}`, ...extraDoorArgs],
+      path.resolve(door), '--node=auto', `--link=stdio,${link}`, `--web=${path.resolve(webDir)}`],
     { cwd: folder, stdio: ['ignore', 'ignore', 'pipe'] });
   let said = '';
   child.stderr.on('data', (d) => { said += d; });
@@ -79,7 +92,10 @@ export async function startWebSocketUnit({ door, folder, webDir, extraDoorArgs =
   return {
     url: `http://127.0.0.1:${port}/`,
     port,
+    pid: child.pid,
     stop() { child.kill('SIGTERM'); },
+    // Once every door it started has ended.
+    doorsEnded: () => waitUntil(() => childrenOf(child.pid).length === 0, 30000, 'the doors to end'),
     said: () => said,
   };
 }

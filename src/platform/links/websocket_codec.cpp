@@ -96,7 +96,7 @@ void WebSocketCodec::decode(std::string_view in, std::string& out, std::string& 
     answerRequest(reply);
     request_ = HttpRequestReader();
   }
-  if (caller_.handshake == LinkCaller::Handshake::done) takeFrames(in, out, reply);
+  if (!closed_ && caller_.handshake == LinkCaller::Handshake::done) takeFrames(in, out, reply);
 }
 
 void WebSocketCodec::refuse(int status, std::string_view reason, std::string& reply, std::string_view extraFields) {

@@ -232,7 +232,10 @@ TEST(WebSocketLink, SaysWhyItDropsABrokenPeerAndThatTheDoorEnded) {
   std::string unmasked;
   appendWebSocketFrame(WebSocketOpcode::text, "x", unmasked);
   broken.decode(unmasked, door, reply);
-  EXPECT_EQ(reply, serverFrame(WebSocketOpcode::close, closePayload(closeProtocolError, "client frame not masked")));
+  broken.decode("", door, reply);
+  broken.decode(clientFrame(WebSocketOpcode::text, "x"), door, reply);
+  EXPECT_EQ(reply, serverFrame(WebSocketOpcode::close, closePayload(closeProtocolError, "client frame not masked")))
+      << "one close frame, whatever comes after it";
   EXPECT_TRUE(broken.broken());
 
   WebSocketCodec ended(testFiles());
