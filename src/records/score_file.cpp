@@ -122,9 +122,9 @@ void prepareScoreFiles(Context& ctx) {
   // Whether the file is missing is decided under its lock: nodes starting
   // together must not each create it anew.
   if (!lockDataFile(ctx, scoreFileName, false)) stopWithDataFileError(ctx, scoresOpenFailed);
-  if (ctx.files().isSymbolicLink(scoreFileName)) {
+  if (const std::string kind = ctx.files().notAFile(scoreFileName); !kind.empty()) {
     unlockDataFile(ctx, scoreFileName);
-    refuseLink(ctx, scoreFileName, scoresOpenFailed);
+    refuseNotAFile(ctx, scoreFileName, kind, scoresOpenFailed);
   }
   if (fileExists(ctx, scoreFileName)) {
     addPlayerIfMissing(ctx);  // goes on under the lock taken here and releases it
@@ -134,9 +134,9 @@ void prepareScoreFiles(Context& ctx) {
     unlockDataFile(ctx, scoreFileName);
   }
   if (!lockDataFile(ctx, hallFileName, false)) stopWithDataFileError(ctx, hallOpenFailed);
-  if (ctx.files().isSymbolicLink(hallFileName)) {
+  if (const std::string kind = ctx.files().notAFile(hallFileName); !kind.empty()) {
     unlockDataFile(ctx, hallFileName);
-    refuseLink(ctx, hallFileName, hallOpenFailed);
+    refuseNotAFile(ctx, hallFileName, kind, hallOpenFailed);
   }
   if (!fileExists(ctx, hallFileName)) {
     std::array<std::uint8_t, hallRecordSize> emptySlot{};
