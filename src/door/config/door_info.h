@@ -84,6 +84,7 @@ struct DoorInfo {
   bool localScreenOff = false;
   bool keepMultitaskerType = false;
   bool localRipRequested = false;
+  bool callersNeverRip = false;  // NORIP or /N: no caller is asked the RIP query
 };
 
 }  // namespace bh
