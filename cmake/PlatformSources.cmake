@@ -23,8 +23,7 @@ set(BH_POSIX_ONLY_SOURCES
     src/platform/links/handle_kind.cpp
     src/platform/links/hangup_signals.cpp
     src/platform/links/link_open.cpp
-    src/platform/links/serial_link.cpp
-    src/platform/links/telnet_codec.cpp)
+    src/platform/links/serial_link.cpp)
 
 if(WIN32)
   # The monitor's program (src/monitor) talks to the door's UNIX socket;
