@@ -38,6 +38,7 @@ void applyLogOption(bh::Context& ctx, const std::string& log) {
 void applySessionOptions(bh::Context& ctx, const bh::LongOptions& options) {
   if (options.log) applyLogOption(ctx, *options.log);
   if (options.dropFile) ctx.namedDropFile.path = *options.dropFile;
+  if (options.screenReader) ctx.door.screenReader = true;
   if (!ctx.args.empty()) ctx.sessionLog.node = ctx.args.front();
 }
 

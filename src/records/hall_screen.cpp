@@ -5,6 +5,7 @@
 #include "door/run/clean_name.h"
 #include "door/exit/data_files.h"
 #include "door/io/colour_output.h"
+#include "door/io/reading_output.h"
 #include "door/io/text_format.h"
 #include "door/run/program_exit.h"
 #include "records/hall_of_kings.h"
@@ -23,6 +24,8 @@ void drawHallRow(Context& ctx, int i) {
   codedWrite(ctx, "`@" + upperCase(cleanName(e.name.str())));
   doorGoto(ctx, 53 - static_cast<int>(e.average.size()), row);
   codedWriteLine(ctx, "`%" + cleanName(e.average.str()));
+  sayWhenReading(ctx, std::to_string(i) + ". " + upperCase(cleanName(e.name.str())) + ", average " +
+                          cleanName(e.average.str()) + " points a game.");
 }
 
 void showHall(Context& ctx) {

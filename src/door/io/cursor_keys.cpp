@@ -44,6 +44,16 @@ constexpr bool isFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 
 }  // namespace
 
+std::uint8_t arrowApart(std::uint8_t digit) {
+  switch (digit) {
+    case '8': return arrowKey::up;
+    case '2': return arrowKey::down;
+    case '6': return arrowKey::right;
+    case '4': return arrowKey::left;
+    default: return digit;
+  }
+}
+
 void CursorKeyDecoder::emit(std::uint8_t byte) {
   if (count_ == ready_.size()) return;  // cannot happen while bytes are taken only with room for them
   ready_[(first_ + count_) % ready_.size()] = byte;
