@@ -36,11 +36,11 @@ std::string cardsLeft(const GameState& game) {
 
 std::string rankName(std::int32_t total) { return std::string(rankTitle(rankOf(total))); }
 
-// "1, 4, 13 or 16".
-std::string slotList(const int* slots, int n) {
+// "1, 4, 13 or 16" (or "and").
+std::string slotList(const int* slots, int n, const char* last = " or ") {
   std::string out;
   for (int i = 0; i < n; ++i) {
-    if (i > 0) out += i + 1 == n ? " or " : ", ";
+    if (i > 0) out += i + 1 == n ? last : ", ";
     out += std::to_string(slots[i]);
   }
   return out;
@@ -52,7 +52,7 @@ std::string emptySlots(const GameState& game) {
   for (int slot = 1; slot <= slotCount; ++slot)
     if (!game.slotFilled[slot]) slots[n++] = slot;
   if (n == 0) return "No slot is empty.";
-  return std::string(n == 1 ? "Empty slot: " : "Empty slots: ") + slotList(slots, n) + ".";
+  return std::string(n == 1 ? "Empty slot: " : "Empty slots: ") + slotList(slots, n, " and ") + ".";
 }
 
 // Where a card of this face value may go.
@@ -137,6 +137,10 @@ void tellMark(Context& ctx, MarkOutcome outcome, int slot, int first) {
   // A mark that came to nothing drops the rest of what was named with it.
   if (outcome == MarkOutcome::faceCard) reading.namedCount = reading.namedNext = 0;
   if (!readingMode(ctx)) return;
+  // The key that ends the phase after "No more pairs" has nothing to say
+  // when it falls on an empty slot.
+  const bool nothing = outcome == MarkOutcome::takenBack || outcome == MarkOutcome::emptySlot;
+  if (nothing && !game.pairAvailable && card == "empty") return;
   const std::string at = " in slot " + std::to_string(slot);
   switch (outcome) {
     case MarkOutcome::faceCard:

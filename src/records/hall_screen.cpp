@@ -47,10 +47,13 @@ void showHall(Context& ctx) {
   setBack(ctx, 0);
   doorGoto(ctx, 22, 3);
   codedWrite(ctx, "`9" + repeated(boxDouble, 35));
-  for (int i = 1; i <= hallSize && !ctx.records.hallTable[static_cast<std::size_t>(i)].name.empty(); ++i) {
+  sayWhenReading(ctx, "Hall of Kings, the last players who reached King:");
+  int i = 1;
+  for (; i <= hallSize && !ctx.records.hallTable[static_cast<std::size_t>(i)].name.empty(); ++i) {
     drawHallRow(ctx, i);
   }
-
+  if (i == 1) sayWhenReading(ctx, "Nobody has reached King yet.");
+  sayWhenReading(ctx, "Press <ENTER> To Continue");
   waitOverBoard(ctx);
   placeBoardCursor(ctx, 24, 5);
 }

@@ -94,7 +94,7 @@ void CursorKeyDecoder::finish(std::uint8_t final) {
   int key = -1;  // -1: pass the sequence on
   if (plainParameters) {
     for (const FinalKey& f : cursorFinals)
-      if (f.final == final) key = dropArrows_ ? dropped : f.key;
+      if (f.final == final) key = dropArrows_ ? dropped : arrowsApart_ ? arrowApart(f.key) : f.key;
     if (state_ == State::ss3 && first == last)
       for (const FinalKey& f : keypadFinals)
         if (f.final == final) key = f.key;

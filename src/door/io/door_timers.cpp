@@ -53,6 +53,7 @@ void timeLimitCheck(Context& ctx) {
     noteEndReason(ctx, EndReason::timeLimit);
     cursorOn(ctx);
     doorWriteLine(ctx, "");
+    sayWhenReading(ctx, "");  // off the line the caller may be typing on
     sayWhenReading(ctx, "Your time is up. Back to the BBS.");
     endProgram(0);
   }
