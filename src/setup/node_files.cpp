@@ -104,12 +104,17 @@ void writeNodeFile(Context& ctx, NodeSettings& settings) {
   if (!existed) showSetupMessage(ctx, "`!" + name + " node data file created with above attributes.");
 }
 
-void openNode(Context& ctx, NodeSettings& settings) {
+void openNode(Context& ctx, NodeSettings& settings, bool steppedFromShown) {
   const std::string node = settings.nodeText.str();
   const bool there = fileExists(ctx, "BH." + node);
-  // Every node starts from what the door would use for it, so nothing of the
-  // node shown before (its drop path above all) is carried over.
-  settings = there ? NodeSettings{} : settingsWithoutFile(ctx);
+  const bool copy = !there && steppedFromShown;
+  if (there) {
+    settings = NodeSettings{};
+  } else if (copy) {
+    settings.dropPathText = "";
+  } else {
+    settings = settingsWithoutFile(ctx);
+  }
   settings.nodeText = node;
   if (there) readNodeFile(ctx, settings);
   drawSetupMenu(ctx, settings);
@@ -120,6 +125,8 @@ void openNode(Context& ctx, NodeSettings& settings) {
     showSetupMessage(ctx, "`@" + why);
     ctx.console().gotoXY(tellColumn, tellRow + 1);
     localCodedWriteLine(ctx, "`@" + (there ? ctx.files().resolve(name) : ctx.files().resolve("")));
+  } else if (copy) {
+    settings.savedText.clear();  // the copy is the node's file from the next write on
   } else if (!there) {
     showSetupMessage(ctx, "`!" + name + " is not there yet: it is written once a setting is changed.");
   }

@@ -12,8 +12,8 @@ namespace bh {
 
 // The initial values are the door's own settings for a control file that
 // names nothing, so a file setup writes means what the door would do
-// without it (the drop file in the door's folder, a local BBS, the status
-// line white on blue).
+// without it (the drop file in the door's folder, a local BBS), but for the
+// status line's colours: setup's own red on grey (4 on 7).
 struct NodeSettings {
   BoundedText<3> nodeText{"1"};
   BoundedText<50> sysopName;
@@ -26,8 +26,8 @@ struct NodeSettings {
   BoundedText<50> lockSpeedText{"0"};
   BoundedText<13> comportSetting{";COMPORT"};
   BoundedText<3> statusSetting{"ON"};
-  BoundedText<2> statusForeText{"7"};
-  BoundedText<2> statusBackText{"1"};
+  BoundedText<2> statusForeText{"4"};
+  BoundedText<2> statusBackText{"7"};
   BoundedText<3> directSetting{"YES"};
   // The node's file as setup last read or wrote it, in the form setup
   // writes it (for a node without a file: as it would be written now). A

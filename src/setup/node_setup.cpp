@@ -27,8 +27,9 @@ int nodeValue(const std::string& text) {
   return error == std::errc() && end == text.data() + text.size() ? value : -1;
 }
 
-// "]" and "[": the next or previous node, refused with a word on row 21
-// where there is none.
+// "]" and "[": the next or previous node (one without a file becomes a copy
+// of the node on the screen), refused with a word on row 21 where there is
+// none.
 void stepNode(Context& ctx, NodeSettings& s, int step) {
   int value = nodeValue(s.nodeText.str());
   if (value < 0) {
@@ -42,7 +43,7 @@ void stepNode(Context& ctx, NodeSettings& s, int step) {
     return;
   }
   s.nodeText = std::to_string(next);
-  openNode(ctx, s);
+  openNode(ctx, s, true);
 }
 
 }  // namespace

@@ -10,10 +10,13 @@ struct NodeSettings;
 // then opened.
 void editSetting(Context& ctx, NodeSettings& settings, char letter);
 
-// Loads the node's file over the door's own settings, or, for a node without
-// one, shows what the door would use (its own settings and doorio.ctl's);
-// then the menu is drawn. Nothing is written.
-void openNode(Context& ctx, NodeSettings& settings);
+// Loads the node's file over the door's own settings; then the menu is
+// drawn. A node without a file shows what the door would use for it (its
+// own settings and doorio.ctl's), written only once a setting is changed;
+// stepped to from the node on the screen ("]" or "["), it becomes a copy of
+// that node less its drop path (each node has its own), which the next
+// write makes its file.
+void openNode(Context& ctx, NodeSettings& settings, bool steppedFromShown = false);
 void readNodeFile(Context& ctx, NodeSettings& settings);
 // Writes the node's file when the settings differ from what it holds, and
 // says so on the message row when the write made the file.

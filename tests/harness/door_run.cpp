@@ -61,7 +61,58 @@ bool tcpPair(int& a, int& b) {
   return ok && b >= 0;
 }
 
+// Copies bytes both ways between two sockets until either side closes, as a
+// BBS's bridge between its caller and a door's TCP port does. Runs in a
+// child of its own; never returns.
+[[noreturn]] void relay(int a, int b) {
+  char buffer[16384];
+  for (;;) {
+    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 && errno != EINTR) _exit(1);
+    for (int i = 0; i < 2; ++i) {
+      if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      const long n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n <= 0) _exit(0);  // the other end goes with this one
+      for (long off = 0; off < n;) {
+        const long w = write(fds[1 - i].fd, buffer + off, static_cast<std::size_t>(n - off));
+        if (w <= 0) _exit(0);
+        off += w;
+      }
+    }
+  }
+}
+
 }  // namespace
+
+// Debian's telnet on a pseudo-terminal of its own (callerFd_), calling a
+// loopback port of the test's; the connection it makes, or -1.
+int DoorRun::startTelnet(const std::string& term) {
+  int port = 0;
+  const int server = listenLoopback(port);
+  if (server < 0) return -1;
+  winsize callerSize{};
+  callerSize.ws_row = callerRows;
+  callerSize.ws_col = 80;
+  std::string portText = std::to_string(port);
+  std::vector<char*> telnetArgv{const_cast<char*>(telnetProgram), const_cast<char*>("127.0.0.1"), portText.data(),
+                                nullptr};
+  std::string termVariable = "TERM=" + term;
+  char* telnetEnv[] = {termVariable.data(), const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+  telnetPid_ = forkpty(&callerFd_, nullptr, nullptr, &callerSize);
+  if (telnetPid_ == 0) {
+    execve(telnetProgram, telnetArgv.data(), telnetEnv);
+    _exit(127);
+  }
+  if (telnetPid_ < 0) {
+    close(server);
+    return -1;
+  }
+  fcntl(callerFd_, F_SETFD, FD_CLOEXEC);
+  callerPty_ = true;
+  const int connection = acceptWithin(server, 10000);
+  close(server);
+  return connection;
+}
 
 DoorRun::DoorRun(DoorRunOptions options)
     : caller_(callerRows, 80,
@@ -79,6 +130,7 @@ DoorRun::DoorRun(DoorRunOptions options)
 
   int doorEnd = -1;
   int listener = -1;
+  int bridgedCaller = -1;  // telnetBridge: telnet's connection, relayed to the door's
   std::vector<std::string> args = options.launcher;
   if (args.empty()) args.push_back(BH_DOOR_BINARY);
   if (options.user && options.launcher.empty()) {
@@ -140,32 +192,18 @@ DoorRun::DoorRun(DoorRunOptions options)
       break;
     }
     case CallerLink::telnetClient: {
-      int port = 0;
-      const int server = listenLoopback(port);
-      if (server < 0) return;
-      winsize callerSize{};
-      callerSize.ws_row = callerRows;
-      callerSize.ws_col = 80;
-      std::string portText = std::to_string(port);
-      std::vector<char*> telnetArgv{const_cast<char*>(telnetProgram), const_cast<char*>("127.0.0.1"),
-                                    portText.data(), nullptr};
-      std::string term = "TERM=" + options.callerTerm;
-      char* telnetEnv[] = {term.data(), const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-      telnetPid_ = forkpty(&callerFd_, nullptr, nullptr, &callerSize);
-      if (telnetPid_ == 0) {
-        execve(telnetProgram, telnetArgv.data(), telnetEnv);
-        _exit(127);
-      }
-      if (telnetPid_ < 0) {
-        close(server);
-        return;
-      }
-      fcntl(callerFd_, F_SETFD, FD_CLOEXEC);
-      callerPty_ = true;
-      doorEnd = acceptWithin(server, 10000);
-      close(server);
+      doorEnd = startTelnet(options.callerTerm);
       if (doorEnd < 0) return;
       if (options.addLinkOption) args.push_back("--link=fd:3");
+      break;
+    }
+    case CallerLink::telnetBridge: {
+      int port = 0;
+      listener = listenLoopback(port);
+      if (listener < 0) return;
+      bridgedCaller = startTelnet(options.callerTerm);
+      if (bridgedCaller < 0) return;
+      if (options.addLinkOption) args.push_back("--link=tcp:127.0.0.1:" + std::to_string(port) + ",telnet");
       break;
     }
     case CallerLink::tcp: {
@@ -230,8 +268,22 @@ DoorRun::DoorRun(DoorRunOptions options)
     master_ = -1;
   }
   if (listener >= 0) {
-    callerFd_ = acceptWithin(listener, 10000);
+    const int doorConnection = acceptWithin(listener, 10000);
     close(listener);
+    if (bridgedCaller < 0) {
+      callerFd_ = doorConnection;
+      return;
+    }
+    if (doorConnection >= 0) {
+      relayPid_ = fork();
+      if (relayPid_ == 0) {
+        close(callerFd_);  // telnet's terminal stays the test's alone, so a hang-up reaches it
+        if (master_ >= 0) close(master_);
+        relay(bridgedCaller, doorConnection);
+      }
+      close(doorConnection);
+    }
+    close(bridgedCaller);
   }
 }
 
@@ -241,9 +293,10 @@ DoorRun::~DoorRun() {
     waitpid(pid_, nullptr, 0);
   }
   if (callerFd_ >= 0) close(callerFd_);
-  if (telnetPid_ > 0) {
-    kill(telnetPid_, SIGKILL);
-    waitpid(telnetPid_, nullptr, 0);
+  for (const pid_t helper : {telnetPid_, relayPid_}) {
+    if (helper <= 0) continue;
+    kill(helper, SIGKILL);
+    waitpid(helper, nullptr, 0);
   }
   if (serialSlave_ >= 0) close(serialSlave_);
   if (bbsSocket_ >= 0) close(bbsSocket_);

@@ -25,6 +25,7 @@ enum class CallerLink {
   serialPty,   // --link=serial:/dev/pts/N: a pseudo-terminal as the serial line
   stdioTerminal,  // --link=stdio where standard I/O is the controlling terminal itself
   telnetClient,   // fd:3 on a TCP connection made by Debian's telnet, which runs on a pseudo-terminal
+  telnetBridge,   // --link=tcp:127.0.0.1:PORT,telnet, the test relaying Debian's telnet to that port
 };
 
 struct DoorRunOptions {
@@ -43,7 +44,7 @@ struct DoorRunOptions {
   // wrapper script, or socat. BRAMBLEHOLT names the door program for it.
   std::vector<std::string> launcher{};
   bool callerTelnet = false;  // the caller decodes telnet (a wrapper turned it on)
-  std::string callerTerm = "ansi";  // telnetClient: the telnet program's TERM, the terminal type it names
+  std::string callerTerm = "ansi";  // telnetClient, telnetBridge: the telnet program's TERM, the terminal type it names
   // The door runs as this user (the test needs root for it); the door
   // program is then run from a copy in a folder every user may enter.
   std::optional<uid_t> user{};
@@ -100,6 +101,7 @@ class DoorRun {
 
  private:
   void takeCaller(std::string_view bytes);
+  int startTelnet(const std::string& term);
 
   std::string dir_;
   std::string programDir_;  // with user: the copy of the door program's folder
@@ -120,7 +122,8 @@ class DoorRun {
   int doorEndCopy_ = -1;  // smallLinkBuffers: to see whether the door can still write
   bool callerOnTerminal_ = false;  // the caller reads the pseudo-terminal: there is no local console
   bool callerPty_ = false;         // callerFd_ is a pseudo-terminal's master, read and written as one
-  pid_t telnetPid_ = -1;           // telnetClient: the telnet program
+  pid_t telnetPid_ = -1;           // telnetClient, telnetBridge: the telnet program
+  pid_t relayPid_ = -1;            // telnetBridge: the bridge between telnet and the door
   TerminalScreen caller_;
   TerminalScreen local_{localRows, 80, TerminalScreen::Charset::utf8};
 };

@@ -39,7 +39,7 @@ TEST(SetupScreen, WritesOnlyChangesAndSaysWhatItCannotWrite) {
       {"quit at once", false, 0755, false, "Q", 0, std::nullopt, "", ""},
       {"one change, from doorio.ctl", false, 0755, false, "JQ", 0,
        "*** Brambleholt Node 1 Data ***\r\nSYSOPFIRST Local\r\nSYSOPLAST Player\r\nBBSNAME The Bramble Patch\r\n"
-       "BBSTYPE DOOR32\r\nINTERNAL\r\n;COMPORT\r\nLOCKBAUD 0\r\nSTATFORE 7\r\nSTATBACK 1\r\nSTATUS OFF\r\nDIRECT\r\n",
+       "BBSTYPE DOOR32\r\nINTERNAL\r\n;COMPORT\r\nLOCKBAUD 0\r\nSTATFORE 4\r\nSTATBACK 7\r\nSTATUS OFF\r\nDIRECT\r\n",
        "", ""},
       {"nobody in a folder of root's", true, 0755, false, "J", 11, std::nullopt,
        "Setup cannot make files in its folder as user nobody: Permission denied.", "{folder}"},
@@ -83,6 +83,29 @@ TEST(SetupScreen, WritesOnlyChangesAndSaysWhatItCannotWrite) {
     }
     ::chmod(run.folder().c_str(), 0700);  // so the folder can be removed
   }
+}
+
+// "]" to a node without a file: the new node is a copy of the one on the
+// screen, less its drop path, written at once.
+TEST(SetupScreen, NextNodeIsACopyOfTheShownNodeLessItsDropPath) {
+  const std::string node1 =
+      "*** Brambleholt Node 1 Data ***\r\nSYSOPFIRST Anna\r\nSYSOPLAST Sysop\r\nBBSNAME The Hedge\r\n"
+      "BBSTYPE DOOR32\r\nBBSDROP /bbs/node1/\r\nFOSSIL\r\n;COMPORT\r\nLOCKBAUD 19200\r\nSTATFORE 4\r\n"
+      "STATBACK 7\r\nSTATUS ON\r\nNODIRECT\r\n";
+  const std::string node2 =
+      "*** Brambleholt Node 2 Data ***\r\nSYSOPFIRST Anna\r\nSYSOPLAST Sysop\r\nBBSNAME The Hedge\r\n"
+      "BBSTYPE DOOR32\r\nFOSSIL\r\n;COMPORT\r\nLOCKBAUD 19200\r\nSTATFORE 4\r\n"
+      "STATBACK 7\r\nSTATUS ON\r\nNODIRECT\r\n";
+  DoorRun run({.args = {"/S"}, .addLinkOption = false, .files = {{"doorio.ctl", doorioCtl}, {"BH.1", node1}}});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.waitFor([&] { return run.local().contains("I want to:"); })) << run.local().dump(1, 25);
+  run.typeLocal("]");
+  ASSERT_TRUE(run.waitFor([&] { return run.local().contains("BH.2 node data file created with above attributes."); }))
+      << run.local().dump(1, 25);
+  run.typeLocal("Q");
+  EXPECT_EQ(run.waitExit(), 0) << run.local().dump(1, 25);
+  EXPECT_EQ(run.readFile("BH.1"), node1);
+  EXPECT_EQ(run.readFile("BH.2"), node2);
 }
 
 }  // namespace

@@ -286,7 +286,8 @@ TEST(SessionLogOfARun, StartAndEndOfEachWayOut) {
     const std::string dropFile = (fs::path(run.folder()) / "door32.sys").string();
     EXPECT_EQ(start.substr(19), " node 1 start: link fd:3, BBS type DOOR32, drop file " + dropFile +
                                      ", player JOHN SMITH, 45 minutes");
-    EXPECT_EQ(terminal.substr(19), " node 1 terminal: no terminal type; RIP probe: not RIP; CP437, the default");
+    EXPECT_EQ(terminal.substr(19), " node 1 terminal: no terminal type; RIP probe: not RIP; CP437, no answer to the "
+                                   "probe (the terminal type does not say)");
     EXPECT_EQ(end.substr(19), std::string(" node 1 ") + c.ending);
   }
 }

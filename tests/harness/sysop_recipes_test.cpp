@@ -1,4 +1,4 @@
-// The README's recipes for sysops, each run as it stands there: the door
+// The sysop's guide's recipes, each run as it stands there: the door
 // under a BBS that runs doors on a pseudo-terminal (as ENiGMA's abracadabra
 // does with io: stdio), behind a BBS's TCP bridge (io: socket), on a socket
 // handed over in DOOR32.SYS, the sample drop files tried by hand, and the
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"1", "--link=fd:3", "--dropfile={dropfile}"}, "fd:3", "DOORSYS"}),
     bh::testing::ByWhat());
 
-// Envy: the README's wrapper, started in the BBS's folder with the node, on
+// Envy: the guide's wrapper, started in the BBS's folder with the node, on
 // a pseudo-terminal connected to the caller; door32.sys says comm type 0 with
 // the BBS's own socket to the caller as the handle.
 TEST(EnvyRecipe, TheWrapperPlaysTheCallerOnItsTerminal) {
@@ -150,7 +150,7 @@ TEST(EnvyRecipe, TheWrapperPlaysTheCallerOnItsTerminal) {
   fs::create_directories(bbs.path() / "tmp" / "1");
   const std::string dropFile = bbs.write("tmp/1/door32.sys", "0\r\n3\r\n38400\r\nEnvy\r\n7\r\nJohn Smith\r\n"
                                                              "jsmith\r\n100\r\n45\r\n1\r\n1\r\n");
-  // The README's lines, the door's folder and program as the test has them.
+  // The guide's lines, the door's folder and program as the test has them.
   const std::string wrapper = "cd " + bbs.path().string() +
                               " && drop=\"$PWD/tmp/$1/door32.sys\"\n"
                               "cd {folder} || exit 1\n"
@@ -163,7 +163,7 @@ TEST(EnvyRecipe, TheWrapperPlaysTheCallerOnItsTerminal) {
             "node 1 start: link stdio, BBS type DOOR32, drop file " + dropFile + ", player JOHN SMITH, 45 minutes");
 }
 
-// The sample drop files, tried by hand as the README says: in a terminal,
+// The sample drop files, tried by hand as the sysop's guide says: in a terminal,
 // in a folder holding the installed BHOLT.ANS and doorio.ctl.
 struct Sample {
   const char* what;
@@ -189,10 +189,10 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleDropFile,
                                            Sample{"DOOR.SYS", {"--link=stdio"}, "DOORSYS"}),
                          bh::testing::ByWhat());
 
-// socat in front of the door, through the wrapper, as the README's line:
+// socat in front of the door, through the wrapper, as the guide's line:
 //   socat TCP-LISTEN:2323,bind=127.0.0.1,reuseaddr,fork EXEC:"telnet-door.sh FOLDER 1 --dropfile=..."
 // Here socat connects to the test's caller instead of listening; the EXEC
-// part, which splits at commas, is the README's own.
+// part, which splits at commas, is the guide's own.
 TEST(SocatRecipe, TheWrapperGivesTheCallerATelnetDoor) {
   NodeFolder node;
   const std::string dropFile = node.write("DOOR32.SYS", enigmaDoor32);

@@ -6,7 +6,7 @@
 # the user and the door server's folder are there, systemd's checker is
 # silent on the installed units, a caller of the rlogin socket's command line
 # reaches the title as the user brambleholt, and remove and purge keep what
-# the README says they keep.
+# the sysop's guide says they keep.
 #   debian_package_test.sh SOURCE_DIR WORK_DIR
 # The package is built with its tests off (nocheck): the normal build runs
 # every test already.
@@ -49,7 +49,8 @@ expected=(
   "root/root -rw-r--r-- /usr/share/brambleholt/samples/DOOR.SYS"
   "root/root -rw-r--r-- /usr/share/brambleholt/samples/DOOR32.SYS"
   "root/root -rwxr-xr-x /usr/share/brambleholt/samples/telnet-door.sh"
-  "root/root -rw-r--r-- /usr/share/doc/brambleholt/README.md.gz"
+  "root/root -rw-r--r-- /usr/share/doc/brambleholt/README.md"
+  "root/root -rw-r--r-- /usr/share/doc/brambleholt/sysop-guide.md.gz"
   "root/root -rw-r--r-- /usr/share/doc/brambleholt/changelog.gz"
   "root/root -rw-r--r-- /usr/share/doc/brambleholt/copyright"
   "root/root -rw-r--r-- /usr/share/man/man6/brambleholt.6.gz"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `cmake --install` into a staging folder (DESTDIR): every file lands where
-# the manual and the README say, `man 6 brambleholt` finds the page, and the
+# the manual and the sysop's guide say, `man 6 brambleholt` finds the page, and the
 # installed program runs on its own (no file of the build or source tree).
 #   install_test.sh BUILD_DIR VERSION PREFIX BINDIR UNIT_DIR
 # as the build was configured: the install prefix, the program's folder under

@@ -34,8 +34,8 @@ const std::string firstNodeFile =
     "INTERNAL\r\n"
     ";COMPORT\r\n"
     "LOCKBAUD 0\r\n"
-    "STATFORE 7\r\n"
-    "STATBACK 1\r\n"
+    "STATFORE 4\r\n"
+    "STATBACK 7\r\n"
     "STATUS OFF\r\n"
     "DIRECT\r\n";
 
@@ -114,18 +114,35 @@ TEST(NodeSetup, ANodeWithoutAFileStartsFromDoorioCtl) {
     EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
 }
 
-TEST(NodeSetup, NextNodeStartsAfreshAndPreviousStopsAtZero) {
+// "]" to a node without a file makes it a copy of the node on the screen,
+// less its drop path (each node has its own), and writes it at once; a
+// node that has a file is read as it is.
+TEST(NodeSetup, NextNodeIsACopyLessItsDropPathAndPreviousStopsAtZero) {
   TestDoor door;
-  EXPECT_EQ(runSetupWith(door, "F/bbs/node1\r]Q"), 0);
-  EXPECT_NE(door.files.get("BH.1").find("BBSDROP /bbs/node1/\r\n"), std::string::npos);
-  EXPECT_FALSE(door.files.exists("BH.2")) << "node 2 was not changed";
-
-  TestDoor next;
   std::vector<std::string> rows;
-  EXPECT_EQ(runSetupAndLook(next, "F/bbs/node1\r]", rows), 0);
+  EXPECT_EQ(runSetupAndLook(door, "F/bbs/node1\rCThe Hedge\rG2K]", rows), 0);
+  const std::string node1 = door.files.get("BH.1");
+  EXPECT_NE(node1.find("BBSDROP /bbs/node1/\r\n"), std::string::npos) << node1;
+  std::string copied = node1;
+  copied.replace(0, copied.find("\r\n"), "*** Brambleholt Node 2 Data ***");
+  copied.erase(copied.find("BBSDROP /bbs/node1/\r\n"), std::string("BBSDROP /bbs/node1/\r\n").size());
+  EXPECT_EQ(door.files.get("BH.2"), copied);
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[2], "  <A>  Node Number               2");
+  EXPECT_EQ(rows[4], "  <C>  BBS Name                  The Hedge");
   EXPECT_EQ(rows[7], "  <F>  BBS Drop File Path") << "node 1's path is not node 2's";
+  EXPECT_EQ(rows[8], "  <G>  Fossil                    Using Standard Fossil Driver");
+  EXPECT_EQ(rows[12], "  <K>  Direct Screen Writes      NO");
+  EXPECT_EQ(rows[20], "  BH.2 node data file created with above attributes.");
+
+  TestDoor back;
+  back.files.put("BH.1", "*** Brambleholt Node 1 Data ***\r\nBBSTYPE DOOR32\r\nSTATUS OFF\r\n");
+  std::vector<std::string> backRows;
+  EXPECT_EQ(runSetupAndLook(back, "A2\rCNode Two\r[", backRows), 0);
+  ASSERT_EQ(backRows.size(), 25u);
+  EXPECT_EQ(backRows[4], "  <C>  BBS Name                  Brambleholt BBS") << "node 1 is read from its file";
+  EXPECT_EQ(backRows[6], "  <E>  BBS Type                  DOOR32");
+  EXPECT_NE(back.files.get("BH.2").find("BBSNAME Node Two\r\n"), std::string::npos);
 
   TestDoor zero;
   EXPECT_EQ(runSetupWith(zero, "A0\rJ[[Q"), 0);
@@ -269,7 +286,9 @@ TEST(NodeSetup, AnExistingFileIsLeftAsItIsUntilAChange) {
   door.files.put("BH.1", own);
   EXPECT_EQ(runSetupWith(door, "][Q"), 0);
   EXPECT_EQ(door.files.get("BH.1"), own);
-  EXPECT_FALSE(door.files.exists("BH.2"));
+  const std::string copy = door.files.get("BH.2");
+  EXPECT_NE(copy.find("BBSTYPE DOOR32\r\n"), std::string::npos) << copy;
+  EXPECT_EQ(copy.find("BBSDROP"), std::string::npos) << copy;
 
   TestDoor changed;
   changed.files.put("BH.1", own);

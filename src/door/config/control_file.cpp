@@ -157,6 +157,7 @@ const Keyword keywords[] = {
      }},
     {"NODIRECT", [](Context& c, const ControlLine&) { c.door.noDirectVideo = true; return true; }},
     {"DIRECT", [](Context& c, const ControlLine&) { c.door.noDirectVideo = false; return true; }},
+    {"NORIP", [](Context& c, const ControlLine&) { c.door.callersNeverRip = true; return true; }},
     {"SERVERTAG",
      [](Context& c, const ControlLine& l) {
        const std::string tag = cleanTag(l.word1);
@@ -183,6 +184,7 @@ void setDefaults(DoorInfo& door) {
   door.useDigiBoard = false;
   door.lockedBaud = 0;
   door.serverTag = "GUEST";
+  door.callersNeverRip = false;
 }
 
 bool endsInSeparator(std::string_view path) {
@@ -213,6 +215,7 @@ const Switch switches[] = {
     {'H', [](Context&, Switches& s, const std::string&) { s.startMode = StartMode::noDropFile; }},
     {'L', [](Context&, Switches& s, const std::string&) { s.startMode = StartMode::local; }},
     {'M', [](Context&, Switches& s, const std::string& v) { s.nameSuffix = v.substr(0, suffixWidth); }},
+    {'N', [](Context& c, Switches&, const std::string&) { c.door.callersNeverRip = true; }},
     {'P',
      [](Context& c, Switches&, const std::string& v) {
        // Linux paths end in "/"; either separator will do. No path, no folder.

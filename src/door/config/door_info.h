@@ -84,6 +84,7 @@ struct DoorInfo {
   bool localScreenOff = false;
   bool keepMultitaskerType = false;
   bool localRipRequested = false;
+  bool callersNeverRip = false;  // NORIP or /N: no caller is asked the RIP query
   // The screen-reader mode: the game is said in plain lines, in reading
   // order, with no pictures, colours or cursor moves (--screen-reader, the
   // control file's SCREENREADER, or the caller's answer at the logon).

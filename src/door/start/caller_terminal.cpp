@@ -4,6 +4,9 @@
 
 #include "context.h"
 #include "door/run/session_log.h"
+#include "door/dropfiles/server_caller.h"
+#include "door/config/long_options.h"
+#include "door/start/terminal_decisions.h"
 #include "door/start/terminal_types.h"
 #include "door/start/charset_probe.h"
 #include "door/start/door_start.h"
@@ -18,9 +21,12 @@ constexpr std::uint8_t graphicsRip = 5;
 // Whether the caller's terminal speaks RIP, and how that was found, for the log.
 std::string decideRip(Context& ctx, const TerminalKind& kind) {
   DoorInfo& door = ctx.door;
+  const LinkOptions& link = ctx.link;
   if (door.graphicsMode == graphicsRip) return "RIP from the drop file";
-  if (ctx.link.servedCaller && kind.known && !kind.mayBeRip)
-    return "RIP probe skipped (the type cannot answer it)";
+  if (door.callersNeverRip) return "RIP probe skipped (NORIP)";
+  // A sysop naming UTF-8 has modern terminals, which never answer the query.
+  if (link.charsetChosen && !link.charsetAuto && link.utf8) return "RIP probe skipped (--charset=utf8)";
+  if (link.servedCaller && kind.known && !kind.mayBeRip) return "RIP probe skipped (the type cannot answer it)";
   if (detectRip(ctx)) {
     door.graphicsMode = graphicsRip;
     return "RIP probe: RIP";
@@ -35,22 +41,30 @@ void useCharset(Context& ctx, bool utf8) {
 
 // The character set, and why, for the log.
 std::string decideCharset(Context& ctx, const TerminalKind& kind) {
-  const LinkOptions& link = ctx.link;
-  if (link.charsetChosen && !link.charsetAuto) return link.utf8 ? "UTF-8, --charset=utf8" : "CP437, --charset=cp437";
-  if (kind.utf8) {
-    useCharset(ctx, *kind.utf8);
-    return std::string(*kind.utf8 ? "UTF-8" : "CP437") + ", as the terminal type says";
+  const LinkOptions link = callerLinkOptions(ctx);
+  const CharsetChoice choice = chooseCharset(link, kind);
+  const char* name = choice.utf8 ? "UTF-8" : "CP437";
+  switch (choice.way) {
+    case CharsetWay::named:
+      return std::string(name) + (choice.utf8 ? ", --charset=utf8" : ", --charset=cp437");
+    case CharsetWay::terminalType:
+      useCharset(ctx, choice.utf8);
+      return std::string(name) + ", as the terminal type says";
+    case CharsetWay::cp437Default:
+      return "CP437, the default";
+    case CharsetWay::probe:
+      break;
   }
-  if (!link.charsetAuto) return "CP437, the default";
+  const std::string why = link.charsetAuto ? " (--charset=auto)" : " (the terminal type does not say)";
   switch (probeCharset(ctx)) {
     case CharsetAnswer::utf8:
-      return "UTF-8, the probe's answer (--charset=auto)";
+      return "UTF-8, the probe's answer" + why;
     case CharsetAnswer::cp437:
-      return "CP437, the probe's answer (--charset=auto)";
+      return "CP437, the probe's answer" + why;
     case CharsetAnswer::none:
       break;
   }
-  return "CP437, no answer to the probe (--charset=auto)";
+  return "CP437, no answer to the probe" + why;
 }
 
 }  // namespace
@@ -61,7 +75,8 @@ void probeCallerTerminal(Context& ctx) {
     if (door.localRipRequested) door.graphicsMode = graphicsRip;
     return;
   }
-  const LinkCaller caller = ctx.platform.connection != nullptr ? ctx.platform.connection->linkCaller() : LinkCaller{};
+  // Every telnet link asked as it opened; a served caller's answer is in already.
+  const LinkCaller caller = awaitTerminalType(ctx);
   const TerminalKind kind = terminalKind(caller.terminal);
   const std::string rip = decideRip(ctx, kind);
   const std::string charset = decideCharset(ctx, kind);

@@ -47,7 +47,7 @@ std::optional<CursorReport> awaitReport(Context& ctx) {
 }  // namespace
 
 CharsetAnswer probeCharset(Context& ctx) {
-  if (ctx.door.localMode || !ctx.link.charsetAuto) return CharsetAnswer::none;
+  if (ctx.door.localMode) return CharsetAnswer::none;
   sendRemote(ctx, positionRequest);
   const std::optional<CursorReport> before = awaitReport(ctx);
   bool utf8 = false;

@@ -17,11 +17,12 @@ struct TerminalType {
   bool mayBeRip;
 };
 
-// BBS terminals (SyncTERM, NetRunner, the DOS ones) call themselves ANSI and
-// may speak RIP; the rest are today's emulators, which never answer its query.
+// BBS terminals (SyncTERM, NetRunner, the DOS ones) may speak RIP; the rest
+// are today's emulators, which never answer its query. A plain "ansi" is
+// said by BBS terminals and UTF-8 ones alike, so it names no character set.
 constexpr std::array<TerminalType, 16> terminalTypes{{
     {"ansi-bbs", Match::exact, Charset::cp437, true},
-    {"ansi", Match::exact, Charset::cp437, true},
+    {"ansi", Match::exact, Charset::unsaid, true},
     {"pc-ansi", Match::exact, Charset::cp437, true},
     {"cp437", Match::exact, Charset::cp437, true},
     {"syncterm", Match::exact, Charset::cp437, true},

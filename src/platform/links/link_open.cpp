@@ -129,7 +129,8 @@ OpenedLink openLink(const LinkOptions& options) {
   }
   const bool telnet = speaksTelnet(options);
   std::vector<std::unique_ptr<LinkCodec>> codecs;
-  if (telnet) codecs.push_back(std::make_unique<TelnetCodec>(options.servedCaller));
+  // Every telnet caller is asked his terminal type and window size.
+  if (telnet) codecs.push_back(std::make_unique<TelnetCodec>(true));
   if (options.rlogin) codecs.push_back(std::make_unique<RloginCodec>());
   if (o.serial)
     result.connection = std::make_unique<SerialLink>(o.ends.readFd, std::move(codecs));

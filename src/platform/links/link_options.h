@@ -18,7 +18,7 @@ struct LinkOptions {
   bool rlogin = false;        // ",rlogin": the caller speaks rlogin first (telnet is then off)
   bool utf8 = false;          // --charset=utf8, or what --charset=auto found
   bool charsetAuto = false;   // --charset=auto: the caller's terminal is asked at start-up
-  bool servedCaller = false;  // a door server's caller, whom the link names; a telnet link asks his terminal type
+  bool servedCaller = false;  // a door server's caller, whom the link names
 };
 
 // Telnet unless chosen otherwise: on when the caller is on a TCP socket passed

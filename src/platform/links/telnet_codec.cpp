@@ -14,14 +14,18 @@ const telnet_telopt_t acceptedOptions[] = {
     {-1, 0, 0},
 };
 
-// The same, and the caller may name his terminal type.
+// The same, and the caller may name his terminal type and window size.
 const telnet_telopt_t acceptedWithTerminalType[] = {
     {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
     {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
     {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
     {TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO},
+    {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
     {-1, 0, 0},
 };
+
+// NAWS (RFC 1073): width and height, two bytes each, high byte first.
+constexpr std::size_t windowSizeLength = 4;
 
 telnet_t* newTelnet(void* self, void (*handler)(telnet_t*, telnet_event_t*, void*), bool askTerminalType) {
   return telnet_init(askTerminalType ? acceptedWithTerminalType : acceptedOptions, handler, 0, self);
@@ -59,6 +63,10 @@ void TelnetCodec::onEvent(telnet_t* telnet, telnet_event_t* event, void* self) {
     case TELNET_EV_WILL:  // the caller agrees to name his terminal: ask for it
       if (event->neg.telopt == TELNET_TELOPT_TTYPE && codec->askTerminalType_) telnet_ttype_send(telnet);
       break;
+    case TELNET_EV_SUBNEGOTIATION:
+      if (event->sub.telopt == TELNET_TELOPT_NAWS && codec->askTerminalType_ && event->sub.size == windowSizeLength)
+        codec->takeWindowSize(event->sub.buffer);
+      break;
     case TELNET_EV_TTYPE:
       if (event->ttype.cmd == TELNET_TTYPE_IS && event->ttype.name != nullptr) codec->takeTerminalType(event->ttype.name);
       break;
@@ -84,6 +92,13 @@ void TelnetCodec::takeTerminalType(std::string_view name) {
   if (!askTerminalType_ || caller_.terminalQuery == LinkCaller::TerminalQuery::answered) return;
   caller_.terminal = std::string(name.substr(0, maxTerminalLength));
   caller_.terminalQuery = LinkCaller::TerminalQuery::answered;
+}
+
+// Every report counts: the caller may resize his window at any time.
+void TelnetCodec::takeWindowSize(const char* size) {
+  const auto at = [size](int i) { return static_cast<unsigned char>(size[i]); };
+  caller_.columns = at(0) << 8 | at(1);
+  caller_.rows = at(2) << 8 | at(3);
 }
 
 // libtelnet reports no event when the caller refuses what the door asked
@@ -126,7 +141,10 @@ void TelnetCodec::opening(std::string& wire) {
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
-  if (askTerminalType_) telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_TTYPE);
+  if (askTerminalType_) {
+    telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_TTYPE);
+    telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_NAWS);
+  }
   send_ = nullptr;
 }
 

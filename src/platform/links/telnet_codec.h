@@ -7,9 +7,11 @@
 // WILL ECHO and WILL SUPPRESS-GO-AHEAD and asks DO SUPPRESS-GO-AHEAD, so a
 // plain telnet client leaves line mode and its local echo at once; its
 // answers to these are taken without a reply, so no negotiation loops.
-// A codec made to ask for the terminal type also sends DO TERMINAL-TYPE
-// (RFC 1091) and, once the caller agrees, asks for the type with SB SEND; the
-// first type named is kept (at most maxTerminalLength characters).
+// A codec made to ask about the caller's terminal (every link's is; the
+// plain one is for tests) also sends DO TERMINAL-TYPE (RFC 1091) and, once
+// the caller agrees, asks for the type with SB SEND; the first type named is
+// kept (at most maxTerminalLength characters). It also sends DO NAWS
+// (RFC 1073) and keeps the window size the caller last reported.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +41,7 @@ class TelnetCodec : public LinkCodec {
   void encode(std::string_view in, std::string& out) override;
   void decode(std::string_view in, std::string& out, std::string& reply) override;
   void opening(std::string& wire) override;
-  // The terminal type's answer when it was asked for; null otherwise.
+  // The terminal type's answer and the window size when they were asked for; null otherwise.
   const LinkCaller* caller() const override { return askTerminalType_ ? &caller_ : nullptr; }
 
  private:
@@ -54,6 +56,7 @@ class TelnetCodec : public LinkCodec {
   static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);
   void takeData(std::string_view data);
   void takeTerminalType(std::string_view name);
+  void takeWindowSize(const char* size);
   void watchForRefusal(std::string_view in);
   void restartAfterError();
 

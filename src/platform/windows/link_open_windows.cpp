@@ -183,7 +183,8 @@ OpenedLink openLink(const LinkOptions& options) {
   }
   const bool telnet = speaksTelnet(options);
   std::vector<std::unique_ptr<LinkCodec>> codecs;
-  if (telnet) codecs.push_back(std::make_unique<TelnetCodec>());
+  // Every telnet caller is asked his terminal type and window size.
+  if (telnet) codecs.push_back(std::make_unique<TelnetCodec>(true));
   if (options.rlogin) codecs.push_back(std::make_unique<RloginCodec>());
   result.connection = std::make_unique<win::HandleLink>(std::move(e.input), std::move(e.output), std::move(codecs),
                                                         std::move(e.closeAtEnd));

@@ -14,7 +14,7 @@ namespace {
 enum : std::uint8_t {
   iac = 255, dont = 254, doo = 253, wont = 252, will = 251, sb = 250, se = 240,
 };
-enum : std::uint8_t { optBinary = 0, optEcho = 1, optSga = 3, optTerminalType = 24 };
+enum : std::uint8_t { optBinary = 0, optEcho = 1, optSga = 3, optTerminalType = 24, optWindowSize = 31 };
 enum : std::uint8_t { ttypeIs = 0, ttypeSend = 1 };
 // The part of a subnegotiation kept for reading: a terminal type's answer fits.
 constexpr std::size_t keptSubnegotiation = 2 + TelnetCodec::maxTerminalLength;
@@ -57,9 +57,11 @@ struct TelnetCodec::Engine {
   std::array<Q, 256> him{};
 
   const Accepted* accepted(std::uint8_t option) const {
-    // The caller may name his terminal type when he is asked to.
+    // The caller may name his terminal type and window size when he is asked to.
     static constexpr Accepted terminalType{optTerminalType, false, true};
+    static constexpr Accepted windowSize{optWindowSize, false, true};
     if (option == optTerminalType) return asking ? &terminalType : nullptr;
+    if (option == optWindowSize) return asking ? &windowSize : nullptr;
     for (const Accepted& a : acceptedOptions)
       if (a.option == option) return &a;
     return nullptr;
@@ -73,6 +75,12 @@ struct TelnetCodec::Engine {
   }
 
   void subnegotiationEnded() {
+    // NAWS: width and height, two bytes each, high byte first; every report counts.
+    if (asking && sub.size() == 5 && static_cast<std::uint8_t>(sub[0]) == optWindowSize) {
+      const auto at = [this](int i) { return static_cast<std::uint8_t>(sub[i]); };
+      caller.columns = at(1) << 8 | at(2);
+      caller.rows = at(3) << 8 | at(4);
+    }
     if (sub.size() >= 2 && static_cast<std::uint8_t>(sub[0]) == optTerminalType &&
         static_cast<std::uint8_t>(sub[1]) == ttypeIs)
       takeTerminalType(std::string_view(sub).substr(2));
@@ -211,6 +219,8 @@ void TelnetCodec::opening(std::string& wire) {
   if (askTerminalType_) {
     e.him[optTerminalType] = Engine::Q::wantYes;
     Engine::send(wire, doo, optTerminalType);
+    e.him[optWindowSize] = Engine::Q::wantYes;
+    Engine::send(wire, doo, optWindowSize);
   }
 }
 

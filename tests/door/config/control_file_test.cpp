@@ -94,8 +94,9 @@ TEST(ReadDoorInfo, AppliesKeywordsSwitchesAndDefaults) {
          EXPECT_FALSE(i.colorOn);
          EXPECT_TRUE(i.dorinfoGraphicsBump);
        }},
-      {"flags", {"1"}, "FOSSIL\r\nDIGI\r\nNODIRECT\r\nSTATUS off\r\n",
+      {"flags", {"1"}, "FOSSIL\r\nDIGI\r\nNODIRECT\r\nSTATUS off\r\nnorip\r\n",
        [](const DoorInfo& i) {
+         EXPECT_TRUE(i.callersNeverRip);
          EXPECT_TRUE(i.useFossil);
          EXPECT_TRUE(i.useDigiBoard);
          EXPECT_FALSE(i.extendedFossil);
@@ -127,9 +128,15 @@ TEST(ReadDoorInfo, AppliesKeywordsSwitchesAndDefaults) {
        [](const DoorInfo& i) { EXPECT_EQ(i.dropFilePath.str(), "D:\\B\\"); }},
       {"/R /V /W", {"1", "/r", "/V", "/w", "/X", "/"}, "",
        [](const DoorInfo& i) {
+         EXPECT_FALSE(i.callersNeverRip) << "only NORIP and /N say it";
          EXPECT_TRUE(i.localRipRequested);
          EXPECT_TRUE(i.localScreenOff);
          EXPECT_TRUE(i.keepMultitaskerType);
+       }},
+      {"/N: callers are never RIP terminals", {"1", "/n"}, "",
+       [](const DoorInfo& i) {
+         EXPECT_TRUE(i.callersNeverRip);
+         EXPECT_FALSE(i.localRipRequested);
        }},
       {"LF-only and CR-only line ends, no final line end", {"1"}, "COMPORT 2\nSTATFORE 3\rMAXTIME 45",
        [](const DoorInfo& i) {

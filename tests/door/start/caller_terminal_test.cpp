@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "door/config/long_options.h"
 #include "support/case_names.h"
 #include "support/fake_connection.h"
 #include "support/test_door.h"
@@ -25,8 +26,11 @@ class TypedConnection : public FakeConnection {
 struct Case {
   const char* what;
   BbsType bbs;
-  const char* terminal;
+  const char* link;           // the caller's link, as --link names it
+  const char* terminal;       // the type the link's handshake named
   const char* charsetOption;  // "" for none
+  bool neverRip;              // NORIP or /N
+  std::uint8_t graphics;      // the drop file's graphics mode (5: RIP)
   bool ripProbe;              // the RIP query is sent
   bool positionAsked;         // the character-set probe runs
   std::optional<bool> utf8;   // what the link is switched to (nothing: left alone)
@@ -43,8 +47,10 @@ TEST_P(CallerTerminal, IsKnownBeforeTheFirstScreen) {
   d.ctx.platform.connection = &link;
   d.ctx.door.localMode = false;
   d.ctx.door.statusLineOn = false;
-  d.ctx.door.graphicsMode = 3;
+  d.ctx.door.graphicsMode = c.graphics;
   d.ctx.door.bbsType = c.bbs;
+  d.ctx.door.callersNeverRip = c.neverRip;
+  ASSERT_TRUE(setLink(d.ctx.link, c.link));
   d.ctx.link.servedCaller = c.bbs == BbsType::server;  // as readServerCaller leaves it
   d.ctx.sessionLog.node = "1";
   const std::string option = c.charsetOption;
@@ -59,39 +65,65 @@ TEST_P(CallerTerminal, IsKnownBeforeTheFirstScreen) {
   EXPECT_EQ(d.serial.sent.find("\x1b[6n") != std::string::npos, c.positionAsked) << d.serial.sent;
   if (!c.ripProbe && !c.positionAsked) {
     EXPECT_EQ(d.serial.sent, "");
-    EXPECT_EQ(d.clock.delayed, 0) << "a known terminal starts at once";
+    EXPECT_EQ(d.clock.delayed, 0) << "the caller starts at once";
   }
   EXPECT_EQ(link.utf8, c.utf8);
   EXPECT_EQ(d.ctx.link.utf8, c.utf8.value_or(option == "utf8"));
-  EXPECT_EQ(d.ctx.door.graphicsMode, 3);
+  EXPECT_EQ(d.ctx.door.graphicsMode, c.graphics);
   const std::string log = d.log.files["BHOLT.LOG"];
   ASSERT_GT(log.size(), 19u);
   EXPECT_EQ(log.substr(19), std::string(" node 1 terminal: ") + c.logged + "\n");  // after the date and time
 }
 
+constexpr BbsType served = BbsType::server, dropFile = BbsType::door32;
+constexpr std::uint8_t ansi = 3, rip = 5;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CallerTerminal,
     ::testing::Values(
-        Case{"a served xterm starts at once in UTF-8", BbsType::server, "xterm-256color", "", false, false, true,
+        Case{"a served xterm starts at once in UTF-8", served, "stdio,telnet", "xterm-256color", "", false, ansi,
+             false, false, true,
              "terminal type \"xterm-256color\"; RIP probe skipped (the type cannot answer it); UTF-8, as the "
              "terminal type says"},
-        Case{"a served vt100 skips the probe and keeps CP437", BbsType::server, "VT100", "", false, false,
-             std::nullopt, "terminal type \"VT100\"; RIP probe skipped (the type cannot answer it); CP437, the default"},
-        Case{"a served BBS terminal may speak RIP", BbsType::server, "ansi-bbs", "", true, false, false,
-             "terminal type \"ansi-bbs\"; RIP probe: not RIP; CP437, as the terminal type says"},
-        Case{"a served caller without a type", BbsType::server, "", "", true, false, std::nullopt,
+        Case{"a served vt100 skips the RIP probe and is asked its character set", served, "stdio,telnet", "VT100",
+             "", false, ansi, false, true, std::nullopt,
+             "terminal type \"VT100\"; RIP probe skipped (the type cannot answer it); CP437, no answer to the "
+             "probe (the terminal type does not say)"},
+        Case{"a served BBS terminal may speak RIP", served, "stdio,rlogin", "ansi-bbs", "", false, ansi, true, false,
+             false, "terminal type \"ansi-bbs\"; RIP probe: not RIP; CP437, as the terminal type says"},
+        Case{"a served caller without a type is asked both", served, "stdio,rlogin", "", "", false, ansi, true, true,
+             std::nullopt,
+             "no terminal type; RIP probe: not RIP; CP437, no answer to the probe (the terminal type does not say)"},
+        Case{"a drop-file door keeps the RIP probe", dropFile, "fd:3,telnet", "xterm", "", false, ansi, true, false,
+             true, "terminal type \"xterm\"; RIP probe: not RIP; UTF-8, as the terminal type says"},
+        Case{"plain ansi says no character set", dropFile, "fd:3,telnet", "ANSI", "", false, ansi, true, true,
+             std::nullopt,
+             "terminal type \"ANSI\"; RIP probe: not RIP; CP437, no answer to the probe (the terminal type does "
+             "not say)"},
+        Case{"stdio under a BBS keeps CP437", dropFile, "stdio", "", "", false, ansi, true, false, std::nullopt,
              "no terminal type; RIP probe: not RIP; CP437, the default"},
-        Case{"a drop-file door keeps the probe", BbsType::door32, "xterm", "", true, false, true,
-             "terminal type \"xterm\"; RIP probe: not RIP; UTF-8, as the terminal type says"},
-        Case{"--charset=cp437 holds", BbsType::server, "xterm", "cp437", false, false, std::nullopt,
+        Case{"a bridge's TCP port is asked", dropFile, "tcp:127.0.0.1:5003", "", "", false, ansi, true, true,
+             std::nullopt, "no terminal type; RIP probe: not RIP; CP437, no answer to the probe (the terminal type "
+             "does not say)"},
+        Case{"a serial line is asked", dropFile, "serial:/dev/ttyS0", "", "", false, ansi, true, true, std::nullopt,
+             "no terminal type; RIP probe: not RIP; CP437, no answer to the probe (the terminal type does not say)"},
+        Case{"--charset=cp437 holds", served, "stdio,telnet", "xterm", "cp437", false, ansi, false, false,
+             std::nullopt,
              "terminal type \"xterm\"; RIP probe skipped (the type cannot answer it); CP437, --charset=cp437"},
-        Case{"--charset=utf8 holds", BbsType::server, "ansi", "utf8", true, false, std::nullopt,
-             "terminal type \"ansi\"; RIP probe: not RIP; UTF-8, --charset=utf8"},
-        Case{"with auto a known type decides", BbsType::server, "linux", "auto", false, false, true,
+        Case{"--charset=cp437 keeps the RIP probe", dropFile, "fd:3", "", "cp437", false, ansi, true, false,
+             std::nullopt, "no terminal type; RIP probe: not RIP; CP437, --charset=cp437"},
+        Case{"--charset=utf8 holds and skips the RIP probe", dropFile, "stdio", "ansi", "utf8", false, ansi, false,
+             false, std::nullopt, "terminal type \"ansi\"; RIP probe skipped (--charset=utf8); UTF-8, --charset=utf8"},
+        Case{"with auto a known type decides", served, "stdio,telnet", "linux", "auto", false, ansi, false, false,
+             true,
              "terminal type \"linux\"; RIP probe skipped (the type cannot answer it); UTF-8, as the terminal "
              "type says"},
-        Case{"with auto an unknown type is probed", BbsType::server, "", "auto", true, true, std::nullopt,
-             "no terminal type; RIP probe: not RIP; CP437, no answer to the probe (--charset=auto)"}),
+        Case{"with auto stdio under a BBS is asked", dropFile, "stdio", "", "auto", false, ansi, true, true,
+             std::nullopt, "no terminal type; RIP probe: not RIP; CP437, no answer to the probe (--charset=auto)"},
+        Case{"NORIP starts a drop-file door at once", dropFile, "stdio", "", "", true, ansi, false, false,
+             std::nullopt, "no terminal type; RIP probe skipped (NORIP); CP437, the default"},
+        Case{"a drop file saying RIP is asked nothing", dropFile, "stdio", "", "", true, rip, false, false,
+             std::nullopt, "no terminal type; RIP from the drop file; CP437, the default"}),
     testing::ByWhat());
 
 TEST(CallerTerminal, LocalModeAsksNothingAndLogsNothing) {

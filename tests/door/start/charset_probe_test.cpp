@@ -112,15 +112,13 @@ TEST(CharsetProbe, ACallerTypingFarAheadLosesNoKey) {
   EXPECT_EQ(getKey(d.ctx), 'z');
 }
 
-TEST(CharsetProbe, NothingIsAskedWithoutAutoOrInLocalMode) {
-  for (const bool local : {false, true}) {
-    ProbeDoor d;
-    d.ctx.link.charsetAuto = local;
-    d.ctx.door.localMode = local;
-    probeCharset(d.ctx);
-    EXPECT_EQ(d.serial.sent, "");
-    EXPECT_EQ(d.connection.utf8, std::nullopt);
-  }
+TEST(CharsetProbe, NothingIsAskedInLocalMode) {
+  ProbeDoor d;
+  d.ctx.link.charsetAuto = true;
+  d.ctx.door.localMode = true;
+  EXPECT_EQ(probeCharset(d.ctx), CharsetAnswer::none);
+  EXPECT_EQ(d.serial.sent, "");
+  EXPECT_EQ(d.connection.utf8, std::nullopt);
 }
 
 }  // namespace

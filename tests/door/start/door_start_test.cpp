@@ -189,9 +189,10 @@ TEST(DoorStart, AnsiCallerGetsStatusColoursAndEndsGreyOnBlack) {
   d.files.put("DOOR.SYS", remoteDoorSys);
   std::vector<std::string> order;
   startDoor(d, order, "BBSTYPE DOORSYS\r\nSTATFORE 14\r\nSTATBACK 4\r\n");
-  // The probe, its line end, yellow on red for the status line, then the
+  // The RIP probe, its line end, the character-set probe's first question
+  // (a serial line, unanswered), yellow on red for the status line, then the
   // report's green and the grey it ends in.
-  EXPECT_EQ(d.serial.sent, "\x1b[0;30m\r\n\x1b[!\r\n\x1b[1;33m\x1b[41m\x1b[0;32m\x1b[0m");
+  EXPECT_EQ(d.serial.sent, "\x1b[0;30m\r\n\x1b[!\r\n\x1b[6n\x1b[1;33m\x1b[41m\x1b[0;32m\x1b[0m");
   EXPECT_EQ(d.ctx.term.remoteFore, 7);
   EXPECT_EQ(d.ctx.term.remoteBack, 0);
 }

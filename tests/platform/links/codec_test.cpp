@@ -139,7 +139,7 @@ TEST(TelnetTerminalType, IsAskedForOnlyWhenWantedAndTheFirstAnswerKept) {
     TelnetCodec codec(true);
     std::string wire;
     codec.opening(wire);
-    EXPECT_EQ(wire, bytes({iac, will, 1, iac, will, 3, iac, doo, 3, iac, doo, ttype}));
+    EXPECT_EQ(wire, bytes({iac, will, 1, iac, will, 3, iac, doo, 3, iac, doo, ttype, iac, doo, 31}));
     ASSERT_NE(codec.caller(), nullptr);
     std::string door, reply;
     for (const auto& a : c.answers) codec.decode(a, door, reply);
@@ -148,8 +148,44 @@ TEST(TelnetTerminalType, IsAskedForOnlyWhenWantedAndTheFirstAnswerKept) {
     EXPECT_EQ(codec.caller()->terminal, c.terminal);
     EXPECT_EQ(codec.caller()->handshake, LinkCaller::Handshake::none) << "telnet names nobody";
   }
-  TelnetCodec plain;  // a drop-file door's: asks nothing and names no terminal
+  TelnetCodec plain;  // one made to ask nothing names no terminal
   EXPECT_EQ(plain.caller(), nullptr);
+}
+
+TEST(TelnetWindowSize, TheLastReportCountsAndOnlyWhenAsked) {
+  constexpr int naws = 31;
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;
+    std::string door;  // the caller's keys among the reports
+    int columns, rows;
+  };
+  const std::string agreed = bytes({iac, will, naws});
+  const Case cases[] = {
+      {"60 by 20", {agreed + bytes({iac, sb, naws, 0, 60, 0, 20, iac, se, '6'})}, "6", 60, 20},
+      {"split anywhere, then resized", {agreed + bytes({iac, sb, naws, 0}), bytes({80, 0, 25, iac}),
+                                        bytes({se, iac, sb, naws, 1, 4, 0, 50, iac, se})}, "", 260, 50},
+      {"a 255 doubled inside", {agreed, bytes({iac, sb, naws, 0, iac, iac, 0, 24, iac, se})}, "", 255, 24},
+      {"a report of the wrong length is no size", {agreed, bytes({iac, sb, naws, 0, 60, 0, iac, se})}, "", 0, 0},
+      {"refused", {bytes({iac, wont, naws})}, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TelnetCodec codec(true);
+    std::string wire;
+    codec.opening(wire);
+    std::string door, reply;
+    for (const auto& a : c.answers) codec.decode(a, door, reply);
+    EXPECT_EQ(reply, "") << "an agreed option gets no second answer";
+    EXPECT_EQ(door, c.door);
+    ASSERT_NE(codec.caller(), nullptr);
+    EXPECT_EQ(codec.caller()->columns, c.columns);
+    EXPECT_EQ(codec.caller()->rows, c.rows);
+  }
+  TelnetCodec plain;  // not asked: a report is refused and kept nowhere
+  std::string door, reply;
+  plain.decode(agreed, door, reply);
+  EXPECT_EQ(reply, bytes({iac, dont, naws}));
 }
 
 TEST(TelnetEncode, DoublesEveryIacAndNothingElse) {

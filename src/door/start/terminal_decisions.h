@@ -1,0 +1,33 @@
+// The decisions about a caller's terminal that every link makes the same
+// way, whatever carries the caller: how his character set is settled, and
+// whether his window is too small for the board.
+#pragma once
+
+#include <string>
+
+#include "door/start/terminal_types.h"
+#include "platform/links/link_options.h"
+
+namespace bh {
+
+// Whether the door itself is at the caller's end of the line: it speaks the
+// line's protocol (telnet, rlogin), serves the caller, or holds the socket
+// or serial line. Under a BBS that runs the door on standard I/O (a pipe or
+// a pseudo-terminal) the BBS stands between and may convert what it sends.
+bool talksToCallerItself(const LinkOptions& link);
+
+enum class CharsetWay {
+  named,         // --charset=cp437 or utf8
+  terminalType,  // the terminal type names it
+  probe,         // asked of the terminal (--charset=auto, or a type that does not say on a line the door holds)
+  cp437Default,  // CP437, as a BBS between expects
+};
+
+struct CharsetChoice {
+  CharsetWay way = CharsetWay::cp437Default;
+  bool utf8 = false;  // for named and terminalType: the character set
+};
+
+CharsetChoice chooseCharset(const LinkOptions& link, const TerminalKind& kind);
+
+}  // namespace bh
