@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"commands are consumed", {bytes({'1', iac, 241, '2', iac, 246})}, "12", ""},
         DecodeCase{"SB ... SE is consumed", {bytes({iac, sb, 24, 0, 'A', 'N', 'S', 'I', iac, se, 'k'})}, "k", ""},
         DecodeCase{"SB split anywhere", {bytes({iac, sb, 31}), bytes({0, 80, 0}), bytes({24, iac}), bytes({se, 'k'})}, "k", ""},
+        DecodeCase{"a command inside SB ends it and is taken",
+                   {bytes({iac, sb, 31, 0, 80, iac, will, 1, 'k'})}, "k", bytes({iac, dont, 1})},
         DecodeCase{"an unknown option is refused", {bytes({iac, will, 1})}, "", bytes({iac, dont, 1})},
         DecodeCase{"echo is agreed when asked", {bytes({iac, doo, 1, 'x'})}, "x", bytes({iac, will, 1})},
         DecodeCase{"a refusal needs no answer", {bytes({iac, wont, 3})}, "", ""}),
