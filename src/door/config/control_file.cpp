@@ -90,6 +90,30 @@ struct Keyword {
   KeywordAction apply;
 };
 
+// Text on lines narrower than the screen, broken at spaces where it can be,
+// so a long reason shows whole words.
+void writeWrapped(TextConsole& console, std::string_view text) {
+  constexpr std::size_t width = 80;
+  while (text.size() > width) {
+    std::size_t cut = text.rfind(' ', width);
+    if (cut == std::string_view::npos || cut == 0) cut = width;
+    console.write(text.substr(0, cut));
+    console.newLine();
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  console.write(text);
+  console.newLine();
+}
+
+// What a keyword whose value is refused takes, said after the refused line.
+std::string acceptedValues(std::string_view keyword) {
+  if (keyword == "BBSTYPE") return "; BBSTYPE takes " + bbsTypeWordList();
+  if (keyword == "STATUS") return "; STATUS takes ON or OFF";
+  if (keyword == "SERVERTAG") return "; SERVERTAG takes a tag of printable characters, no brackets or backticks";
+  return {};
+}
+
 const Keyword keywords[] = {
     {"SYSOPFIRST", [](Context& c, const ControlLine& l) { c.door.sysopFirstName = l.rest; return true; }},
     {"SYSOPLAST", [](Context& c, const ControlLine& l) { c.door.sysopLastName = l.rest; return true; }},
@@ -268,7 +292,8 @@ void applyLine(Context& ctx, std::string_view text, std::string_view fileName) {
     if (k.name != line.keyword) continue;
     if (!k.apply(ctx, line)) {
       showStartupError(ctx, "Invalid parameter",
-                       "line \"" + std::string(text) + "\" in " + ctx.files().resolve(fileName));
+                       "line \"" + std::string(text) + "\" in " + ctx.files().resolve(fileName) +
+                           acceptedValues(k.name));
       endProgram(0);
     }
     return;
@@ -335,9 +360,7 @@ void showStartupError(Context& ctx, std::string_view message, std::string_view s
   console.write("\a\a");
   // Below the error, what the log says of it and what to do.
   for (const std::string_view more : {searched, hint}) {
-    if (more.empty()) continue;
-    console.write(more);
-    console.newLine();
+    if (!more.empty()) writeWrapped(console, more);
   }
   readingPause(ctx, startupErrorPauseMs);
 }
