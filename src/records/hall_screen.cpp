@@ -20,9 +20,9 @@ void drawHallRow(Context& ctx, int i) {
   int row = i + 4;
   doorGoto(ctx, i >= 10 ? 21 : 22, row);
   codedWrite(ctx, "`%" + std::to_string(i) + ". ");
-  codedWrite(ctx, "`@" + upperCase(cleanName(e.name.str())));
+  codedWrite(ctx, "`@" + upperCase(shownToCallers(ctx, cleanName(e.name.str()))));
   doorGoto(ctx, 53 - static_cast<int>(e.average.size()), row);
-  codedWriteLine(ctx, "`%" + cleanName(e.average.str()));
+  codedWriteLine(ctx, "`%" + shownToCallers(ctx, cleanName(e.average.str())));
 }
 
 void showHall(Context& ctx) {
