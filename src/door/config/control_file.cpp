@@ -323,6 +323,20 @@ void readDoorInfo(Context& ctx, std::string_view controlFileName) {
   std::string readName = name;
   std::optional<std::string> content = ctx.files().readAll(name);
   if (!content) content = ctx.files().readAll(readName = fallbackControlFile);
+  // A name that holds something other than a text file (a FIFO, a device,
+  // a folder) is said as what it is, not as missing.
+  for (const std::string& there : {name, std::string(fallbackControlFile)}) {
+    const FileFacts facts = content ? FileFacts{} : ctx.files().facts(there);
+    if (facts.kind != FileFacts::Kind::folder && facts.kind != FileFacts::Kind::other) continue;
+    // What the name itself is; through a link, what the link leads to.
+    std::string what = ctx.files().notAFile(there);
+    if (what.empty() || what == "a symbolic link")
+      what = facts.kind == FileFacts::Kind::folder ? "a folder" : "not a regular file";
+    showStartupError(ctx, "Configuration file, " + there + ", is " + what + ", not a text file!",
+                     "looked at " + ctx.files().resolve(there),
+                     "Put a text control file there: copy doorio.ctl, or run brambleholt /S to write " + name + ".");
+    raiseRunTimeFailure(ioFileNotOpenForInput);
+  }
   // A node whose drop file is named on the command line needs no control
   // file: the defaults hold.
   if (!content && !ctx.namedDropFile.path.empty()) content = std::string();
