@@ -19,6 +19,7 @@ set(BH_POSIX_ONLY_SOURCES
     src/platform/terminal_keyboard.cpp
     src/platform/terminal_view.cpp
     src/platform/wake_slice.cpp
+    src/platform/zeroed_pages.cpp
     src/platform/links/fd_link.cpp
     src/platform/links/handle_kind.cpp
     src/platform/links/hangup_signals.cpp

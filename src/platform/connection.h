@@ -32,6 +32,10 @@ class Connection {
   virtual bool news() { return true; }
   // The idle wait saw the descriptor ready (input, or a hang-up).
   virtual void inputReady() {}
+  // A hang-up wakes the idle wait (the descriptor reports it), so a door
+  // may sleep long; false where only asking shows it (a serial line's DCD),
+  // or where it is not known.
+  virtual bool hangUpWakes() const { return false; }
   // Line speed for a real serial line; ignored elsewhere.
   virtual void setSpeed(std::int32_t /*bitsPerSecond*/) {}
   // Who the link's handshake names, and how far it has come; takes in what

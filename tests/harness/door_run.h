@@ -68,6 +68,7 @@ class DoorRun {
   DoorRun& operator=(const DoorRun&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // The caller types (a 255 is sent doubled on a telnet link).
   void type(std::string_view keys);
   // Bytes as they stand, telnet commands included.

@@ -6,7 +6,8 @@
 // second begins; such a second stands for the idle polls of a whole status
 // period, so it gives a slice and the next poll updates the status line:
 // the time field changes every second and the timers trip on time, with one
-// wake-up a second.
+// wake-up a second. A door whose status line nobody sees sleeps on to the
+// second its timers act at (see sleepUntilNews).
 #include "door/io/key_input.h"
 
 #include <algorithm>
@@ -224,8 +225,9 @@ ElapsedTime elapsedTime(int nowHour, int nowMinute, int nowSecond, int startHour
   return e;
 }
 
-std::int16_t timeLeft(Context& ctx) {
-  const TimeOfDay now = ctx.clock().timeOfDay();
+std::int16_t timeLeft(Context& ctx) { return timeLeftAt(ctx, ctx.clock().timeOfDay()); }
+
+std::int16_t timeLeftAt(Context& ctx, const TimeOfDay& now) {
   const KeyState& k = ctx.keys;
   const ElapsedTime e = elapsedTime(now.hour, now.minute, now.second, k.startHour, k.startMinute, k.startSecond);
   const std::int32_t left = ctx.door.minutesLeft - (e.hours * 60 + e.minutes) + k.timeAdjust;
