@@ -35,6 +35,7 @@ struct DoorRunOptions {
   std::map<std::string, std::string> files;     // written into the door's folder
   bool shippedData = true;                      // copy data/ into the folder first
   bool callerUtf8 = false;                      // the caller's terminal shows UTF-8, not CP437
+  bool callerBlackOnWhite = false;              // the caller's terminal's own colours are xterm's, not the PC's
   bool smallLinkBuffers = false;                // socketPair: a few kilobytes fill the line
   bool callerAnswers = false;                   // the caller's terminal answers cursor-position requests
   bool headless = false;                        // no controlling terminal, so no local console
@@ -84,6 +85,8 @@ class DoorRun {
   bool lineFull() const;
   // Drops the caller's end of the link.
   void hangUp();
+  // The door has not closed the caller's socket (bytes may still wait in it).
+  bool callerLineOpen() const;
   // The door's exit code once it has ended within timeoutMs (a signal gives
   // 128 + its number).
   std::optional<int> waitExit(int timeoutMs = 20000);
