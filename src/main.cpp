@@ -54,6 +54,7 @@ bool logIsThere(const bh::Context& ctx) {
 void applySessionOptions(bh::Context& ctx, const bh::LongOptions& options) {
   if (options.log) applyLogOption(ctx, *options.log);
   if (options.dropFile) ctx.namedDropFile.path = *options.dropFile;
+  if (options.screenReader) ctx.door.screenReader = true;
   if (!ctx.args.empty()) ctx.sessionLog.node = ctx.args.front();
 }
 

@@ -170,6 +170,15 @@ const Keyword keywords[] = {
        c.door.dropFilePath = l.rest.substr(0, l.rest.find(' '));
        return true;
      }},
+    // ON (or nothing) for every caller; ASK: a door server's caller who gives
+    // his name is asked first.
+    {"SCREENREADER",
+     [](Context& c, const ControlLine& l) {
+       if (!l.word1.empty() && l.word1 != "ON" && l.word1 != "ASK" && l.word1 != "OFF") return false;
+       c.door.screenReader = l.word1.empty() || l.word1 == "ON";
+       c.door.askScreenReader = l.word1 == "ASK";
+       return true;
+     }},
     {"NODIRECT", [](Context& c, const ControlLine&) { c.door.noDirectVideo = true; return true; }},
     {"DIRECT", [](Context& c, const ControlLine&) { c.door.noDirectVideo = false; return true; }},
     {"NORIP", [](Context& c, const ControlLine&) { c.door.callersNeverRip = true; return true; }},

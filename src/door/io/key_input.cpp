@@ -64,7 +64,7 @@ std::uint8_t localKey(Context& ctx) {
   if (code >= scan::f1 && code <= scan::f10) return ctx.keys.sysopKeysOff ? 0 : sysopFunction(ctx, code - scan::f1 + 1);
   // In a chat the arrows move nothing and type nothing.
   for (const ArrowKey& a : localArrows)
-    if (a.scanCode == code) return ctx.keys.inChat ? 0 : a.key;
+    if (a.scanCode == code) return ctx.keys.inChat ? 0 : ctx.door.screenReader ? arrowApart(a.key) : a.key;
   return 0;
 }
 
@@ -86,6 +86,7 @@ std::uint8_t callerKey(Context& ctx, SerialLayer& port) {
   CursorKeyDecoder& decoder = ctx.keys.callerKeys;
   // Where the arrows mean nothing (a chat, a line being typed) they are dropped.
   decoder.dropArrows(ctx.keys.inChat || ctx.keys.typingLine);
+  decoder.arrowsApart(ctx.door.screenReader);
   if (!decoder.keyReady()) {
     if (!decoder.holding()) {
       if (!port.commCharsWaiting()) return 0;

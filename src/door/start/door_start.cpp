@@ -119,7 +119,9 @@ void leaveCallersTerminal(Context& ctx) {
   if (!ctx.start.portOpen || !ctx.start.callerTerminalSet || !serial.commCarrier()) return;
   serial.commDrain();
   if (link != nullptr) link->useUtf8(false);
-  for (const char c : std::string_view("\x1b[0m")) serial.commSend(static_cast<std::uint8_t>(c));
+  // The screen-reader mode sends no colour to take back.
+  if (!ctx.door.screenReader)
+    for (const char c : std::string_view("\x1b[0m")) serial.commSend(static_cast<std::uint8_t>(c));
   if (!closesCallersLine(callerLinkOptions(ctx))) return;  // closing the port drains it
   serial.commDrain();
   CallerDeadline stand(ctx, lastScreenStandMs);
