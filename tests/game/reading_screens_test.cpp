@@ -68,9 +68,13 @@ struct ReadingDoor {
     ctx.game.cursorX = ctx.game.savedCursorX = static_cast<std::int16_t>(cursorXOfSlot(slot));
     ctx.game.cursorY = ctx.game.savedCursorY = static_cast<std::int16_t>(cursorYOfSlot(slot));
   }
-  void records() {
+  // The score files made, the player's record saved with these figures.
+  void records(std::int32_t total = 0, std::int16_t games = 0) {
     prepareScoreFiles(ctx);
     loadPlayerRecord(ctx);
+    ctx.records.playerTotal = total;
+    ctx.records.playerGames = games;
+    savePlayerRecord(ctx);
   }
   // What the caller was sent, line by line; a last piece without its line
   // end is a line too.
@@ -176,10 +180,7 @@ std::vector<ReadingScreenCase> readingScreenCases() {
         "Press Any Key"}},
       {"a King's win",
        [](ReadingDoor& r) {
-         r.records();
-         r.ctx.records.playerTotal = 9600;
-         r.ctx.records.playerGames = 40;
-         savePlayerRecord(r.ctx);
+         r.records(9600, 40);
          r.ctx.game.gameWon = true;
        },
        gameOver, "Y",
@@ -201,10 +202,7 @@ std::vector<ReadingScreenCase> readingScreenCases() {
         "Your total is 0 points in 1 game; your rank is Jester.", "Play Again? (Y/n)"}},
       {"the Top 15 on request",
        [](ReadingDoor& r) {
-         r.records();
-         r.ctx.records.playerTotal = 1000;
-         r.ctx.records.playerGames = 3;
-         savePlayerRecord(r.ctx);
+         r.records(1000, 3);
        },
        loadScoreTable, "\r",
        {"Brambleholt Top 15, by total points:", "1. ADA THORNE, Page, 1,000 points in 3 games, average 333.",
@@ -214,10 +212,7 @@ std::vector<ReadingScreenCase> readingScreenCases() {
         "Press <ENTER> To Continue"}},
       {"a Hall of Kings with a King",
        [](ReadingDoor& r) {
-         r.records();
-         r.ctx.records.playerTotal = 9800;
-         r.ctx.records.playerGames = 40;
-         savePlayerRecord(r.ctx);
+         r.records(9800, 40);
          enterHall(r.ctx);
        },
        showHall, "\r",
