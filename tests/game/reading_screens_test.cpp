@@ -112,12 +112,12 @@ const std::string emptyReadingRow = "empty, empty, empty, empty.";
 std::vector<ReadingScreenCase> readingScreenCases() {
   using namespace card;
   return {
-      {"the title", nullptr, titleScreen, "\r",
+      {"the title, and a key that does nothing there", nullptr, titleScreen, "y\r",
        {"Test BBS presents Brambleholt, Version 1.13.",
         "Brambleholt: Kings to the corners, pairs of ten off the board",
         "A card solitaire door, made for every BBS that keeps its lights on",
         "Screen reader mode: every change is said in a line, and cards go to slots by number.",
-        "Press <ENTER> To Continue"}},
+        "Press <ENTER> To Continue", "The key Y does nothing here."}},
       {"a card dealt and placed by its slot's number",
        [](ReadingDoor& r) { r.hand(sevenC); },
        [](Context& c) {
@@ -130,6 +130,15 @@ std::vector<ReadingScreenCase> readingScreenCases() {
        {"17", "slot 17 does not exist; slots are 1 to 16.", "0", "slot 0 does not exist; slots are 1 to 16.", "123",
         "slot 123 does not exist; slots are 1 to 16.", "3 4", "Name one slot for the card in hand.", "3",
         "7 of Clubs to slot 3, row 1, column 3."}},
+      {"keys that do nothing once a card is down",
+       [](ReadingDoor& r) {
+         r.ctx.game.currentCard = 2;
+         r.hand(sevenC);
+       },
+       fillPhase, "x\nS7\r",
+       {"The key X does nothing here.",
+        "The instructions, the scoreboard and the Hall of Kings open only before the first card is placed.", "7",
+        "7 of Clubs to slot 7, row 2, column 3."}},
       {"a King refused an inner slot and a taken corner",
        [](ReadingDoor& r) {
          for (int slot = 1; slot <= slotCount; ++slot)
