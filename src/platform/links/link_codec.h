@@ -31,6 +31,9 @@ class LinkCodec {
   // What the stage says last, as the link closes (a WebSocket close frame);
   // appended to wire, which goes to the caller as it stands.
   virtual void closing(std::string& /*wire*/) {}
+  // Bytes the stage must send the caller as urgent (out-of-band) data, each
+  // once, appended to urgent: rlogin's request for the window size.
+  virtual void takeUrgent(std::string& /*urgent*/) {}
 };
 
 }  // namespace bh
