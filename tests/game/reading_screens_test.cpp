@@ -216,6 +216,15 @@ std::vector<ReadingScreenCase> readingScreenCases() {
        loadScoreTable, "\r",
        {"Brambleholt Top 15, by total points:", "1. ADA THORNE, Page, 1,000 points in 3 games, average 333.",
         "Press <ENTER> To Continue"}},
+      {"a name's CP437 letters said as plain ones",
+       [](ReadingDoor& r) {
+         r.ctx.door.userFirstName = "REN\x82" "E";
+         r.ctx.door.userLastName = "\xA5" "U\xB1" "EZ";
+         r.records(5, 1);
+       },
+       loadScoreTable, "\r",
+       {"Brambleholt Top 15, by total points:", "1. RENeE NU?EZ, Jester, 5 points in 1 game, average 5.",
+        "Press <ENTER> To Continue"}},
       {"an empty Hall of Kings", [](ReadingDoor& r) { r.records(); }, showHall, "\r",
        {"Hall of Kings, the last players who reached King:", "Nobody has reached King yet.",
         "Press <ENTER> To Continue"}},
