@@ -20,6 +20,9 @@ struct Saying {
   Context& ctx;
 };
 
+// One column short of the screen, so the terminal never wraps a said line.
+constexpr std::size_t maxSaidLength = 79;
+
 // CP437 160-165, the last letters among its pictures.
 constexpr char accentedLookAlikes[] = {'a', 'i', 'o', 'u', 'n', 'N'};
 
@@ -53,7 +56,16 @@ std::string plainText(std::string_view codedText) {
 
 void sayLine(Context& ctx, std::string_view text) {
   Saying saying(ctx);
-  doorWriteLine(ctx, inCallersCharset(ctx, plainText(text)));
+  std::string rest = inCallersCharset(ctx, plainText(text));
+  // A line a terminal wraps breaks a word in two where a screen reader
+  // reads it; a long one is said as several, broken at spaces.
+  while (rest.size() > maxSaidLength) {
+    std::size_t cut = rest.rfind(' ', maxSaidLength);
+    if (cut == std::string::npos || cut == 0) cut = maxSaidLength;
+    doorWriteLine(ctx, rest.substr(0, cut));
+    rest.erase(0, rest[cut] == ' ' ? cut + 1 : cut);
+  }
+  doorWriteLine(ctx, rest);
 }
 
 void sayText(Context& ctx, std::string_view text) {
