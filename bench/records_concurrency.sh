@@ -1,0 +1,51 @@
+#!/bin/sh
+# Runs bench_records_concurrency (32 node processes saving at once into one
+# folder) as built at two commits, each in a scratch worktree and labelled by
+# its short commit name, the two interleaved round by round (A then B, then
+# B then A ...) so that both meet the same machine. Every line is printed
+# with its label and the load it was taken at.
+#
+#   bench/records_concurrency.sh [BASE [NEW]] [--rounds N] [nodes [saves]]
+#
+# BASE defaults to the previous release, 555ca1f; NEW to HEAD. --rounds
+# (default 5) is how many runs of each build; nodes and saves are
+# bench_records_concurrency's (default 32 and 200).
+set -eu
+base=555ca1f
+new=HEAD
+rounds=5
+case ${1:-} in -*|[0-9]*|'') ;; *) base=$1; shift ;; esac
+case ${1:-} in -*|[0-9]*|'') ;; *) new=$1; shift ;; esac
+if [ "${1:-}" = --rounds ]; then rounds=$2; shift 2; fi
+repo=$(git rev-parse --show-toplevel)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/bh-saves.XXXXXX")
+cleanup() {
+  for w in "$scratch"/src-*; do
+    [ -d "$w" ] && git -C "$repo" worktree remove --force "$w" >/dev/null 2>&1
+  done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+labels=
+for commit in "$base" "$new"; do
+  label=$(git -C "$repo" rev-parse --short "$commit^{commit}")
+  if [ "$commit" = HEAD ] && [ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]; then
+    echo "note: HEAD is built as committed; changes not committed are not in $label" >&2
+  fi
+  git -C "$repo" worktree add --detach "$scratch/src-$label" "$label" >/dev/null 2>&1
+  cmake -S "$scratch/src-$label" -B "$scratch/build-$label" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBH_BENCH=ON -DBH_TESTS=OFF >/dev/null
+  cmake --build "$scratch/build-$label" -j 4 --target bench_records_concurrency >/dev/null
+  labels="$labels $label"
+done
+first=${labels# }
+first=${first%% *}
+second=${labels##* }
+i=0
+while [ "$i" -lt "$rounds" ]; do
+  if [ $((i % 2)) = 0 ]; then order="$first $second"; else order="$second $first"; fi
+  for label in $order; do
+    "$scratch/build-$label/bench_records_concurrency" "$@" | sed "s/^/$label round $((i + 1)): /"
+  done
+  i=$((i + 1))
+done
