@@ -30,23 +30,11 @@ done
 [ $# = 0 ] || { echo "usage: $0 [BASE [NEW]] [--rounds N] [--nodes N] [--saves N]" >&2; exit 2; }
 repo=$(git rev-parse --show-toplevel)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/bh-saves.XXXXXX")
-cleanup() {
-  for w in "$scratch"/src-*; do
-    [ -d "$w" ] && git -C "$repo" worktree remove --force "$w" >/dev/null 2>&1
-  done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR source=scratch_builds.sh
+. "$(dirname "$0")/scratch_builds.sh"
 labels=
 for commit in "$base" "$new"; do
-  label=$(git -C "$repo" rev-parse --short "$commit^{commit}")
-  if [ "$commit" = HEAD ] && [ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]; then
-    echo "note: HEAD is built as committed; changes not committed are not in $label" >&2
-  fi
-  git -C "$repo" worktree add --detach "$scratch/src-$label" "$label" >/dev/null 2>&1
-  cmake -S "$scratch/src-$label" -B "$scratch/build-$label" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBH_BENCH=ON -DBH_TESTS=OFF >/dev/null
-  cmake --build "$scratch/build-$label" -j 4 --target bench_records_concurrency >/dev/null
+  scratch_build "$commit" bench_records_concurrency ON
   labels="$labels $label"
 done
 first=${labels# }
