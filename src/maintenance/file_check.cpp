@@ -32,8 +32,12 @@ bool readWhole(OpenFile& file, std::string& out) {
 }
 
 void readFile(Context& ctx, DataFileState& s) {
-  if (ctx.files().isSymbolicLink(s.name)) {
-    s.presence = DataFileState::Presence::link;
+  const std::string used = ctx.files().resolve(s.name);
+  s.usedName = used.substr(used.rfind('/') == std::string::npos ? 0 : used.rfind('/') + 1);
+  for (std::string& n : ctx.files().namesInAnyCase(s.name))
+    if (n != s.usedName) s.otherCase.push_back(std::move(n));
+  if (s.kind = ctx.files().notAFile(s.name); !s.kind.empty()) {
+    s.presence = DataFileState::Presence::notAFile;
   } else if (!ctx.files().exists(s.name)) {
     s.presence = DataFileState::Presence::missing;
   } else {
@@ -77,8 +81,8 @@ DataFileState readQuietly(Context& ctx, std::string_view name, std::size_t recor
       continue;
     }
     if (!attempt.lock) {
-      s.lockProblem = "the lock file " + lockName +
-                      (ctx.files().isSymbolicLink(lockName) ? " is a symbolic link" : " cannot be made or opened");
+      const std::string kind = ctx.files().notAFile(lockName);
+      s.lockProblem = "the lock file " + lockName + (!kind.empty() ? " is " + kind : " cannot be made or opened");
       readFile(ctx, s);
       return s;
     }
@@ -100,12 +104,17 @@ std::vector<Finding> findingsOf(const DataFileState& s) {
                    true});
   }
   if (!s.lockProblem.empty()) out.push_back({s.lockProblem, false});
+  for (const std::string& twin : s.otherCase) {
+    out.push_back({s.usedName + " and " + twin + " are both in the folder, names that differ only in case: the "
+                   "doors use " + s.usedName + " and never read " + twin,
+                   false});
+  }
   switch (s.presence) {
     case DataFileState::Presence::missing:
       out.push_back({s.name + " does not exist (a door makes it at its first start)", false});
       return out;
-    case DataFileState::Presence::link:
-      out.push_back({s.name + " is a symbolic link, which the door refuses to open", false});
+    case DataFileState::Presence::notAFile:
+      out.push_back({s.name + " is " + s.kind + ", which the door refuses to open", false});
       return out;
     case DataFileState::Presence::unreadable:
       out.push_back({s.name + " cannot be read", false});

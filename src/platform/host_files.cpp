@@ -91,6 +91,41 @@ bool isLink(const std::string& path) {
 
 }  // namespace
 
+const char* kindOtherThanFile(unsigned mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISDIR(mode)) return "a folder";
+  return "";
+}
+
+int onlyIfFile(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+  ::close(fd);
+  errno = notAFileErrno;
+  return -1;
+}
+
+void giveToFolderOwner(int fd, const std::string& path) {
+  if (::geteuid() != 0) return;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat file {}, dir {};
+  // Empty: made just now (or never written), not a file of root's with something in it.
+  if (::fstat(fd, &file) != 0 || file.st_uid != 0 || file.st_size != 0 || ::stat(folder.c_str(), &dir) != 0 ||
+      dir.st_uid == 0)
+    return;
+  const int kept = errno;
+  if (::fchown(fd, dir.st_uid, dir.st_gid) != 0) errno = kept;  // the file is still usable by root; nothing more to do
+}
+
+int openFileOnly(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags, 0664);
+  return fd < 0 ? -1 : onlyIfFile(fd);
+}
+
 std::string processFolder() {
   char buffer[4096];
   return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
@@ -168,16 +203,7 @@ namespace {
 // Opens a text file for reading only when it is a regular file: opened
 // without blocking (a FIFO with no writer would stall the door) and checked
 // before a byte is read (a device such as /dev/zero never ends). -1 otherwise.
-int openRegularFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+int openRegularFile(const std::string& path) { return openFileOnly(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }
 
 // Reads in chunks, handing each to take until it wants no more, the file
 // ends or limit bytes are read. False on a read error.
@@ -227,8 +253,17 @@ std::optional<std::string> HostFileSystem::readLines(std::string_view name, std:
 }
 
 bool HostFileSystem::writeAll(std::string_view name, std::string_view data) {
-  int fd = ::open(resolve(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
-  return fd >= 0 && writeAllTo(fd, data);
+  // Written in place of a regular file only: a FIFO or a device at the name
+  // is neither waited on nor written to.
+  const std::string path = resolve(name);
+  int fd = openFileOnly(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  giveToFolderOwner(fd, path);
+  if (::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return false;
+  }
+  return writeAllTo(fd, data);
 }
 
 // Whole or not at all: an append that does not fit (a full disk) is cut off
@@ -243,13 +278,9 @@ bool HostFileSystem::append(std::string_view name, std::string_view data) {
     created = false;
     fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   }
-  struct stat st {};
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    ::close(fd);
-    errno = EINVAL;
-    return false;
-  }
+  if (fd >= 0) fd = onlyIfFile(fd);
   if (fd < 0) return false;
+  if (created) giveToFolderOwner(fd, path);
   HostOpenFile file(fd);
   const std::int64_t before = file.size();
   if (data.empty() || file.writeAt(before, data.data(), data.size())) return true;
@@ -262,6 +293,28 @@ bool HostFileSystem::append(std::string_view name, std::string_view data) {
 }
 
 bool HostFileSystem::isSymbolicLink(std::string_view name) const { return isLink(resolve(name)); }
+
+std::vector<std::string> HostFileSystem::namesInAnyCase(std::string_view name) const {
+  const std::string path = resolve(name);
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::vector<std::string> names;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    if (sameIgnoringCase(e->d_name, base)) names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string HostFileSystem::notAFile(std::string_view name) const {
+  struct stat st {};
+  if (::lstat(resolve(name).c_str(), &st) != 0) return {};
+  return kindOtherThanFile(st.st_mode);
+}
 
 int HostFileSystem::writeError(std::string_view name) const {
   // The effective user's rights, as the opens will meet them; a folder must
@@ -277,8 +330,10 @@ std::string HostFileSystem::userName() const {
   return pw != nullptr ? std::string(pw->pw_name) : "uid " + std::to_string(uid);
 }
 
+// O_NONBLOCK and the check of what was opened: a FIFO or a device put at the
+// name between the look and the open is refused, not waited on.
 std::unique_ptr<OpenFile> HostFileSystem::open(std::string_view name, OpenMode mode) {
-  int flags = O_CLOEXEC | O_NOFOLLOW;
+  int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   switch (mode) {
     case OpenMode::readOnly: flags |= O_RDONLY; break;
     case OpenMode::readWrite: flags |= O_RDWR; break;
@@ -287,8 +342,9 @@ std::unique_ptr<OpenFile> HostFileSystem::open(std::string_view name, OpenMode m
   std::string path = resolve(name);
   struct stat st {};
   if (mode != OpenMode::create && (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) return nullptr;
-  int fd = ::open(path.c_str(), flags, 0664);
+  int fd = openFileOnly(path, flags);
   if (fd < 0) return nullptr;
+  if (mode == OpenMode::create) giveToFolderOwner(fd, path);
   return std::make_unique<HostOpenFile>(fd);
 }
 

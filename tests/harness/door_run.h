@@ -35,6 +35,7 @@ struct DoorRunOptions {
   std::map<std::string, std::string> files;     // written into the door's folder
   bool shippedData = true;                      // copy data/ into the folder first
   bool callerUtf8 = false;                      // the caller's terminal shows UTF-8, not CP437
+  bool callerBlackOnWhite = false;              // the caller's terminal's own colours are xterm's, not the PC's
   bool smallLinkBuffers = false;                // socketPair: a few kilobytes fill the line
   bool callerAnswers = false;                   // the caller's terminal answers cursor-position requests
   bool headless = false;                        // no controlling terminal, so no local console
@@ -45,6 +46,8 @@ struct DoorRunOptions {
   std::vector<std::string> launcher{};
   bool callerTelnet = false;  // the caller decodes telnet (a wrapper turned it on)
   std::string callerTerm = "ansi";  // telnetClient, telnetBridge: the telnet program's TERM, the terminal type it names
+  int callerColumns = 80;           // the caller's window (telnetClient, telnetBridge: the one telnet reports)
+  int callerRows = 24;
   // The door runs as this user (the test needs root for it); the door
   // program is then run from a copy in a folder every user may enter.
   std::optional<uid_t> user{};
@@ -84,6 +87,8 @@ class DoorRun {
   bool lineFull() const;
   // Drops the caller's end of the link.
   void hangUp();
+  // The door has not closed the caller's socket (bytes may still wait in it).
+  bool callerLineOpen() const;
   // The door's exit code once it has ended within timeoutMs (a signal gives
   // 128 + its number).
   std::optional<int> waitExit(int timeoutMs = 20000);
@@ -102,7 +107,7 @@ class DoorRun {
 
  private:
   void takeCaller(std::string_view bytes);
-  int startTelnet(const std::string& term);
+  int startTelnet(const std::string& term, int columns, int rows);
 
   std::string dir_;
   std::string programDir_;  // with user: the copy of the door program's folder

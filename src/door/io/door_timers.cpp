@@ -8,6 +8,7 @@
 #include "door/io/ansi_render.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
+#include "door/io/reading_output.h"
 #include "door/io/text_format.h"
 #include "platform/clock.h"
 #include "platform/text_console.h"
@@ -71,6 +72,7 @@ void inactivityCheck(Context& ctx, std::uint8_t savedFore, std::uint8_t savedBac
     doorGoto(ctx, 1, 23);
     doorClearEol(ctx);
     codedWriteLine(ctx, centreText(asleepMessage, 76));
+    sayWhenReading(ctx, asleepMessage);
     endProgram(0);
   }
 }
@@ -80,6 +82,8 @@ void timeLimitCheck(Context& ctx) {
     noteEndReason(ctx, EndReason::timeLimit);
     cursorOn(ctx);
     doorWriteLine(ctx, "");
+    sayWhenReading(ctx, "");  // off the line the caller may be typing on
+    sayWhenReading(ctx, "Your time is up. Back to the BBS.");
     endProgram(0);
   }
 }
