@@ -30,6 +30,19 @@ constexpr std::int32_t servedSpeed = 38400;  // the port's speed when the link n
   carrierLost(ctx);
 }
 
+std::string handshakeName(const Context& ctx) {
+  return ctx.link.websocket ? "his web request" : "the rlogin handshake";
+}
+
+// The link answered requests by itself (a browser fetched the page or
+// xterm.js) and no caller came: the run was no session and leaves nothing
+// in the log.
+[[noreturn]] void linkAnsweredAlone(Context& ctx) {
+  ctx.platform.connection->flush();
+  ctx.sessionLog.off = true;
+  endProgram(0);
+}
+
 }  // namespace
 
 std::string cleanLinkName(std::string_view text) {
@@ -69,11 +82,16 @@ LinkCaller awaitLinkHandshake(Context& ctx) {
     if (caller.handshake == LinkCaller::Handshake::none || caller.handshake == LinkCaller::Handshake::done)
       return true;
     if (caller.handshake == LinkCaller::Handshake::failed)
-      handshakeNotCompleted(ctx, "The caller sent no valid rlogin handshake.");
-    if (!link->connected()) handshakeNotCompleted(ctx, "The caller left during the rlogin handshake.");
+      handshakeNotCompleted(ctx, caller.handshakeText.empty() ? "The caller sent no valid rlogin handshake."
+                                                              : std::string_view(caller.handshakeText));
+    if (!link->connected()) {
+      if (caller.handshake == LinkCaller::Handshake::answered) linkAnsweredAlone(ctx);
+      handshakeNotCompleted(ctx, "The caller left during " + handshakeName(ctx) + ".");
+    }
     return false;
   }, handshakeSliceMs);
-  if (!over) handshakeNotCompleted(ctx, "The caller did not complete the rlogin handshake.");
+  if (!over && caller.handshake == LinkCaller::Handshake::answered) linkAnsweredAlone(ctx);
+  if (!over) handshakeNotCompleted(ctx, "The caller did not complete " + handshakeName(ctx) + ".");
   return caller;
 }
 

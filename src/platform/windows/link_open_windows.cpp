@@ -50,9 +50,9 @@ Ends openHandle(std::int64_t number) {
     e.error = "it is not a socket (serial lines are not there yet in the Windows door)";
     return e;
   }
-  HANDLE h = reinterpret_cast<HANDLE>(number);
-  e.input = win::overlappedInput(h);
-  e.output = win::overlappedOutput(h);
+  win::SocketEnds ends = win::socketEnds(reinterpret_cast<HANDLE>(number));
+  e.input = std::move(ends.input);
+  e.output = std::move(ends.output);
   return e;
 }
 
@@ -176,6 +176,10 @@ Ends openEnds(const LinkAddress& link) {
 
 OpenedLink openLink(const LinkOptions& options) {
   OpenedLink result;
+  if (options.websocket) {
+    result.failure = "Cannot open " + options.link.text() + ",websocket: WebSocket links are served on Linux only";
+    return result;
+  }
   Ends e = openEnds(options.link);
   if (e.input == nullptr) {
     result.failure = "Cannot open " + options.link.name() + ": " + e.error;
