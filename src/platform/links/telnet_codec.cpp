@@ -44,6 +44,7 @@ TelnetCodec::~TelnetCodec() {
 
 void TelnetCodec::onEvent(telnet_t* telnet, telnet_event_t* event, void* self) {
   auto* codec = static_cast<TelnetCodec*>(self);
+  if (codec->ignoringEvents_) return;
   switch (event->type) {
     case TELNET_EV_DATA:
       codec->takeData(std::string_view(event->data.buffer, event->data.size));
@@ -126,6 +127,60 @@ void TelnetCodec::restartAfterError() {
   telnet_free(telnet_);
   telnet_ = newTelnet(this, &TelnetCodec::onEvent, askTerminalType_);
   broken_ = false;
+  sub_ = Sub::data;
+}
+
+// Follows the caller's bytes through IAC, the verbs and SB ... IAC SE; true
+// for a byte of a subnegotiation being dropped, which libtelnet never sees.
+// When one grows past the bound, libtelnet's copy is closed with an IAC SE
+// of the door's own whose events are ignored, and the caller's bytes are
+// skipped up to his IAC SE (IAC IAC inside it is still inside it).
+bool TelnetCodec::dropsSubnegotiationByte(unsigned char c) {
+  switch (sub_) {
+    case Sub::data:
+      if (c == TELNET_IAC) sub_ = Sub::iac;
+      return false;
+    case Sub::iac:
+      sub_ = c == TELNET_SB                      ? Sub::inside
+             : c >= TELNET_WILL && c <= TELNET_DONT ? Sub::verb
+                                                    : Sub::data;
+      subLength_ = 0;
+      return false;
+    case Sub::verb:
+      sub_ = Sub::data;
+      return false;
+    case Sub::inside:
+    case Sub::insideIac:
+      if (sub_ == Sub::insideIac && c != TELNET_IAC) {
+        sub_ = Sub::data;  // IAC SE closes it; anything else is libtelnet's protocol error
+        return false;
+      }
+      if (sub_ == Sub::inside && c == TELNET_IAC) {
+        sub_ = Sub::insideIac;
+        return false;
+      }
+      if (++subLength_ <= maxSubnegotiation) {
+        sub_ = Sub::inside;
+        return false;
+      }
+      {
+        const char close[] = {static_cast<char>(TELNET_IAC), static_cast<char>(TELNET_SE)};
+        ignoringEvents_ = true;
+        if (sub_ == Sub::insideIac) telnet_recv(telnet_, close, 1);  // its IAC IAC made whole first
+        telnet_recv(telnet_, close, sizeof close);
+        ignoringEvents_ = false;
+        broken_ = false;
+      }
+      sub_ = Sub::dropping;
+      return true;
+    case Sub::dropping:
+      if (c == TELNET_IAC) sub_ = Sub::droppingIac;
+      return true;
+    case Sub::droppingIac:
+      sub_ = c == TELNET_SE ? Sub::data : Sub::dropping;
+      return true;
+  }
+  return false;
 }
 
 void TelnetCodec::encode(std::string_view in, std::string& out) {
@@ -158,6 +213,7 @@ void TelnetCodec::decode(std::string_view in, std::string& out, std::string& rep
   // nothing more of the read, and what the door got would depend on how
   // the caller's bytes happened to be cut into reads.
   for (const char c : in) {
+    if (dropsSubnegotiationByte(static_cast<unsigned char>(c))) continue;
     telnet_recv(telnet_, &c, 1);
     if (broken_) restartAfterError();
   }

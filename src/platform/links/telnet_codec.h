@@ -12,6 +12,9 @@
 // the caller agrees, asks for the type with SB SEND; the first type named is
 // kept (at most maxTerminalLength characters). It also sends DO NAWS
 // (RFC 1073) and keeps the window size the caller last reported.
+// A subnegotiation longer than maxSubnegotiation (no option the door reads
+// comes near it), or one never closed, is dropped whole: nothing inside it
+// ever reaches the door as keys, and the link goes on after its IAC SE.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +35,7 @@ namespace bh {
 class TelnetCodec : public LinkCodec {
  public:
   static constexpr std::size_t maxTerminalLength = 64;
+  static constexpr std::size_t maxSubnegotiation = 1024;
 
   explicit TelnetCodec(bool askTerminalType = false);
   ~TelnetCodec() override;
@@ -59,6 +63,7 @@ class TelnetCodec : public LinkCodec {
   void takeWindowSize(const char* size);
   void watchForRefusal(std::string_view in);
   void restartAfterError();
+  bool dropsSubnegotiationByte(unsigned char c);
 
   telnet_t* telnet_ = nullptr;
   std::string* data_ = nullptr;  // where received data goes during decode
@@ -68,6 +73,11 @@ class TelnetCodec : public LinkCodec {
   bool askTerminalType_ = false;
   LinkCaller caller_;            // the terminal type, once answered
   enum class Refusal { data, iac, wont } refusal_ = Refusal::data;  // how far a WONT TERMINAL-TYPE has come
+  // Where the caller's bytes stand as far as subnegotiations go, so one
+  // too long is cut off before libtelnet's own bound turns the rest into data.
+  enum class Sub { data, iac, verb, inside, insideIac, dropping, droppingIac } sub_ = Sub::data;
+  std::size_t subLength_ = 0;
+  bool ignoringEvents_ = false;  // while the dropped subnegotiation is closed inside libtelnet
 #endif
 };
 

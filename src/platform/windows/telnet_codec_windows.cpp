@@ -19,9 +19,9 @@ enum : std::uint8_t { ttypeIs = 0, ttypeSend = 1 };
 // The part of a subnegotiation kept for reading: a terminal type's answer fits.
 constexpr std::size_t keptSubnegotiation = 2 + TelnetCodec::maxTerminalLength;
 
-// A subnegotiation longer than this is not one the door would read: the
-// bytes after it are the caller's again.
-constexpr std::size_t maxSubnegotiation = 16384;
+// A subnegotiation longer than the codec's bound is not one the door would
+// read: it is dropped whole, up to the caller's IAC SE.
+constexpr std::size_t maxSubnegotiation = TelnetCodec::maxSubnegotiation;
 
 // What each side may do: the door echoes, and both sides may suppress
 // go-ahead and send binary; nothing else.
@@ -142,7 +142,7 @@ struct TelnetCodec::Engine {
 
   void subByte(char c) {
     if (sub.size() < keptSubnegotiation) sub.push_back(c);
-    if (++subLength > maxSubnegotiation) state = State::data;
+    ++subLength;
   }
 
   void decode(std::string_view in, std::string& out, std::string& reply) {
@@ -182,7 +182,7 @@ struct TelnetCodec::Engine {
           break;
         case State::subIac:
           if (b == se) {
-            subnegotiationEnded();
+            if (subLength <= maxSubnegotiation) subnegotiationEnded();
             state = State::data;
           } else {
             state = State::sub;
