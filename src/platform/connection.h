@@ -32,6 +32,9 @@ class Connection {
   virtual bool news() { return true; }
   // The idle wait saw the descriptor ready (input, or a hang-up).
   virtual void inputReady() {}
+  // The idle wait watched the descriptor and it had nothing: the line is
+  // empty as of now, so a timed wake costs no read that finds nothing.
+  virtual void inputQuiet() {}
   // Line speed for a real serial line; ignored elsewhere.
   virtual void setSpeed(std::int32_t /*bitsPerSecond*/) {}
   // Who the link's handshake names, and how far it has come; takes in what

@@ -30,6 +30,7 @@ class CallerLink : public Connection {
   int inputDescriptor() const override;
   bool news() override;
   void inputReady() override;
+  void inputQuiet() override;
   void setSpeed(std::int32_t bitsPerSecond) override;
   LinkCaller linkCaller() override;
   void useUtf8(bool on) override;

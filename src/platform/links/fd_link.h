@@ -52,6 +52,7 @@ class FdLink : public Connection {
   int inputDescriptor() const override { return ends_.readFd; }
   bool news() override;
   void inputReady() override { mayRead_ = true; }
+  void inputQuiet() override;
   LinkCaller linkCaller() override;
   // What was written before goes out first, in the character set it was written for.
   void useUtf8(bool on) override;
