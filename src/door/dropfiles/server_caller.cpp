@@ -23,14 +23,46 @@ namespace {
 constexpr int handshakeSliceMs = 100;
 constexpr std::int32_t servedSpeed = 38400;  // the port's speed when the link names none
 
-[[noreturn]] void handshakeNotCompleted(Context& ctx, std::string_view why) {
+// Waits within deadline until shown(caller) holds for what the link has
+// taken in; a failed handshake or a hang-up ends the door.
+bool waitForLinkCaller(Context& ctx, CallerDeadline& deadline, bool (*shown)(const LinkCaller&), LinkCaller& caller) {
+  Connection* link = ctx.platform.connection;
+  return waitOnCaller(ctx, deadline, [&] {
+    caller = link->linkCaller();
+    if (shown(caller)) return true;
+    if (caller.handshake == LinkCaller::Handshake::failed)
+      handshakeNotCompleted(ctx, "The caller sent no valid rlogin handshake.");
+    if (!link->connected())
+      handshakeNotCompleted(ctx, caller.handshake == LinkCaller::Handshake::pending
+                                     ? "The caller left during the rlogin handshake."
+                                     : "The caller left before his side sent anything.");
+    return false;
+  }, handshakeSliceMs);
+}
+
+bool handshakeOver(const LinkCaller& caller) {
+  return caller.handshake == LinkCaller::Handshake::none || caller.handshake == LinkCaller::Handshake::done;
+}
+
+}  // namespace
+
+void handshakeNotCompleted(Context& ctx, std::string_view why) {
   logEvent(ctx, why);
   ctx.console().write(why);
   ctx.console().newLine();
   carrierLost(ctx);
 }
 
-}  // namespace
+std::string_view notShownText(const LinkCaller& caller) {
+  return caller.handshake == LinkCaller::Handshake::pending ? "The caller did not complete the rlogin handshake."
+                                                            : "The caller's side sent nothing.";
+}
+
+bool callerShownWithin(Context& ctx, int waitMs, LinkCaller& caller) {
+  if (ctx.platform.connection == nullptr) return true;
+  CallerDeadline deadline(ctx, waitMs);
+  return waitForLinkCaller(ctx, deadline, callerShown, caller);
+}
 
 std::string cleanLinkName(std::string_view text) {
   std::string name;
@@ -60,20 +92,10 @@ ServedName servedName(const LinkCaller& caller) {
 }
 
 LinkCaller awaitLinkHandshake(Context& ctx) {
-  Connection* link = ctx.platform.connection;
-  if (link == nullptr) return {};
+  if (ctx.platform.connection == nullptr) return {};
   CallerDeadline deadline(ctx, handshakeWaitMs);
   LinkCaller caller;
-  const bool over = waitOnCaller(ctx, deadline, [&] {
-    caller = link->linkCaller();
-    if (caller.handshake == LinkCaller::Handshake::none || caller.handshake == LinkCaller::Handshake::done)
-      return true;
-    if (caller.handshake == LinkCaller::Handshake::failed)
-      handshakeNotCompleted(ctx, "The caller sent no valid rlogin handshake.");
-    if (!link->connected()) handshakeNotCompleted(ctx, "The caller left during the rlogin handshake.");
-    return false;
-  }, handshakeSliceMs);
-  if (!over) handshakeNotCompleted(ctx, "The caller did not complete the rlogin handshake.");
+  if (!waitForLinkCaller(ctx, deadline, handshakeOver, caller)) handshakeNotCompleted(ctx, notShownText(caller));
   return caller;
 }
 

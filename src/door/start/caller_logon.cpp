@@ -36,7 +36,7 @@ constexpr std::size_t maxAnswerLength = 60;  // a first and a last name of 30 ea
 // A line typed by the caller, echoed to both screens, through the door's
 // one line editor; his cursor keys come through the cursor-key decoder and
 // do nothing.
-std::string readCallerLine(Context& ctx) {
+std::string readCallerLine(Context& ctx, const CallerDeadline& wholeLogon) {
   SerialLayer& port = ctx.serial();
   std::string line;
   CallerDeadline untilNextKey(ctx, callerLogonWaitMs);
@@ -44,6 +44,7 @@ std::string readCallerLine(Context& ctx) {
     std::uint8_t key = 0;
     const bool typed = waitOnCaller(ctx, untilNextKey, [&] {
       if (!port.commCarrier()) carrierLost(ctx);
+      if (wholeLogon.passed()) noNameGiven(ctx);
       // A byte that made no key (a dropped cursor key) costs no wait.
       do {
         key = callerLineKey(ctx);
@@ -61,10 +62,10 @@ std::string readCallerLine(Context& ctx) {
   }
 }
 
-std::string askCaller(Context& ctx, std::string_view question) {
+std::string askCaller(Context& ctx, std::string_view question, const CallerDeadline& wholeLogon) {
   doorWriteLine(ctx, question);
   doorWrite(ctx, ">");
-  return cleanLinkName(readCallerLine(ctx));
+  return cleanLinkName(readCallerLine(ctx, wholeLogon));
 }
 
 }  // namespace
@@ -77,10 +78,12 @@ void askCallerName(Context& ctx) {
   doorWriteLine(ctx, "\xB3         Player Logon          \xB3");
   doorWriteLine(ctx, "\xC0" + std::string(31, '\xC4') + "\xD9");
   doorWriteLine(ctx, "");
+  const CallerDeadline wholeLogon(ctx, callerLogonLimitMs);
   std::string answer;
-  while (answer.empty()) answer = askCaller(ctx, "Please enter your name below:");
+  while (answer.empty()) answer = askCaller(ctx, "Please enter your name below:", wholeLogon);
   setCallerName(ctx, answer);
-  if (door.userLastName.empty()) door.userLastName = upperText(askCaller(ctx, "Please enter your last name:"));
+  if (door.userLastName.empty())
+    door.userLastName = upperText(askCaller(ctx, "Please enter your last name:", wholeLogon));
   door.askCallerName = false;
   logCallerNamed(ctx);
 }

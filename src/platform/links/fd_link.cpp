@@ -172,6 +172,7 @@ void FdLink::readSome() {
       break;
     }
     mayRead_ = true;
+    spoke_ = true;
     received_.clear();
     receivedPos_ = 0;
     std::string data(buffer, static_cast<std::size_t>(n));
@@ -191,9 +192,11 @@ LinkCaller FdLink::linkCaller() {
   for (const auto& codec : codecs_) {
     if (const LinkCaller* caller = codec->caller()) {
       const bool waiting = caller->handshake == LinkCaller::Handshake::pending ||
-                           caller->terminalQuery == LinkCaller::TerminalQuery::asked;
+                           caller->terminalQuery == LinkCaller::TerminalQuery::asked || !spoke_;
       if (waiting && !lost_) byteWaiting();
-      return *caller;
+      LinkCaller seen = *caller;
+      seen.spoke = spoke_;
+      return seen;
     }
   }
   return {};

@@ -100,7 +100,8 @@ class FdLink : public Connection {
   // Reading may find something: the last read brought bytes, or the idle
   // wait saw input since the descriptor was last found empty.
   bool mayRead_ = true;
-  long long emptyReadUs_ = 0;  // when it was last found empty, on the monotonic clock
+  long long emptyReadUs_ = 0;
+  bool spoke_ = false;  // a read has brought something  // when it was last found empty, on the monotonic clock
   std::atomic<std::uint64_t> writeCalls_{0};
   std::atomic<std::uint64_t> bytesWritten_{0};
 };
