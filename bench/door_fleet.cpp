@@ -9,23 +9,27 @@
 // printed for each round with the machine's load when it was taken, then the
 // median of the rounds.
 //
-// - one door idle at the board for N seconds (default 60): CPU % of a core
-//   and wake-ups a second, with a TCP caller and as a local game on a PTY;
-// - many idle doors with TCP callers (default 200): total CPU %, RSS and PSS
-//   per door;
+// - one door idle at the board for N seconds (default 60), from 1.5 s after
+//   the caller's last key: CPU % of a core and wake-ups a second, with a
+//   TCP caller (no screen: nobody watches it) and as a local game on a PTY;
+// - many idle doors with TCP callers (default 200; the memory goal is for
+//   --doors 50): total CPU %, RSS and PSS per door;
 // - 50 doors, each caller pressing a key every 100 ms: total CPU %, round
 //   trip from a key to the first byte of the answer, p50 and p99, and per
 //   key the CPU and the time the doors waited for a processor (schedstat);
 // - the same on a loaded machine: --busy processes (default one per usable
 //   processor) spin while the typists type;
-// - exec to the title over TCP and locally, and exec to exit for a refused
-//   node number without a screen (median of five);
+// - exec to the title over TCP, locally, and for a drop-file door on
+//   standard I/O with and without the control file's NORIP line, and exec
+//   to exit for a refused node number without a screen (median of five);
 // - a closed-loop key flood (next key once the answer has begun): keys a
 //   second and CPU per key.
 //
 // Everything is on loopback (ports the kernel picks) in a scratch folder;
 // door processes are this run's own children and are ended with it. Goals:
-// an idle door at most 0.02 % of a core and 2 wake-ups a second.
+// an idle door at most 0.02 % of a core; one nobody watches at most a
+// wake-up in 20 s, under 400 KiB PSS each with 50 of them; a drop-file
+// door with NORIP at its title within 50 ms of exec.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -49,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/drop_file_start.h"
 #include "bench/machine_load.h"
 
 namespace {
@@ -339,6 +344,10 @@ struct Options {
   std::string only;
 };
 
+// A door sleeps in short steps for a second after the caller's last key
+// (the key to the board); what it costs idle is measured after that.
+constexpr int typingSettleMs = 1500;
+
 Figures idleOne(const std::string& exe, const Options& o) {
   Figures f;
   {
@@ -346,6 +355,7 @@ Figures idleOne(const std::string& exe, const Options& o) {
     Listener listener;
     auto doors = startTcpDoors(exe, scene.folder(), listener, 1);
     if (toBoard(doors, false)) {
+      pumpUntil(linesOf(doors), [] { return false; }, typingSettleMs);
       const Load l = idleLoad(doors, o.seconds);
       f["idle TCP door: CPU % of a core"] = l.cpuPercent;
       f["idle TCP door: wake-ups/s"] = l.wakeUpsPerSecond;
@@ -356,6 +366,7 @@ Figures idleOne(const std::string& exe, const Options& o) {
     Scratch scene(0);
     std::vector<Door> doors{startLocalDoor(exe, scene.folder())};
     if (toBoard(doors, true)) {
+      pumpUntil(linesOf(doors), [] { return false; }, typingSettleMs);
       const Load l = idleLoad(doors, o.seconds);
       f["idle local game: CPU % of a core"] = l.cpuPercent;
       f["idle local game: wake-ups/s"] = l.wakeUpsPerSecond;
@@ -371,6 +382,7 @@ Figures idleFleet(const std::string& exe, const Options& o) {
   Listener listener;
   auto doors = startTcpDoors(exe, scene.folder(), listener, o.fleet);
   if (toBoard(doors, false)) {
+    pumpUntil(linesOf(doors), [] { return false; }, typingSettleMs);
     const Load l = idleLoad(doors, o.seconds);
     Memory total;
     for (auto& d : doors) {
@@ -496,11 +508,24 @@ Figures loadedTypists(const std::string& exe, const Options& o) {
   return typeAtTenKeysASecond(exe, o, o.busy >= 0 ? o.busy : bh::bench::usableProcessors());
 }
 
+// A drop-file door on standard I/O (DOOR32.SYS, ANSI) whose control file
+// holds these lines: exec to the title, in ms.
+double dropFileTitleMs(const std::string& exe, const std::string& controlLines) {
+  Scratch scene(0);
+  std::ofstream(scene.folder() / "BH.1", std::ios::binary) << "BBSNAME Bench BBS\r\nBBSTYPE DOOR32\r\n" << controlLines;
+  std::ofstream(scene.folder() / "door32.sys", std::ios::binary)
+      << "0\r\n0\r\n38400\r\nBench\r\n7\r\nBench Caller\r\nbench\r\n100\r\n45\r\n1\r\n1\r\n";
+  return bh::bench::execToTitleMs(exe, scene.folder(), {"1", "--dropfile=door32.sys", "--link=stdio", "--log=off"});
+}
+
 Figures startUps(const std::string& exe, const Options&) {
   Figures f;
   constexpr int runs = 5;
-  std::vector<double> tcp, local, refused;
+  std::vector<double> tcp, local, refused, dropFile, dropFileNoRip;
   for (int run = 0; run < runs; ++run) {
+    // A build that does not know the line reads past it and probes.
+    dropFile.push_back(dropFileTitleMs(exe, ""));
+    dropFileNoRip.push_back(dropFileTitleMs(exe, "NORIP\r\n"));
     {
       Scratch scene(1);
       Listener listener;
@@ -531,6 +556,8 @@ Figures startUps(const std::string& exe, const Options&) {
   f["exec to title, TCP caller, s"] = median(tcp);
   f["exec to title, local game, s"] = median(local);
   f["exec to exit, refused node, no screen, s"] = median(refused);
+  f["exec to title, drop-file door on stdio, ms"] = median(dropFile);
+  f["exec to title, drop-file door on stdio, NORIP line, ms"] = median(dropFileNoRip);
   return f;
 }
 

@@ -4,15 +4,9 @@
 // control file's NORIP, the /N switch, a drop file that says RIP). Rounds
 // are interleaved so a busy moment hits every kind alike. Goal: every
 // probe-less start within 50 ms of exec (the median of its rounds).
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/drop_file_start.h"
 #include "bench/machine_load.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* titlePrompt = "Press <ENTER> To Continue";
 constexpr double goalMs = 50;
 constexpr int rounds = 9;
 
@@ -49,42 +43,9 @@ struct Kind {
 double startUp(const fs::path& folder, const Kind& kind) {
   std::ofstream(folder / "BH.1", std::ios::binary) << kind.controlFile;
   std::ofstream(folder / "door32.sys", std::ios::binary) << door32(kind.emulation);
-  int fds[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return -1;
-  std::vector<std::string> args{BH_BENCH_DOOR_BINARY, "1", "--dropfile=door32.sys", "--link=stdio", "--log=off"};
+  std::vector<std::string> args{"1", "--dropfile=door32.sys", "--link=stdio", "--log=off"};
   args.insert(args.end(), kind.args.begin(), kind.args.end());
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setsid();  // no controlling terminal: no local console
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    const int none = open("/dev/null", O_RDWR);
-    dup2(fds[1], 0);
-    dup2(fds[1], 1);
-    dup2(none, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string received;
-  double ms = -1;
-  while (received.find(titlePrompt) == std::string::npos) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0) break;
-    char buffer[16384];
-    const long n = read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    received.append(buffer, static_cast<std::size_t>(n));
-  }
-  if (received.find(titlePrompt) != std::string::npos)
-    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  close(fds[0]);  // a hang-up at the title ends the door
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return ms;
+  return bh::bench::execToTitleMs(BH_BENCH_DOOR_BINARY, folder, args);
 }
 
 double median(std::vector<double> v) {

@@ -32,6 +32,8 @@ if(BH_TESTS)
   add_test(NAME Packaging.InstallIntoDestdir
            COMMAND ${BH_PACKAGING_TESTS}/install_test.sh ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION}
                    ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_BINDIR} ${bh_units_full_dir})
+  add_test(NAME Packaging.LogrotateRule
+           COMMAND ${BH_PACKAGING_TESTS}/logrotate_rule_test.sh ${CMAKE_CURRENT_SOURCE_DIR})
   add_test(NAME Packaging.DefaultBuildType
            COMMAND ${BH_PACKAGING_TESTS}/build_type_test.sh ${CMAKE_CURRENT_SOURCE_DIR})
 endif()

@@ -19,12 +19,12 @@ set(BH_POSIX_ONLY_SOURCES
     src/platform/terminal_keyboard.cpp
     src/platform/terminal_view.cpp
     src/platform/wake_slice.cpp
+    src/platform/zeroed_pages.cpp
     src/platform/links/fd_link.cpp
     src/platform/links/handle_kind.cpp
     src/platform/links/hangup_signals.cpp
     src/platform/links/link_open.cpp
-    src/platform/links/serial_link.cpp
-    src/platform/links/telnet_codec.cpp)
+    src/platform/links/serial_link.cpp)
 
 if(WIN32)
   # The monitor's program (src/monitor) talks to the door's UNIX socket;

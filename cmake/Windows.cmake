@@ -31,7 +31,7 @@ if(BH_TESTS)
 
   # The tests that say most about the Windows side, kept few so Wine's
   # share of CI stays small: the Windows platform's own, the telnet and
-  # character-set stages (the Windows door has its own telnet), and the
+  # character-set stages (one telnet for both platforms), and the
   # shared files over the real file system.
   file(GLOB BH_WINDOWS_TESTS CONFIGURE_DEPENDS tests/platform/windows/*.cpp)
   list(APPEND BH_WINDOWS_TESTS

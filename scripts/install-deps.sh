@@ -8,7 +8,6 @@ need=(
   pkg-config
   libgtest-dev
   libncurses-dev
-  libtelnet-dev
   libvterm-dev
   inetutils-telnet
   rsh-redone-client
@@ -31,7 +30,6 @@ need=(
   pkg-config:arm64
   libstdc++6:arm64
   libncurses-dev:arm64
-  libtelnet-dev:arm64
   libgtest-dev:arm64
   # The Windows door (scripts/test-windows.sh): the cross compiler, Wine, zip.
   g++-mingw-w64-x86-64-posix

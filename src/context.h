@@ -57,6 +57,9 @@ struct Platform {
   // Run before the door sleeps or waits for input: the local view is drawn
   // and the caller's gathered output is sent.
   std::vector<std::function<void()>> beforeWait;
+  // Somebody watches the console change besides the local screen (an
+  // attached monitor): its status line is then kept current every second.
+  std::function<bool()> consoleWatched;
   // True once the door has been asked to stop (SIGINT, SIGTERM, SIGHUP);
   // with no caller's carrier to report it, the waits look here.
   std::function<bool()> stopRequested;

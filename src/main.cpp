@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "context.h"
 #include "door/config/long_options.h"
+#include "door/config/node_argument.h"
 #include "door/start/node_pool.h"
 #include "door/run/program_exit.h"
 #include "door/run/session_log.h"
@@ -35,9 +37,24 @@ void applyLogOption(bh::Context& ctx, const std::string& log) {
     ctx.sessionLog.path = log;
 }
 
+// Why the first parameter is no node the door can run as; empty when it is
+// one (or /L, or /S for setup).
+std::string nodeError(const std::string& first) {
+  if (first == "/S" || first == "/s") return {};
+  const bh::NodeArgument node = bh::parseNodeArgument(first);
+  return node.valid ? std::string() : bh::nodeRefusalText(node);
+}
+
+// The session log is a file already (a refusal appends to it, never makes it).
+bool logIsThere(const bh::Context& ctx) {
+  std::error_code error;
+  return !ctx.sessionLog.off && std::filesystem::is_regular_file(ctx.sessionLog.path, error);
+}
+
 void applySessionOptions(bh::Context& ctx, const bh::LongOptions& options) {
   if (options.log) applyLogOption(ctx, *options.log);
   if (options.dropFile) ctx.namedDropFile.path = *options.dropFile;
+  if (options.screenReader) ctx.door.screenReader = true;
   if (!ctx.args.empty()) ctx.sessionLog.node = ctx.args.front();
 }
 
@@ -82,13 +99,15 @@ int main(int argc, char** argv) {
   std::string error = options.error;
   if (error.empty() && ctx.args.empty() && !options.nodeFromPool)
     error = "No node given (the node number comes first, or /L for a local game)";
+  if (error.empty() && !options.nodeFromPool) error = nodeError(ctx.args.front());
   if (!error.empty()) {
     std::fprintf(stderr, "brambleholt: %s (%.*s)\n", error.c_str(), static_cast<int>(bh::usageHint.size()),
                  bh::usageHint.data());
-    // Under a BBS nobody may read standard error: the log keeps why the node
-    // did not start. Someone trying the program in a terminal reads it there,
-    // and no file is left behind.
-    if (bh::startedFromTerminal()) return usageError;
+    // A command line the door cannot use makes no file. Under a BBS nobody
+    // may read standard error, so a session log that is there already keeps
+    // why the node did not start; someone trying the program in a terminal
+    // reads it there.
+    if (bh::startedFromTerminal() || !logIsThere(ctx)) return usageError;
     bh::HostPlatform host(ctx);
     bh::logEvent(ctx, "start-up failure: " + error + ", exit code 2");
     return usageError;

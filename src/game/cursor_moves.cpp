@@ -5,6 +5,7 @@
 #include "context.h"
 #include "game/board_screen.h"
 #include "game/game_state.h"
+#include "game/reading_view.h"
 
 namespace bh {
 
@@ -51,6 +52,7 @@ void moveCursor(Context& ctx, std::uint8_t key) {
   clampCursorX(game);
   game.cursorY = static_cast<std::int16_t>(game.cursorY + rowStep * move->rows);
   clampCursorY(game);
+  tellCursor(ctx);
 }
 
 }  // namespace bh

@@ -70,6 +70,9 @@ int slotAtCursor(int cursorX, int cursorY) {
   return 4 * (row - 1) + column;
 }
 
+int cursorXOfSlot(int slot) { return firstCursorX + cursorStepX * ((slot - 1) % 4); }
+int cursorYOfSlot(int slot) { return firstCursorY + cursorStepY * ((slot - 1) / 4); }
+
 SlotKind slotKind(int slot) {
   if (slot < 1 || slot > slotCount) return SlotKind::inner;
   return slotKinds[slot];

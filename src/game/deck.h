@@ -29,5 +29,8 @@ void clearBoard(GameState& game);
 // The slot 1..16 under a cursor position, 0 when it is none.
 int slotAtCursor(int cursorX, int cursorY);
 SlotKind slotKind(int slot);
+// The cursor position on slot 1..16's bottom border, as slotAtCursor reads it.
+int cursorXOfSlot(int slot);
+int cursorYOfSlot(int slot);
 
 }  // namespace bh

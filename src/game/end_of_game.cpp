@@ -13,6 +13,8 @@
 #include "door/io/text_format.h"
 #include "game/board_screen.h"
 #include "game/game_state.h"
+#include "game/reading_view.h"
+#include "door/io/reading_output.h"
 #include "records/hall_of_kings.h"
 #include "records/saturating.h"
 #include "records/records_state.h"
@@ -141,7 +143,7 @@ void gameOver(Context& ctx) {
     clearMessageRows(ctx);
     records.playerTotal = addSaturating(records.playerTotal, winPoints);
     congratulationsBox(ctx);
-    winAnimation(ctx);
+    if (!readingMode(ctx)) winAnimation(ctx);  // nothing to hear in it
   } else {
     if (game.currentCard > firstBoardCards) records.playerTotal = addSaturating(records.playerTotal, game.currentCard - 1);
     doorGoto(ctx, 1, 9);
@@ -150,11 +152,13 @@ void gameOver(Context& ctx) {
   ctx.sessionLog.points += records.playerTotal - totalBefore;
   if (records.playerTotal >= kingThreshold) game.reachedKing = true;
   drawRankPanel(ctx);
+  tellGameOver(ctx, records.playerTotal - totalBefore);
   if (game.reachedKing) {
     congratulationsBox(ctx);
     enterHall(ctx);
     records.playerTotal = 0;
     records.playerGames = 0;
+    tellHallEntered(ctx);
   }
   savePlayerRecord(ctx);
   playAgainPrompt(ctx);
@@ -169,6 +173,7 @@ void playAgainPrompt(Context& ctx) {
   if (game.quitRequested || game.restartRequested) return;
   doorGoto(ctx, questionColumn, questionRow);
   codedWrite(ctx, "`$Play Again? (Y/n)");
+  sayWhenReading(ctx, "Play Again? (Y/n)");
   if (hotKey(ctx, keySet("\rNY")) == 'N') {
     confirmQuit(ctx);
     if (game.quitRequested) return;
@@ -188,6 +193,7 @@ void confirmQuit(Context& ctx) {
   doorClearEol(ctx);
   doorGoto(ctx, questionColumn, questionRow);
   codedWrite(ctx, "`$Are you sure? (Y/n)");
+  sayWhenReading(ctx, "Are you sure? (Y/n)");
   ctx.keys.helpPage = 7;
   if (hotKey(ctx, keySet("\rNY")) == 'N') {
     game.pairAvailable = true;
@@ -202,6 +208,7 @@ void confirmQuit(Context& ctx) {
   loadScoreTable(ctx);
   doorGoto(ctx, 28, questionRow);
   codedWrite(ctx, "`$    Press Any Key    ");
+  sayWhenReading(ctx, "Press Any Key");
   doorGoto(ctx, 45, questionRow);
   // Any key may go here, F2 for a chat included; nothing needs redrawing after one.
   ctx.keys.helpPage = 8;

@@ -11,6 +11,8 @@
 #include "game/game_state.h"
 #include "game/instructions.h"
 #include "game/pair_phase.h"
+#include "game/reading_prompt.h"
+#include "game/reading_view.h"
 #include "platform/keyboard.h"
 #include "records/hall_of_kings.h"
 #include "records/top_board.h"
@@ -48,9 +50,10 @@ constexpr std::array<std::array<int, 4>, 3> faceCardSlots{{
 
 int cardInHandValue(const GameState& game) { return faceValue(game.deck[game.currentCard]); }
 
-void showRejection(Context& ctx, std::string_view message) {
+void showRejection(Context& ctx, std::string_view message, Refusal why) {
   doorGoto(ctx, 1, 9);
   codedWrite(ctx, message);
+  tellRefused(ctx, why);
   ctx.game.placementRejected = true;
 }
 
@@ -63,6 +66,7 @@ void placeOnKey(Context& ctx) {
   placeCard(ctx);
   if (game.placementRejected || game.gameBlocked) return;
   drawCardFace(ctx, game.cursorX, game.cursorY);
+  tellPlaced(ctx);
   checkBoardFull(ctx);
   if (game.boardFull) {
     clearHand(ctx);
@@ -99,7 +103,7 @@ void fillPhase(Context& ctx) {
   while (!game.gameBlocked && !game.cardPlaced && !game.quitRequested && !game.restartRequested) {
     drawCursorBar(ctx);
     ctx.keys.helpPage = fillPage;
-    std::uint8_t key = hotKey(ctx, fillKeys);
+    std::uint8_t key = boardKey(ctx, fillKeys, BoardPhase::filling);
     if (game.clearRow10Pending) {
       clearMessageRow(ctx, 10);
       game.clearRow10Pending = false;
@@ -133,7 +137,7 @@ void placeCard(Context& ctx) {
   int slot = slotAtCursor(game.cursorX, game.cursorY);
   if (slot == 0) return;
   if (slotRefuses(slotKind(slot), cardInHandValue(game))) {
-    showRejection(ctx, "`@Try Somewhere Else!");
+    showRejection(ctx, "`@Try Somewhere Else!", Refusal::wrongKind);
     game.clearRow10Pending = true;
     return;
   }
@@ -144,7 +148,7 @@ void takeSlot(Context& ctx, int slot) {
   GameState& game = ctx.game;
   if (slot < 1 || slot > slotCount) return;
   if (game.slotFilled[slot]) {
-    showRejection(ctx, "`@Card Already There!");
+    showRejection(ctx, "`@Card Already There!", Refusal::slotTaken);
     return;
   }
   game.slotFilled[slot] = true;

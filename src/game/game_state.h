@@ -17,6 +17,16 @@ struct ShuffleSource {
   std::mt19937_64 generator;
 };
 
+// What the screen-reader mode keeps to say the board: the designed screen
+// keeps it in its pictures, the game's own record only the face values.
+struct ReadingState {
+  std::array<std::int16_t, 17> slotCard{};  // card code in slots 1..16, 0 when empty
+  // Slots the caller named in one entry and not yet acted on: the second
+  // card of a pair.
+  std::array<std::int8_t, 2> namedSlots{};
+  std::int8_t namedCount = 0, namedNext = 0;
+};
+
 struct GameState {
   std::array<std::int16_t, 57> deck{};  // entries 1..52 used, in dealing order
   std::int16_t currentCard = 1;         // 1..52; 53 once the last card is placed
@@ -38,6 +48,7 @@ struct GameState {
   bool reachedKing = false;
 
   ShuffleSource shuffle;
+  ReadingState reading;
 };
 
 }  // namespace bh

@@ -9,8 +9,10 @@
 #include "context.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
+#include "door/io/reading_output.h"
 #include "door/io/text_format.h"
 #include "game/page_prompt.h"
+#include "game/reading_view.h"
 
 namespace bh {
 
@@ -178,6 +180,43 @@ void showKeysPage(Context& ctx) {
   waitForEnter(ctx, 5);
 }
 
+// The rules as the screen-reader mode says them: the board by slot numbers
+// in place of the picture and the keypad.
+constexpr std::array<std::string_view, 6> readingRules = {
+    "Welcome to Brambleholt.",
+    "The object of the game is to put the Kings in the corners, the Queens in the top and bottom middle card "
+    "slots, and the Jacks in the left and right middle card slots, and to play all the cards in the deck. You "
+    "begin by filling in all 16 slots.",
+    "The slots are numbered row by row: row 1 holds slots 1 to 4, row 2 slots 5 to 8, row 3 slots 9 to 12 and "
+    "row 4 slots 13 to 16. The corners are slots 1, 4, 13 and 16; the top and bottom middle slots 2, 3, 14 and "
+    "15; the left and right middle slots 5, 8, 9 and 12; the inner slots 6, 7, 10 and 11 take no face card.",
+    "The non face cards, Ace through 9, are removed by pairing cards to equal a value of 10: an Ace and a 9, an "
+    "8 and a 2, a 7 and a 3, and so on. Type the slots of the two cards, for example 6 7, and ENTER: both cards "
+    "will be removed.",
+    "The 10 card has no complement: its slot alone and ENTER removes it.",
+    "After removing all pairs, once again fill in all the empty slots and start removing.",
+};
+
+void sayLines(Context& ctx, const auto& lines) {
+  for (std::string_view line : lines) sayLine(ctx, line);
+}
+
+void sayInstructions(Context& ctx) {
+  sayLines(ctx, readingRules);
+  sayLine(ctx, pressEnter);
+  waitForEnter(ctx, 0);
+  sayLines(ctx, scoringIntro);
+  sayLines(ctx, rankSchedule);
+  sayLine(ctx, scoreboardLine);
+  sayLines(ctx, scoreboardRest);
+  sayLine(ctx, pressEnter);
+  waitForEnter(ctx, 0);
+  sayKeys(ctx, false);
+  sayLine(ctx, goodLuck);
+  sayLine(ctx, pressEnter);
+  waitForEnter(ctx, 0);
+}
+
 }  // namespace
 
 void drawBoardDiagram(Context& ctx) {
@@ -199,6 +238,7 @@ void drawBoardDiagram(Context& ctx) {
 }
 
 void showInstructions(Context& ctx) {
+  if (readingMode(ctx)) return sayInstructions(ctx);
   showRulesPage(ctx);
   showScoringPage(ctx);
   showKeysPage(ctx);

@@ -11,6 +11,8 @@
 #include "game/end_of_game.h"
 #include "game/fill_phase.h"
 #include "game/game_state.h"
+#include "game/reading_prompt.h"
+#include "game/reading_view.h"
 #include "platform/keyboard.h"
 
 namespace bh {
@@ -38,10 +40,11 @@ void pairPhase(Context& ctx) {
   game.markCount = 0;
   game.previousMarkSlot = 0;
   writeAt(ctx, 1, 9, "`#<`05`#>`0 to delete");
+  tellPairPhase(ctx);
   do {
     checkPairs(ctx);
     drawCursorBar(ctx);
-    std::uint8_t key = hotKey(ctx, pairKeys);
+    std::uint8_t key = boardKey(ctx, pairKeys, BoardPhase::pairing);
     game.savedCursorX = game.cursorX;
     game.savedCursorY = game.cursorY;
     if (game.cantDoPending) {
@@ -78,6 +81,7 @@ void checkPairs(Context& ctx) {
     writeAt(ctx, 1, 9, "`@  No More Pairs");
     writeAt(ctx, 1, 10, "    Any Key    ");
   }
+  tellNoMorePairs(ctx);
 }
 
 void markCardAtCursor(Context& ctx) {
@@ -96,6 +100,7 @@ void markCard(Context& ctx) {
   if (value > removableSum) {
     game.cantDoPending = true;
     writeAt(ctx, 1, 10, "  `@Can't Do That!");
+    tellMark(ctx, MarkOutcome::faceCard, slot, 0);
     forgetMarks(game);
     return;
   }
@@ -108,6 +113,7 @@ void markCard(Context& ctx) {
   // an empty slot marked first never drags a card of an older attempt along.
   if (game.markCount == 1) game.firstMarkSlot = 0;
   if (game.markSlot == game.previousMarkSlot) {
+    tellMark(ctx, MarkOutcome::takenBack, game.markSlot, 0);
     game.markSum = 0;
     game.markCount = 0;
     clearMessageRow(ctx, 10);
@@ -118,10 +124,12 @@ void markCard(Context& ctx) {
   game.previousMarkSlot = game.markSlot;
 
   if (game.markSum == removableSum && game.markCount == 1) {
+    tellMark(ctx, MarkOutcome::tenRemoved, game.markSlot, 0);
     game.markSum = game.markCount = 0;
     drawSlotBox(ctx, game.markBoxX, game.markBoxY);
     emptySlot(game, game.markSlot);
   } else if (game.markSum == removableSum && game.markCount == 2) {
+    tellMark(ctx, MarkOutcome::pairRemoved, game.markSlot, game.firstMarkSlot);
     clearMessageRow(ctx, 10);
     drawSlotBox(ctx, game.markBoxX, game.markBoxY);
     if (game.firstMarkSlot != 0) {
@@ -137,10 +145,14 @@ void markCard(Context& ctx) {
     game.firstMarkBoxX = game.markBoxX;
     game.firstMarkBoxY = game.markBoxY;
     game.firstMarkSlot = game.markSlot;
+    tellMark(ctx, MarkOutcome::firstCard, game.markSlot, 0);
   } else if (game.markSum != removableSum && game.markCount == 2) {
+    tellMark(ctx, MarkOutcome::noPair, game.markSlot, game.firstMarkSlot);
     game.markCount = game.markSum = 0;
     clearMessageRow(ctx, 10);
     game.previousMarkSlot = 0;
+  } else if (game.markSlot != 0 && value == 0) {
+    tellMark(ctx, MarkOutcome::emptySlot, game.markSlot, 0);
   }
 }
 

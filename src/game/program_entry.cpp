@@ -20,6 +20,7 @@
 #include "game/end_of_game.h"
 #include "game/fill_phase.h"
 #include "game/game_state.h"
+#include "game/reading_view.h"
 #include "game/screen_pages.h"
 #include "game/title_screen.h"
 #include "platform/clock.h"
@@ -95,6 +96,7 @@ void runProgram(Context& ctx) {
   doorClearScreen(ctx);
   ctx.game.quitRequested = false;  // the closing picture is not shown while it is set
   showScreenFile(ctx, "BHOLT");
+  tellGoodbye(ctx);
   endProgram(0);
 }
 
@@ -104,6 +106,7 @@ void playGame(Context& ctx) {
   newDeck(game);
   shuffleDeck(game.shuffle, ctx.clock().microseconds(), shufflePasses, deckSize, game.deck);
   clearBoard(game);
+  tellNewGame(ctx);
   drawDeckBack(ctx);
   game.currentCard = 1;
   game.cursorX = game.savedCursorX = firstSlotCursorX;
@@ -112,6 +115,7 @@ void playGame(Context& ctx) {
   while (gameGoesOn(game)) {
     drawCardFace(ctx, handCursorX, handCursorY);
     drawCardsLeft(ctx);
+    tellCardInHand(ctx);
     checkFaceCardBlocked(ctx);
     if (!game.gameBlocked) fillPhase(ctx);
     game.cardPlaced = false;

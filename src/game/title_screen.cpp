@@ -7,6 +7,7 @@
 #include "door/run/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
+#include "door/io/reading_output.h"
 #include "door/io/text_format.h"
 #include "game/game_state.h"
 #include "game/page_prompt.h"
@@ -87,6 +88,7 @@ std::vector<std::string> loadScreenFile(Context& ctx, std::string_view baseName)
 void showScreenFile(Context& ctx, std::string_view baseName) {
   if (ctx.game.quitRequested) return;
   std::vector<std::string> lines = loadScreenFile(ctx, baseName);
+  if (readingMode(ctx)) return;  // a picture: nothing in it to read
   ctx.term.ansiPassthrough = true;
   for (const std::string& line : lines) {
     doorWrite(ctx, line);
@@ -97,6 +99,9 @@ void showScreenFile(Context& ctx, std::string_view baseName) {
 }
 
 void titleScreen(Context& ctx) {
+  if (readingMode(ctx)) {
+    sayLine(ctx, ctx.door.bbsName.str() + " presents Brambleholt, " + plainText(versionLine) + ".");
+  }
   doorGoto(ctx, 1, 2);
   codedWriteLine(ctx, centreText("`@" + ctx.door.bbsName.str(), titleWidth));
   codedWriteLine(ctx, centreText("`%PRESENTS", titleWidth));
@@ -104,6 +109,12 @@ void titleScreen(Context& ctx) {
   doorGoto(ctx, 1, 19);
   codedWriteLine(ctx, centreText(versionLine, screenWidth));
   writeCredits(ctx);
+  if (readingMode(ctx)) {
+    sayLine(ctx, creditLine1);
+    sayLine(ctx, creditLine2);
+    sayLine(ctx, "Screen reader mode: every change is said in a line, and cards go to slots by number.");
+    sayLine(ctx, pressEnter);
+  }
   ctx.keys.helpPage = 1;
   hotKey(ctx, keySet("\r"));
   doorClearScreen(ctx);

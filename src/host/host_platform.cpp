@@ -153,6 +153,7 @@ HostPlatform::HostPlatform(Context& ctx)
   p.serial = &serial_->dispatcher;
   installHangUpSignals();
   p.stopRequested = hangUpSignalled;
+  p.consoleWatched = [this] { return monitor_.monitorCount() > 0; };
   // A signal that asks the door to stop ends the wait it came before or in.
   if (const int fd = hangUpWakeDescriptor(); fd >= 0) {
     poll_.addWakeSource(fd, POLLIN, [fd](short) {

@@ -32,8 +32,8 @@ bool readWhole(OpenFile& file, std::string& out) {
 }
 
 void readFile(Context& ctx, DataFileState& s) {
-  if (ctx.files().isSymbolicLink(s.name)) {
-    s.presence = DataFileState::Presence::link;
+  if (s.kind = ctx.files().notAFile(s.name); !s.kind.empty()) {
+    s.presence = DataFileState::Presence::notAFile;
   } else if (!ctx.files().exists(s.name)) {
     s.presence = DataFileState::Presence::missing;
   } else {
@@ -77,8 +77,8 @@ DataFileState readQuietly(Context& ctx, std::string_view name, std::size_t recor
       continue;
     }
     if (!attempt.lock) {
-      s.lockProblem = "the lock file " + lockName +
-                      (ctx.files().isSymbolicLink(lockName) ? " is a symbolic link" : " cannot be made or opened");
+      const std::string kind = ctx.files().notAFile(lockName);
+      s.lockProblem = "the lock file " + lockName + (!kind.empty() ? " is " + kind : " cannot be made or opened");
       readFile(ctx, s);
       return s;
     }
@@ -104,8 +104,8 @@ std::vector<Finding> findingsOf(const DataFileState& s) {
     case DataFileState::Presence::missing:
       out.push_back({s.name + " does not exist (a door makes it at its first start)", false});
       return out;
-    case DataFileState::Presence::link:
-      out.push_back({s.name + " is a symbolic link, which the door refuses to open", false});
+    case DataFileState::Presence::notAFile:
+      out.push_back({s.name + " is " + s.kind + ", which the door refuses to open", false});
       return out;
     case DataFileState::Presence::unreadable:
       out.push_back({s.name + " cannot be read", false});

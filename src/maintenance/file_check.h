@@ -19,7 +19,9 @@ struct ToolRun;
 struct DataFileState {
   std::string name;  // "BHScores.dat"
   std::size_t recordSize = 0;
-  enum class Presence : std::uint8_t { present, missing, link, unreadable } presence = Presence::missing;
+  // notAFile: a symbolic link, a FIFO, a device, a socket or a folder (kind says which).
+  enum class Presence : std::uint8_t { present, missing, notAFile, unreadable } presence = Presence::missing;
+  std::string kind;
   bool staleLock = false;    // its lock file was there and nobody held it
   std::string lockProblem;   // the lock file cannot be used, or is held on and on
   std::string bytes;         // the whole file

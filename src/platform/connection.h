@@ -35,6 +35,10 @@ class Connection {
   // The idle wait watched the descriptor and it had nothing: the line is
   // empty as of now, so a timed wake costs no read that finds nothing.
   virtual void inputQuiet() {}
+  // A hang-up wakes the idle wait (the descriptor reports it), so a door
+  // may sleep long; false where only asking shows it (a serial line's DCD),
+  // or where it is not known.
+  virtual bool hangUpWakes() const { return false; }
   // Line speed for a real serial line; ignored elsewhere.
   virtual void setSpeed(std::int32_t /*bitsPerSecond*/) {}
   // Who the link's handshake names, and how far it has come; takes in what

@@ -24,7 +24,7 @@ void unclaimedSlaveIrq(void* owner, Registers&) {
 
 }  // namespace
 
-EmulatedPc::EmulatedPc() : memory_(kMemorySize, 0) {
+EmulatedPc::EmulatedPc() : memory_(kMemorySize) {
   for (int level = 0; level < 8; ++level) {
     vectors_[InterruptControllers::kMasterVectorBase + level] = {&unclaimedMasterIrq, this};
     vectors_[InterruptControllers::kSlaveVectorBase + level] = {&unclaimedSlaveIrq, this};
@@ -140,11 +140,11 @@ void EmulatedPc::deliverPending() {
 }
 
 std::uint8_t EmulatedPc::peek(std::uint16_t segment, std::uint16_t offset) const {
-  return memory_[linear(segment, offset)];
+  return memory_.data()[linear(segment, offset)];
 }
 
 void EmulatedPc::poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
-  memory_[linear(segment, offset)] = value;
+  memory_.data()[linear(segment, offset)] = value;
 }
 
 std::uint16_t EmulatedPc::peekWord(std::uint16_t segment, std::uint16_t offset) const {

@@ -19,6 +19,7 @@
 
 #include "platform/interrupt_controllers.h"
 #include "platform/interrupts.h"
+#include "platform/zeroed_pages.h"
 
 namespace bh {
 
@@ -122,7 +123,8 @@ class EmulatedPc : public InterruptServices {
   InterruptControllers controllers_;
   std::array<InterruptVector, 256> vectors_{};
   bool interruptsEnabled_ = true;
-  std::vector<std::uint8_t> memory_;
+  // Zero until a driver writes to it; most doors never do.
+  ZeroedPages memory_;
 };
 
 }  // namespace bh

@@ -39,6 +39,11 @@ std::optional<std::string> FileSystem::readLines(std::string_view name, std::siz
   return cutter.kept();
 }
 
+std::string FileSystem::notAFile(std::string_view name) const {
+  if (isSymbolicLink(name)) return "a symbolic link";
+  return isDirectory(name) ? "a folder" : "";
+}
+
 FileFacts FileSystem::facts(std::string_view name) const {
   if (isDirectory(name)) return {FileFacts::Kind::folder, 0};
   return {exists(name) ? FileFacts::Kind::regular : FileFacts::Kind::missing, 0};

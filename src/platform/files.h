@@ -118,6 +118,11 @@ class FileSystem {
     (void)name;
     return false;
   }
+  // What stands under the name when it is something the door never opens
+  // as one of its files: "a symbolic link" (never followed), "a FIFO" (an
+  // open would wait for a partner), "a device", "a socket" or "a folder".
+  // Empty for a regular file, or for nothing there.
+  virtual std::string notAFile(std::string_view name) const;
   // Creates the named file when it is missing and takes its kernel lock,
   // sleeping while another process holds it. The lock is on the file the name
   // stands for when the call returns. Null when the file cannot be made or

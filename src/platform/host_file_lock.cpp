@@ -88,8 +88,11 @@ int createLocked(const std::string& path) {
 // The file that is there is tried first: opening it writes nothing to the
 // folder, where making one takes the folder's own lock three times, and a
 // door server's doors, all starting at once, look at many node files each.
+// Opened without blocking and kept only when it is a regular file: a FIFO
+// or a device planted at a lock file's name is refused (notAFileErrno), not
+// waited on, and a folder is not locked in its place.
 LockAttempt lockNamed(const std::string& path, bool wait) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  int fd = openFileOnly(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno != ENOENT) return {};
     fd = createLocked(path);
@@ -184,12 +187,8 @@ LockAttempt HostFileSystem::lockFileItself(std::string_view name, int waitMs) {
   const std::string path = resolve(name);
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  const int fd = openFileOnly(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return {};
-  }
   if (flockWithin(fd, waitMs)) return LockAttempt{std::make_unique<HostFileLock>(fd, false), false};
   const bool busy = errno == EWOULDBLOCK;
   ::close(fd);

@@ -91,6 +91,28 @@ bool isLink(const std::string& path) {
 
 }  // namespace
 
+const char* kindOtherThanFile(unsigned mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISDIR(mode)) return "a folder";
+  return "";
+}
+
+int onlyIfFile(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+  ::close(fd);
+  errno = notAFileErrno;
+  return -1;
+}
+
+int openFileOnly(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags, 0664);
+  return fd < 0 ? -1 : onlyIfFile(fd);
+}
+
 std::string processFolder() {
   char buffer[4096];
   return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
@@ -168,16 +190,7 @@ namespace {
 // Opens a text file for reading only when it is a regular file: opened
 // without blocking (a FIFO with no writer would stall the door) and checked
 // before a byte is read (a device such as /dev/zero never ends). -1 otherwise.
-int openRegularFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+int openRegularFile(const std::string& path) { return openFileOnly(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }
 
 // Reads in chunks, handing each to take until it wants no more, the file
 // ends or limit bytes are read. False on a read error.
@@ -227,8 +240,15 @@ std::optional<std::string> HostFileSystem::readLines(std::string_view name, std:
 }
 
 bool HostFileSystem::writeAll(std::string_view name, std::string_view data) {
-  int fd = ::open(resolve(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
-  return fd >= 0 && writeAllTo(fd, data);
+  // Written in place of a regular file only: a FIFO or a device at the name
+  // is neither waited on nor written to.
+  int fd = openFileOnly(resolve(name), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  if (::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return false;
+  }
+  return writeAllTo(fd, data);
 }
 
 // Whole or not at all: an append that does not fit (a full disk) is cut off
@@ -243,12 +263,7 @@ bool HostFileSystem::append(std::string_view name, std::string_view data) {
     created = false;
     fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   }
-  struct stat st {};
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    ::close(fd);
-    errno = EINVAL;
-    return false;
-  }
+  if (fd >= 0) fd = onlyIfFile(fd);
   if (fd < 0) return false;
   HostOpenFile file(fd);
   const std::int64_t before = file.size();
@@ -262,6 +277,12 @@ bool HostFileSystem::append(std::string_view name, std::string_view data) {
 }
 
 bool HostFileSystem::isSymbolicLink(std::string_view name) const { return isLink(resolve(name)); }
+
+std::string HostFileSystem::notAFile(std::string_view name) const {
+  struct stat st {};
+  if (::lstat(resolve(name).c_str(), &st) != 0) return {};
+  return kindOtherThanFile(st.st_mode);
+}
 
 int HostFileSystem::writeError(std::string_view name) const {
   // The effective user's rights, as the opens will meet them; a folder must
@@ -277,8 +298,10 @@ std::string HostFileSystem::userName() const {
   return pw != nullptr ? std::string(pw->pw_name) : "uid " + std::to_string(uid);
 }
 
+// O_NONBLOCK and the check of what was opened: a FIFO or a device put at the
+// name between the look and the open is refused, not waited on.
 std::unique_ptr<OpenFile> HostFileSystem::open(std::string_view name, OpenMode mode) {
-  int flags = O_CLOEXEC | O_NOFOLLOW;
+  int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   switch (mode) {
     case OpenMode::readOnly: flags |= O_RDONLY; break;
     case OpenMode::readWrite: flags |= O_RDWR; break;
@@ -287,7 +310,7 @@ std::unique_ptr<OpenFile> HostFileSystem::open(std::string_view name, OpenMode m
   std::string path = resolve(name);
   struct stat st {};
   if (mode != OpenMode::create && (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) return nullptr;
-  int fd = ::open(path.c_str(), flags, 0664);
+  int fd = openFileOnly(path, flags);
   if (fd < 0) return nullptr;
   return std::make_unique<HostOpenFile>(fd);
 }

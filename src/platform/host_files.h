@@ -2,6 +2,7 @@
 // that stands for the program's current directory.
 #pragma once
 
+#include <cerrno>
 #include <map>
 #include <string>
 
@@ -26,6 +27,9 @@ class HostFileSystem : public FileSystem {
   bool append(std::string_view name, std::string_view data) override;
   std::unique_ptr<OpenFile> open(std::string_view name, OpenMode mode) override;
   bool isSymbolicLink(std::string_view name) const override;
+#ifndef _WIN32
+  std::string notAFile(std::string_view name) const override;
+#endif
   int writeError(std::string_view name) const override;
   std::string userName() const override;
   std::unique_ptr<FileLock> lockExclusive(std::string_view name) override;
@@ -47,6 +51,19 @@ class HostFileSystem : public FileSystem {
 // say): the root a run's files are named from, so that the paths in messages
 // and in the session log say where a file was looked for.
 std::string processFolder();
+
+#ifndef _WIN32
+// Opening only regular files: what the door opens in its folder is never a
+// FIFO, a device, a socket or a folder, and opens with O_NONBLOCK never wait
+// for one. The errno of such a refusal.
+inline constexpr int notAFileErrno = EINVAL;
+// What a mode (st_mode) stands for when it is no regular file, as notAFile says it; "" for one.
+const char* kindOtherThanFile(unsigned mode);
+// The descriptor when it is a regular file; otherwise it is closed, -1.
+int onlyIfFile(int fd);
+// open(path, flags, 0664), kept only when what it opened is a regular file.
+int openFileOnly(const std::string& path, int flags);
+#endif
 
 // The DOS name with "/" separators and a leading drive letter dropped.
 std::string normaliseDosName(std::string_view name);

@@ -1,4 +1,5 @@
 #include "platform/host_log_file.h"
+#include "platform/host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,8 +31,9 @@ bool appendInOneWrite(const std::string& path, std::string_view text) {
   // door; for a regular file it changes nothing. O_NOFOLLOW: a link planted
   // at the log's name would put its lines, which hold text a caller chose,
   // into any file the door may write (or make one where a link dangles).
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0664);
+  // Only a regular file takes the lines: a device or a FIFO with a reader
+  // planted at the name is given none.
+  const int fd = openFileOnly(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return false;
   ssize_t put = 0;
   do {

@@ -5,6 +5,7 @@
 #include "door/run/clean_name.h"
 #include "door/exit/data_files.h"
 #include "door/io/colour_output.h"
+#include "door/io/reading_output.h"
 #include "door/io/text_format.h"
 #include "door/run/program_exit.h"
 #include "records/hall_of_kings.h"
@@ -23,6 +24,8 @@ void drawHallRow(Context& ctx, int i) {
   codedWrite(ctx, "`@" + upperCase(cleanName(e.name.str())));
   doorGoto(ctx, 53 - static_cast<int>(e.average.size()), row);
   codedWriteLine(ctx, "`%" + cleanName(e.average.str()));
+  sayWhenReading(ctx, std::to_string(i) + ". " + upperCase(cleanName(e.name.str())) + ", average " +
+                          cleanName(e.average.str()) + " points a game.");
 }
 
 void showHall(Context& ctx) {
@@ -44,10 +47,13 @@ void showHall(Context& ctx) {
   setBack(ctx, 0);
   doorGoto(ctx, 22, 3);
   codedWrite(ctx, "`9" + repeated(boxDouble, 35));
-  for (int i = 1; i <= hallSize && !ctx.records.hallTable[static_cast<std::size_t>(i)].name.empty(); ++i) {
+  sayWhenReading(ctx, "Hall of Kings, the last players who reached King:");
+  int i = 1;
+  for (; i <= hallSize && !ctx.records.hallTable[static_cast<std::size_t>(i)].name.empty(); ++i) {
     drawHallRow(ctx, i);
   }
-
+  if (i == 1) sayWhenReading(ctx, "Nobody has reached King yet.");
+  sayWhenReading(ctx, "Press <ENTER> To Continue");
   waitOverBoard(ctx);
   placeBoardCursor(ctx, 24, 5);
 }

@@ -22,4 +22,10 @@ int rankOf(std::int32_t total) {
   return rank;
 }
 
+std::string_view rankTitle(int rank) {
+  std::string_view name = rankNames[static_cast<std::size_t>(rank < 1 || rank > 10 ? 10 : rank)];
+  name.remove_prefix(name.find_first_not_of(' '));
+  return name.substr(0, name.find_last_not_of(' ') + 1);
+}
+
 }  // namespace bh

@@ -122,9 +122,9 @@ void prepareScoreFiles(Context& ctx) {
   // Whether the file is missing is decided under its lock: nodes starting
   // together must not each create it anew.
   if (!lockDataFile(ctx, scoreFileName, false)) stopWithDataFileError(ctx, scoresOpenFailed);
-  if (ctx.files().isSymbolicLink(scoreFileName)) {
+  if (const std::string kind = ctx.files().notAFile(scoreFileName); !kind.empty()) {
     unlockDataFile(ctx, scoreFileName);
-    refuseLink(ctx, scoreFileName, scoresOpenFailed);
+    refuseNotAFile(ctx, scoreFileName, kind, scoresOpenFailed);
   }
   if (fileExists(ctx, scoreFileName)) {
     addPlayerIfMissing(ctx);  // goes on under the lock taken here and releases it
@@ -134,9 +134,9 @@ void prepareScoreFiles(Context& ctx) {
     unlockDataFile(ctx, scoreFileName);
   }
   if (!lockDataFile(ctx, hallFileName, false)) stopWithDataFileError(ctx, hallOpenFailed);
-  if (ctx.files().isSymbolicLink(hallFileName)) {
+  if (const std::string kind = ctx.files().notAFile(hallFileName); !kind.empty()) {
     unlockDataFile(ctx, hallFileName);
-    refuseLink(ctx, hallFileName, hallOpenFailed);
+    refuseNotAFile(ctx, hallFileName, kind, hallOpenFailed);
   }
   if (!fileExists(ctx, hallFileName)) {
     std::array<std::uint8_t, hallRecordSize> emptySlot{};
@@ -181,12 +181,26 @@ void savePlayerRecord(Context& ctx) {
   sharedFileAccess(ctx, scoreFile(scoresMissing), OpenMode::readWrite, [&](OpenFile& file) {
     ScoreRecord stored;
     std::int64_t at = findScoreRecord(file, key, &stored);
-    if (at < 0) return;
     RecordsState& rs = ctx.records;
+    if (at < 0 && !rs.recordLoaded) return;  // nothing of this run's to save
     ScoreRecord saved{key, rs.playerTotal, rs.playerGames};
     if (rs.recordLoaded) {
-      saved.totalPoints = addSaturating<std::int32_t>(stored.totalPoints, std::int64_t{rs.playerTotal} - rs.recordTotal);
-      saved.gamesPlayed = addSaturating<std::int16_t>(stored.gamesPlayed, std::int64_t{rs.playerGames} - rs.recordGames);
+      std::int64_t gainedPoints = std::int64_t{rs.playerTotal} - rs.recordTotal;
+      std::int64_t gainedGames = std::int64_t{rs.playerGames} - rs.recordGames;
+      if (at < 0) {
+        // The record went while he played (a new season, a removal, a
+        // rename): what he scored since goes into a new one, as at a first
+        // visit, which starts from nothing and so holds no less. One who
+        // has played nothing since is not made again.
+        if (gainedGames <= 0 && gainedPoints <= 0) return;
+        stored = newPlayer(ctx);
+        gainedPoints = std::max<std::int64_t>(gainedPoints, 0);
+        gainedGames = std::max<std::int64_t>(gainedGames, 0);
+        // After the last whole record: a damaged tail is written over, not grown.
+        at = recordCount(file, scoreRecordSize);
+      }
+      saved.totalPoints = addSaturating<std::int32_t>(stored.totalPoints, gainedPoints);
+      saved.gamesPlayed = addSaturating<std::int16_t>(stored.gamesPlayed, gainedGames);
     }
     auto record = encodeScoreRecord(saved);
     writeRecord(file, scoreRecordSize, at, record.data());

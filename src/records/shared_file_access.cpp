@@ -34,10 +34,11 @@ void stopWithDataFileError(Context& ctx, std::string_view message) {
 void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
                       const std::function<void(OpenFile&)>& work) {
   if (!lockDataFile(ctx, file.name, false)) stopWithDataFileError(ctx, file.openFailedMessage);
-  // A link could put this run's records into any file the door may write.
-  if (ctx.files().isSymbolicLink(file.name)) {
+  // A link could put this run's records into any file the door may write;
+  // a FIFO or a device would be waited on or acted on.
+  if (const std::string kind = ctx.files().notAFile(file.name); !kind.empty()) {
     unlockDataFile(ctx, file.name);
-    refuseLink(ctx, file.name, file.openFailedMessage);
+    refuseNotAFile(ctx, file.name, kind, file.openFailedMessage);
   }
   // Checked under the lock, so that a node still creating the file is waited for.
   if (!fileExists(ctx, file.name)) {
@@ -74,8 +75,9 @@ void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
   unlockDataFile(ctx, file.name);
 }
 
-void refuseLink(Context& ctx, std::string_view name, std::string_view openFailedMessage) {
-  const std::string line = std::string(name) + " is a symbolic link; the door does not follow it.";
+void refuseNotAFile(Context& ctx, std::string_view name, std::string_view kind, std::string_view openFailedMessage) {
+  const std::string line = std::string(name) + " is " + std::string(kind) +
+                           (kind == "a symbolic link" ? "; the door does not follow it." : "; the door does not open it.");
   ctx.console().write(line);
   ctx.console().newLine();
   logEvent(ctx, line);

@@ -31,9 +31,10 @@ void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
 // The data-file error end: the message on the local console (and in the
 // session log), exit code 1.
 [[noreturn]] void stopWithDataFileError(Context& ctx, std::string_view message);
-// A data file that is a symbolic link is not opened: said so, then the
-// file's "Error Opening" end.
-[[noreturn]] void refuseLink(Context& ctx, std::string_view name, std::string_view openFailedMessage);
+// A data file that is no regular file (kind: what notAFile says it is) is
+// not opened: said so, then the file's "Error Opening" end.
+[[noreturn]] void refuseNotAFile(Context& ctx, std::string_view name, std::string_view kind,
+                                 std::string_view openFailedMessage);
 
 // What a failed read or write of a data file leaves: a line in the session
 // log saying why, and the lock released.

@@ -5,6 +5,7 @@
 #include "context.h"
 #include "door/run/clean_name.h"
 #include "door/io/colour_output.h"
+#include "door/io/reading_output.h"
 #include "door/io/text_format.h"
 #include "records/panel_frame.h"
 #include "records/ranks.h"
@@ -13,9 +14,42 @@
 
 namespace bh {
 
+namespace {
+
+std::string counted(std::int32_t n, const char* one, const char* many) {
+  return intToText(n) + " " + (n == 1 ? one : many);
+}
+
+// "1. ANN EXAMPLE, Jester, 18 points in 1 game, average 18."
+void sayTopBoard(Context& ctx, const ScoreTable& table) {
+  sayLine(ctx, "Brambleholt Top 15, by total points:");
+  const std::size_t shown = std::min<std::size_t>(table.top.size(), topBoardRows);
+  bool anyone = false;
+  for (std::size_t i = 0; i < shown; ++i) {
+    const ScoreEntry& e = table.top[i];
+    if (e.name.empty()) continue;
+    anyone = true;
+    sayLine(ctx, std::to_string(i + 1) + ". " + upperCase(cleanName(e.name)) + ", " +
+                     std::string(rankTitle(rankOf(e.total))) + ", " +
+                     counted(e.total, "point", "points") + " in " + counted(e.games, "game", "games") +
+                     ", average " + intToText(e.average) + ".");
+  }
+  if (!anyone) sayLine(ctx, "No players yet.");
+}
+
+}  // namespace
+
 void loadScoreTable(Context& ctx) { showTopBoard(ctx, readScoreTable(ctx)); }
 
 void showTopBoard(Context& ctx, const ScoreTable& table) {
+  if (readingMode(ctx)) {
+    sayTopBoard(ctx, table);
+    if (visitEnding(ctx)) return;
+    sayLine(ctx, "Press <ENTER> To Continue");
+    waitOverBoard(ctx);
+    loadPlayerRecord(ctx);
+    return;  // the cursor stays on its slot, where the designed board puts it back
+  }
   int savedColumn = ctx.keys.promptColumn;
   int savedRow = ctx.keys.promptRow;
 

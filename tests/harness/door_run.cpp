@@ -118,6 +118,7 @@ DoorRun::DoorRun(DoorRunOptions options)
     : caller_(callerRows, 80,
               options.callerUtf8 ? TerminalScreen::Charset::utf8 : TerminalScreen::Charset::cp437) {
   callerAnswers_ = options.callerAnswers;
+  if (options.callerBlackOnWhite) caller_.setDefaultColours(0, 7);
   dir_ = makeFolder(options.parent);
   if (dir_.empty()) return;
   if (options.shippedData && fs::is_directory(BH_DATA_DIR)) {
@@ -445,6 +446,13 @@ bool DoorRun::lineFull() const {
 void DoorRun::hangUp() {
   if (callerFd_ >= 0) close(callerFd_);
   callerFd_ = -1;
+}
+
+bool DoorRun::callerLineOpen() const {
+  if (callerFd_ < 0) return false;
+  char c;
+  const long n = recv(callerFd_, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
 }
 
 void DoorRun::signal(int sig) {

@@ -35,6 +35,7 @@ struct DoorRunOptions {
   std::map<std::string, std::string> files;     // written into the door's folder
   bool shippedData = true;                      // copy data/ into the folder first
   bool callerUtf8 = false;                      // the caller's terminal shows UTF-8, not CP437
+  bool callerBlackOnWhite = false;              // the caller's terminal's own colours are xterm's, not the PC's
   bool smallLinkBuffers = false;                // socketPair: a few kilobytes fill the line
   bool callerAnswers = false;                   // the caller's terminal answers cursor-position requests
   bool headless = false;                        // no controlling terminal, so no local console
@@ -68,6 +69,7 @@ class DoorRun {
   DoorRun& operator=(const DoorRun&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // The caller types (a 255 is sent doubled on a telnet link).
   void type(std::string_view keys);
   // Bytes as they stand, telnet commands included.
@@ -83,6 +85,8 @@ class DoorRun {
   bool lineFull() const;
   // Drops the caller's end of the link.
   void hangUp();
+  // The door has not closed the caller's socket (bytes may still wait in it).
+  bool callerLineOpen() const;
   // The door's exit code once it has ended within timeoutMs (a signal gives
   // 128 + its number).
   std::optional<int> waitExit(int timeoutMs = 20000);

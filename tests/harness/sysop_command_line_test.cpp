@@ -97,21 +97,12 @@ TEST_F(SysopCommandLine, HelpPrintsTheUsageOnStandardOutput) {
   }
 }
 
-TEST_F(SysopCommandLine, AnUnknownOptionIsOneLineOnStandardErrorAndInTheLog) {
-  const Finished f = runDoor(folder_, {"4", "--frobnicate"});
-  EXPECT_EQ(f.code, 2);
-  EXPECT_EQ(f.out, "");
-  EXPECT_EQ(f.err, "brambleholt: Unknown option --frobnicate (brambleholt --help lists the options)\n");
-  const std::string log = fileBytes(folder_ / "BHOLT.LOG");
-  EXPECT_NE(log.find(" node 4 start-up failure: Unknown option --frobnicate, exit code 2\n"), std::string::npos)
-      << log;
-}
-
 TEST_F(SysopCommandLine, WithoutALocalScreenStartUpFailuresGoToStandardError) {
   struct Case {
     std::vector<std::string> args;
     std::string said;  // on standard error and in the log
     int code;
+    std::string nodeFile = {};  // BH.1 for the run
   } cases[] = {
       {{"1"},
        "start-up failure: Configuration file, BH.1, is missing! (looked for " + (folder_ / "BH.1").string() +
@@ -125,9 +116,16 @@ TEST_F(SysopCommandLine, WithoutALocalScreenStartUpFailuresGoToStandardError) {
        "start-up failure: Unknown kind of drop file passwd (the name must be DOOR.SYS, DOOR32.SYS, DORINFOn.DEF, "
        "PCBOARD.SYS, CHAIN.TXT, CALLINFO.BBS, SFDOORS.DAT, JUMPER.DAT, TRIBBS.SYS or INFO.BBS)",
        0},
+      {{"1"},
+       "start-up failure: Invalid parameter (line \"BBSTYPE MAXIMUS\" in " + (folder_ / "BH.1").string() +
+           "; BBSTYPE takes LOCAL, WILDCAT, QUICK, PCB12, WWIV, PCB15, QBBS, RBBS, PHOENIX, RBBS1, QBBS1, PCB14, "
+           "DOORSYS, SPITFIRE, 2AM, TRIBBS, DOOR32 or SERVER)",
+       0, "BBSTYPE MAXIMUS\r\n"},
   };
   for (const Case& c : cases) {
     fs::remove(folder_ / "BHOLT.LOG");
+    fs::remove(folder_ / "BH.1");
+    if (!c.nodeFile.empty()) std::ofstream(folder_ / "BH.1", std::ios::binary) << c.nodeFile;
     const Finished f = runDoor(folder_, c.args);
     SCOPED_TRACE(c.said);
     EXPECT_EQ(f.code, c.code);
@@ -138,15 +136,24 @@ TEST_F(SysopCommandLine, WithoutALocalScreenStartUpFailuresGoToStandardError) {
   }
 }
 
-// Tried by hand in a terminal with nothing to go on: the usage hint, and no
-// file left in the folder. Under a BBS the log keeps the reason as well.
-TEST_F(SysopCommandLine, NothingToGoOnGivesTheUsageHint) {
+// Every command line the door cannot use: one line on standard error with
+// the usage hint, exit code 2, and no file made, whether tried by hand in a
+// terminal or started by a BBS. Under a BBS a session log that is there
+// already keeps the reason.
+TEST_F(SysopCommandLine, ABadCommandLineExitsTwoAndMakesNoFile) {
   struct Case {
     std::vector<std::string> args;
     std::string said;
   } cases[] = {
       {{}, "No node given (the node number comes first, or /L for a local game)"},
       {{"-V"}, "Unknown option -V"},
+      {{"4", "--frobnicate"}, "Unknown option --frobnicate"},
+      {{"abc"}, "Invalid node number abc: the node must be 0 to 255."},
+      {{"256", "--link=stdio"}, "Invalid node number 256: the node must be 0 to 255."},
+      {{"/B38400", "1"}, "Invalid node number /B3: the node must be 0 to 255."},
+      {{"1", "--charset=latin1"}, "Unknown character set in --charset=latin1 (use cp437, utf8 or auto)"},
+      {{"1", "--dropfile="},
+       "--dropfile= names no drop file (give its path, as in --dropfile=/bbs/node1/door32.sys)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
@@ -154,21 +161,23 @@ TEST_F(SysopCommandLine, NothingToGoOnGivesTheUsageHint) {
     DoorRun run({.args = c.args, .addLinkOption = false, .files = {}, .shippedData = false, .keepStderr = true});
     EXPECT_EQ(run.waitExit(), 2);
     EXPECT_EQ(run.stderrText(), line);
-    EXPECT_FALSE(run.readFile("BHOLT.LOG").has_value());
-    EXPECT_FALSE(run.readFile("BHOLT.ERR").has_value());
+    EXPECT_TRUE(fs::is_empty(run.folder())) << "a file was made in " << run.folder();
 
     fs::remove(folder_ / "BHOLT.LOG");
-    const Finished f = runDoor(folder_, c.args);
+    Finished f = runDoor(folder_, c.args);
     EXPECT_EQ(f.code, 2);
     EXPECT_EQ(f.err, line);
-    EXPECT_NE(fileBytes(folder_ / "BHOLT.LOG").find("start-up failure: " + c.said + ", exit code 2\n"),
-              std::string::npos);
+    EXPECT_TRUE(fs::is_empty(folder_)) << "a file was made under a BBS";
+
+    std::ofstream(folder_ / "BHOLT.LOG") << "earlier line\n";
+    f = runDoor(folder_, c.args);
+    EXPECT_EQ(f.code, 2);
+    const std::string log = fileBytes(folder_ / "BHOLT.LOG");
+    EXPECT_TRUE(log.starts_with("earlier line\n")) << log;
+    EXPECT_NE(log.find(" start-up failure: " + c.said + ", exit code 2\n"), std::string::npos) << log;
+    fs::remove(folder_ / "BHOLT.LOG");
+    EXPECT_TRUE(fs::is_empty(folder_));
   }
-  // A node that is no number is refused as one out of range is.
-  const Finished f = runDoor(folder_, {"abc"});
-  EXPECT_EQ(f.code, 0);
-  EXPECT_EQ(f.err, "brambleholt: start-up failure: Invalid node number abc: the node must be 0 to 255.\n");
-  EXPECT_FALSE(fs::exists(folder_ / "BH.abc"));
 }
 
 // Standard error on the caller's own connection (a BBS running the door on

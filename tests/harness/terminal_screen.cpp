@@ -8,9 +8,9 @@ namespace bh::harness {
 
 namespace {
 
-int colourIndex(const VTermColor& c, bool isFore, bool bold) {
-  if (isFore && VTERM_COLOR_IS_DEFAULT_FG(&c)) return bold ? 15 : 7;
-  if (!isFore && VTERM_COLOR_IS_DEFAULT_BG(&c)) return 0;
+int colourIndex(const VTermColor& c, bool isFore, bool bold, int defaultColour) {
+  if (isFore && VTERM_COLOR_IS_DEFAULT_FG(&c)) return bold && defaultColour < 8 ? defaultColour + 8 : defaultColour;
+  if (!isFore && VTERM_COLOR_IS_DEFAULT_BG(&c)) return defaultColour;
   if (!VTERM_COLOR_IS_INDEXED(&c)) return -1;
   int index = c.indexed.idx;
   if (isFore && bold && index < 8) index += 8;
@@ -59,8 +59,8 @@ ScreenCell TerminalScreen::cell(int column, int row) const {
   const bool bold = c.attrs.bold != 0;
   VTermColor fg = c.fg, bg = c.bg;
   if (c.attrs.reverse) std::swap(fg, bg);
-  out.fore = colourIndex(fg, true, bold);
-  out.back = colourIndex(bg, false, false);
+  out.fore = colourIndex(fg, true, bold, c.attrs.reverse ? defaultBack_ : defaultFore_);
+  out.back = colourIndex(bg, false, false, c.attrs.reverse ? defaultFore_ : defaultBack_);
   out.blink = c.attrs.blink != 0;
   return out;
 }

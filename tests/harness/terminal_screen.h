@@ -32,6 +32,12 @@ class TerminalScreen {
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   void feed(std::string_view bytes);
+  // The colours the terminal shows where none was asked for, or after a
+  // reset (xterm's own are black on white); light grey on black unless set.
+  void setDefaultColours(int fore, int back) {
+    defaultFore_ = fore;
+    defaultBack_ = back;
+  }
   // What the terminal would send back for the requests fed to it (its
   // cursor position for ESC [ 6 n), taken out.
   std::string takeAnswers();
@@ -51,6 +57,8 @@ class TerminalScreen {
   int rows_;
   int columns_;
   Charset charset_;
+  int defaultFore_ = 7;
+  int defaultBack_ = 0;
   Utf8Codec cp437_;  // what a CP437 terminal shows, as UTF-8
   std::string answers_;
 };

@@ -46,20 +46,64 @@ void expectPromptInStep(DoorRun& run, const char* marker, int timeoutMs = 10000)
   EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 15000)) << "at \"" << marker << "\"\n" << screens(run);
 }
 
+// A CP437 caller on a BBS terminal, and a UTF-8 caller whose terminal's own
+// colours are black on white (xterm's), for whom every reset says the door's
+// grey on black.
 TEST(WholeProgram, CallerAndLocalConsoleShowTheSameScreenAtEveryPrompt) {
-  DoorRun run({.args = {"1"}, .link = CallerLink::telnetFd, .addLinkOption = false, .files = door32Node("2", "3")});
-  ASSERT_TRUE(run.started());
-  expectPromptInStep(run, titlePrompt);
-  run.type("\r");
-  expectPromptInStep(run, boardLegend);
-  run.type("6");  // the cursor bar one slot to the right
-  EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 15000)) << screens(run);
-  run.type("q");
-  expectPromptInStep(run, quitQuestion);
-  run.type("y");
-  expectPromptInStep(run, "Press Any Key");
-  run.type(" ");
-  EXPECT_EQ(run.waitExit(), 0);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool utf8;
+  } cases[] = {{"CP437", {"1"}, false}, {"UTF-8 on black on white", {"1", "--charset=utf8"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DoorRun run({.args = c.args, .link = CallerLink::telnetFd, .addLinkOption = false,
+                 .files = door32Node("2", "3"), .callerUtf8 = c.utf8, .callerBlackOnWhite = c.utf8});
+    ASSERT_TRUE(run.started());
+    expectPromptInStep(run, titlePrompt);
+    run.type("\r");
+    expectPromptInStep(run, boardLegend);
+    run.type("6");  // the cursor bar one slot to the right
+    EXPECT_TRUE(run.waitFor([&] { return inStep(run); }, 15000)) << screens(run);
+    run.type("q");
+    expectPromptInStep(run, quitQuestion);
+    run.type("y");
+    expectPromptInStep(run, "Press Any Key");
+    run.type(" ");
+    EXPECT_EQ(run.waitExit(), 0);
+  }
+}
+
+// The goodbye on a line the door's end closes (a bridge's TCP port): after
+// the closing picture's last bytes the caller's terminal gets its own
+// colours back, not the door's, and the line stays open for the picture to
+// be seen until the caller leaves.
+TEST(WholeProgram, TheGoodbyeLeavesTheCallersColoursAndStandsUntilHeLeaves) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool utf8;
+    const char* lastBytes;
+  } cases[] = {{"CP437", {"1"}, false, "\x1b[0;30m \x1b[0m"},
+               {"UTF-8", {"1", "--charset=utf8"}, true, "\x1b[0;30;40m \x1b[0m"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DoorRun run({.args = c.args, .link = CallerLink::tcp, .files = door32Node("2", "0"), .callerUtf8 = c.utf8,
+                 .callerAnswers = true});
+    ASSERT_TRUE(run.waitForCaller(titlePrompt)) << screens(run);
+    run.type("\r");
+    ASSERT_TRUE(run.waitForCaller(boardLegend)) << screens(run);
+    run.type("q");
+    ASSERT_TRUE(run.waitForCaller(quitQuestion)) << screens(run);
+    run.type("y");
+    ASSERT_TRUE(run.waitForCaller("Press Any Key")) << screens(run);
+    run.type(" ");
+    ASSERT_TRUE(run.waitFor([&] { return run.callerBytes().ends_with(c.lastBytes); }))
+        << run.callerBytes().substr(run.callerBytes().size() - std::min<std::size_t>(run.callerBytes().size(), 40));
+    EXPECT_TRUE(run.callerLineOpen()) << "the line closed with the last bytes";
+    run.hangUp();
+    EXPECT_EQ(run.waitExit(), 0);
+  }
 }
 
 // A BBS that runs its doors on a pseudo-terminal connected to the caller

@@ -78,5 +78,37 @@ TEST(NewSeason, OnATerminalItAsksFirst) {
   EXPECT_FALSE(d.files.exists("BHScores-20261225.dat"));
 }
 
+// A door playing while the sysop's command changes the files under it: the
+// games he plays afterwards count in the file as the command left it.
+TEST(NewSeason, ADoorPlayingAcrossTheCommandCountsItsLaterGamesInTheNewFile) {
+  struct Case {
+    std::vector<std::string> command;
+    std::string scoresAfter;  // once the door has saved a game of 45 points
+  };
+  const std::string mary = scoreBytes("MARY JONES", 8100, 20);
+  const Case cases[] = {
+      {{"--new-season"}, scoreBytes("JOHN SMITH", 45, 1)},
+      {{"--remove=john smith"}, mary + scoreBytes("JOHN SMITH", 45, 1)},
+      {{"--rename=JOHN SMITH,JOHN SMYTHE"}, scoreBytes("JOHN SMYTHE", 1200, 14) + mary + scoreBytes("JOHN SMITH", 45, 1)},
+      {{"--reset=JOHN SMITH"}, scoreBytes("JOHN SMITH", 45, 1) + mary},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command.front());
+    ToolDoor sysop;
+    testing::RecordsDoor door;
+    door.ctx.platform.files = &sysop.files;  // one folder
+    sysop.files.put("BHScores.dat", scores);
+    sysop.files.put("HofK.dat", hall);
+    ASSERT_EQ(door.run(loadPlayerRecord), 0);
+    ASSERT_EQ(sysop.command(c.command), 0) << sysop.terminal.err;
+    ASSERT_EQ(door.run([](Context& ctx) {
+      ctx.records.playerTotal += 45;
+      ctx.records.playerGames += 1;
+      savePlayerRecord(ctx);
+    }), 0);
+    EXPECT_EQ(sysop.scores(), c.scoresAfter);
+  }
+}
+
 }  // namespace
 }  // namespace bh

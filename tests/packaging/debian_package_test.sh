@@ -67,7 +67,7 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$listing") >"$work/listing
   fail "the package's files differ from the expected (< expected, > packaged):
 $(cat "$work/listing.diff")"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section), not games"
-[[ $(dpkg-deb -f "$deb" Depends) == *libtelnet2* ]] || fail "Depends lacks libtelnet2: $(dpkg-deb -f "$deb" Depends)"
+[[ $(dpkg-deb -f "$deb" Depends) == *libncursesw6* ]] || fail "Depends lacks libncursesw6: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -x "$deb" "$work/root"
 for kind in rlogin telnet; do
   start=$(sed -n 's/^ExecStart=//p' "$work/root$units/brambleholt-$kind@.service")

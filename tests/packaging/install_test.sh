@@ -58,14 +58,15 @@ out=$("$program" --version 2>&1)
 [ "$out" = "Brambleholt v$version" ] || fail "--version printed '$out', not 'Brambleholt v$version'"
 
 # Refusals, each in an empty folder with no terminal, as under a BBS with no
-# local screen: folder contents | command line | exit code | on standard error.
+# local screen: folder contents | command line | exit code | on standard
+# error | in the session log ("none": a bad command line makes no file).
 cases=(
-  "|/L|104|Configuration file, BH.0, is missing!"
-  "doorio.ctl|3 --dropfile=node3/DOOR.SYS|0|Cannot find the drop file"
-  "|3 --link=carrier-pigeon|2|Unusable link in --link=carrier-pigeon"
+  "|/L|104|Configuration file, BH.0, is missing!|logged"
+  "doorio.ctl|3 --dropfile=node3/DOOR.SYS|0|Cannot find the drop file|logged"
+  "|3 --link=carrier-pigeon|2|Unusable link in --link=carrier-pigeon|none"
 )
 for row in "${cases[@]}"; do
-  IFS='|' read -r files args code said <<<"$row"
+  IFS='|' read -r files args code said logged <<<"$row"
   folder=$(mktemp -d -p "$stage")
   for f in $files; do cp "$root/share/brambleholt/$f" "$folder/"; done
   # shellcheck disable=SC2086  # the command line is split into its words on purpose
@@ -73,7 +74,12 @@ for row in "${cases[@]}"; do
   got=$?
   [ "$got" = "$code" ] || fail "'$args': exit code $got, expected $code ($(cat "$folder/err"))"
   grep -qF -- "$said" "$folder/err" || fail "'$args': standard error lacks '$said': $(cat "$folder/err")"
-  grep -qF -- "$said" "$folder/BHOLT.LOG" 2>/dev/null || fail "'$args': BHOLT.LOG lacks '$said'"
+  if [ "$logged" = none ]; then
+    made=$(find "$folder" -mindepth 1 ! -name out ! -name err)
+    [ -z "$made" ] || fail "'$args' made files: $made"
+  else
+    grep -qF -- "$said" "$folder/BHOLT.LOG" 2>/dev/null || fail "'$args': BHOLT.LOG lacks '$said'"
+  fi
 done
 
 finish "installed files and program as expected"

@@ -166,6 +166,43 @@ TEST(PlayerRecord, NoRecordLeavesFiguresAndFileAlone) {
   EXPECT_EQ(d.row(1), "");
 }
 
+// His record went while he played (a new season emptied the file, a sysop
+// removed or renamed him): the next save makes it again with what he scored
+// since, as a first visit would have it, and the rest of the file stays.
+TEST(PlayerRecord, ARecordGoneWhileHePlaysIsMadeAgainWithWhatHeScoredSince) {
+  struct Case {
+    const char* what;
+    std::string fileThen;  // the score file once his record has gone
+    int points, games;     // what he scores after that
+    bool crowned;          // he reached King meanwhile: his figures start again at 0
+    std::string saved;     // the file after his save
+  };
+  const std::string jane = scoreBytes("JANE DOE", 50, 2);
+  const Case cases[] = {
+      {"a new season emptied the file", "", 45, 1, false, scoreBytes("JOHN SMITH", 45, 1)},
+      {"removed, others kept", jane, 500, 2, false, jane + scoreBytes("JOHN SMITH", 500, 2)},
+      {"a lost game that scores nothing", jane, 0, 1, false, jane + scoreBytes("JOHN SMITH", 0, 1)},
+      {"nothing played since", jane, 0, 0, false, jane},
+      {"crowned since: nothing below a first visit's zero", jane, 600, 1, true, jane},
+      {"a damaged tail is written over", jane + "garbage", 45, 1, false, jane + scoreBytes("JOHN SMITH", 45, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordsDoor d;
+    d.files.put("BHScores.dat", jane + scoreBytes("JOHN SMITH", 9500, 40));
+    d.run(loadPlayerRecord);
+    d.files.put("BHScores.dat", c.fileThen);
+    d.ctx.records.playerTotal += c.points;
+    d.ctx.records.playerGames = static_cast<std::int16_t>(d.ctx.records.playerGames + c.games);
+    if (c.crowned) d.ctx.records.playerTotal = d.ctx.records.playerGames = 0;
+    EXPECT_EQ(d.run(savePlayerRecord), 0);
+    EXPECT_EQ(d.scores(), c.saved);
+    // A second save adds nothing twice.
+    EXPECT_EQ(d.run(savePlayerRecord), 0);
+    EXPECT_EQ(d.scores(), c.saved);
+  }
+}
+
 TEST(PlayerRecord, LongNamesMatchOnTheirFirstThirtyFiveCharacters) {
   RecordsDoor d(std::string(30, 'a'), "bbbbbbbbbbbb");
   d.run(prepareScoreFiles);

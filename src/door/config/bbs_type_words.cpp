@@ -31,6 +31,17 @@ std::optional<BbsType> bbsTypeOfWord(std::string_view word) {
   return std::nullopt;
 }
 
+std::string bbsTypeWordList() {
+  std::string list;
+  std::string_view last;
+  for (const BbsWord& w : bbsWords) {
+    if (w.type == BbsType::none) continue;
+    if (!last.empty()) list += (list.empty() ? "" : ", ") + std::string(last);
+    last = w.word;
+  }
+  return list + " or " + std::string(last);
+}
+
 std::string bbsTypeName(BbsType type) {
   for (const BbsWord& w : bbsWords)
     if (w.type == type) return std::string(w.word);

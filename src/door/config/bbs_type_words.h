@@ -14,5 +14,7 @@ namespace bh {
 std::optional<BbsType> bbsTypeOfWord(std::string_view word);
 // The type's name: its first word, "none" for no type (/F or /H).
 std::string bbsTypeName(BbsType type);
+// Every word BBSTYPE takes, as a list for a message: "LOCAL, WILDCAT, … or SERVER".
+std::string bbsTypeWordList();
 
 }  // namespace bh

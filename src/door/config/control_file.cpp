@@ -90,6 +90,30 @@ struct Keyword {
   KeywordAction apply;
 };
 
+// Text on lines narrower than the screen, broken at spaces where it can be,
+// so a long reason shows whole words.
+void writeWrapped(TextConsole& console, std::string_view text) {
+  constexpr std::size_t width = 80;
+  while (text.size() > width) {
+    std::size_t cut = text.rfind(' ', width);
+    if (cut == std::string_view::npos || cut == 0) cut = width;
+    console.write(text.substr(0, cut));
+    console.newLine();
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  console.write(text);
+  console.newLine();
+}
+
+// What a keyword whose value is refused takes, said after the refused line.
+std::string acceptedValues(std::string_view keyword) {
+  if (keyword == "BBSTYPE") return "; BBSTYPE takes " + bbsTypeWordList();
+  if (keyword == "STATUS") return "; STATUS takes ON or OFF";
+  if (keyword == "SERVERTAG") return "; SERVERTAG takes a tag of printable characters, no brackets or backticks";
+  return {};
+}
+
 const Keyword keywords[] = {
     {"SYSOPFIRST", [](Context& c, const ControlLine& l) { c.door.sysopFirstName = l.rest; return true; }},
     {"SYSOPLAST", [](Context& c, const ControlLine& l) { c.door.sysopLastName = l.rest; return true; }},
@@ -144,6 +168,15 @@ const Keyword keywords[] = {
     {"BBSDROP",
      [](Context& c, const ControlLine& l) {
        c.door.dropFilePath = l.rest.substr(0, l.rest.find(' '));
+       return true;
+     }},
+    // ON (or nothing) for every caller; ASK: a door server's caller who gives
+    // his name is asked first.
+    {"SCREENREADER",
+     [](Context& c, const ControlLine& l) {
+       if (!l.word1.empty() && l.word1 != "ON" && l.word1 != "ASK" && l.word1 != "OFF") return false;
+       c.door.screenReader = l.word1.empty() || l.word1 == "ON";
+       c.door.askScreenReader = l.word1 == "ASK";
        return true;
      }},
     {"NODIRECT", [](Context& c, const ControlLine&) { c.door.noDirectVideo = true; return true; }},
@@ -259,7 +292,8 @@ void applyLine(Context& ctx, std::string_view text, std::string_view fileName) {
     if (k.name != line.keyword) continue;
     if (!k.apply(ctx, line)) {
       showStartupError(ctx, "Invalid parameter",
-                       "line \"" + std::string(text) + "\" in " + ctx.files().resolve(fileName));
+                       "line \"" + std::string(text) + "\" in " + ctx.files().resolve(fileName) +
+                           acceptedValues(k.name));
       endProgram(0);
     }
     return;
@@ -298,6 +332,20 @@ void readDoorInfo(Context& ctx, std::string_view controlFileName) {
   std::string readName = name;
   std::optional<std::string> content = ctx.files().readAll(name);
   if (!content) content = ctx.files().readAll(readName = fallbackControlFile);
+  // A name that holds something other than a text file (a FIFO, a device,
+  // a folder) is said as what it is, not as missing.
+  for (const std::string& there : {name, std::string(fallbackControlFile)}) {
+    const FileFacts facts = content ? FileFacts{} : ctx.files().facts(there);
+    if (facts.kind != FileFacts::Kind::folder && facts.kind != FileFacts::Kind::other) continue;
+    // What the name itself is; through a link, what the link leads to.
+    std::string what = ctx.files().notAFile(there);
+    if (what.empty() || what == "a symbolic link")
+      what = facts.kind == FileFacts::Kind::folder ? "a folder" : "not a regular file";
+    showStartupError(ctx, "Configuration file, " + there + ", is " + what + ", not a text file!",
+                     "looked at " + ctx.files().resolve(there),
+                     "Put a text control file there: copy doorio.ctl, or run brambleholt /S to write " + name + ".");
+    raiseRunTimeFailure(ioFileNotOpenForInput);
+  }
   // A node whose drop file is named on the command line needs no control
   // file: the defaults hold.
   if (!content && !ctx.namedDropFile.path.empty()) content = std::string();
@@ -326,9 +374,7 @@ void showStartupError(Context& ctx, std::string_view message, std::string_view s
   console.write("\a\a");
   // Below the error, what the log says of it and what to do.
   for (const std::string_view more : {searched, hint}) {
-    if (more.empty()) continue;
-    console.write(more);
-    console.newLine();
+    if (!more.empty()) writeWrapped(console, more);
   }
   readingPause(ctx, startupErrorPauseMs);
 }

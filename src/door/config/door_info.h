@@ -85,6 +85,13 @@ struct DoorInfo {
   bool keepMultitaskerType = false;
   bool localRipRequested = false;
   bool callersNeverRip = false;  // NORIP or /N: no caller is asked the RIP query
+  // The screen-reader mode: the game is said in plain lines, in reading
+  // order, with no pictures, colours or cursor moves (--screen-reader, the
+  // control file's SCREENREADER, or the caller's answer at the logon).
+  bool screenReader = false;
+  // SCREENREADER ASK: a caller who gives his name at the logon is asked
+  // whether he wants the mode.
+  bool askScreenReader = false;
 };
 
 }  // namespace bh

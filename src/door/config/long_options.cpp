@@ -70,6 +70,8 @@ LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link) {
       result.nodeFromPool = true;
     } else if (a.starts_with("--node=")) {
       problem = "Unknown node in " + arg + " (use --node=auto, or give the node number first)";
+    } else if (a == "--screen-reader") {
+      result.screenReader = true;
     } else if (a == "--help" || a == "-h") {
       result.help = true;
     } else if (a.starts_with(logPrefix)) {

@@ -17,6 +17,7 @@ struct LongOptions {
   bool version = false;  // --version
   bool nodeFromPool = false;  // --node=auto
   bool help = false;     // --help or -h
+  bool screenReader = false;  // --screen-reader
   std::optional<std::string> log;       // --log=PATH, or "off"
   std::optional<std::string> dropFile;  // --dropfile=PATH
   std::string warning;   // an option that was set aside, as a message for the session log

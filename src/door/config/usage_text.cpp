@@ -31,6 +31,8 @@ const std::string_view usageText =
     "  --log=off                  write no session log\n"
     "  --node=auto                take the lowest free node 1-255 of the folder (in place of\n"
     "                             NODE); when all are taken the caller is told so\n"
+    "  --screen-reader            the screen-reader mode: the same game said in plain lines,\n"
+    "                             cards placed by slot number (SCREENREADER in BH.<node>)\n"
     "  --help, -h                 this text\n"
     "  --version                  the program's name and version\n"
     "\n"

@@ -95,9 +95,10 @@ void takeTurn(Context& ctx, std::string_view name, const std::string& key, int& 
 }
 
 [[noreturn]] void lockFileUnusable(Context& ctx, const std::string& lockName, int error) {
-  const std::string why = ctx.files().isSymbolicLink(lockName) ? std::string("it is a symbolic link")
-                          : error != 0                         ? std::string(std::strerror(error))
-                                                               : std::string("it cannot be made");
+  const std::string kind = ctx.files().notAFile(lockName);
+  const std::string why = !kind.empty() ? "it is " + kind
+                          : error != 0  ? std::string(std::strerror(error))
+                                        : std::string("it cannot be made");
   const std::string line = "Cannot use the lock file " + lockName + ": " + why + ".";
   localLine(ctx, line);
   localLine(ctx, "Exiting at Errorlevel 1");

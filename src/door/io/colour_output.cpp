@@ -73,6 +73,10 @@ const ColourCode* findCode(char code) {
 }
 
 bool remote(const Context& ctx) { return !ctx.door.localMode; }
+// The screen-reader mode draws no screen: colours, cursor moves and clears
+// never go out, and text only when it is said.
+bool reading(const Context& ctx) { return ctx.door.screenReader; }
+bool silenced(const Context& ctx) { return ctx.door.screenReader && ctx.term.saying == 0; }
 bool screenOn(const Context& ctx) { return !ctx.door.localScreenOff; }
 
 // Local side of a write while the screen is off: the cursor moves as if the
@@ -110,6 +114,7 @@ void sendRemote(Context& ctx, std::string_view bytes) {
 }
 
 void doorWrite(Context& ctx, std::string_view text) {
+  if (silenced(ctx)) return;
   text = text.substr(0, maxTextLength);
   if (remote(ctx)) sendRemote(ctx, text);
   if (!screenOn(ctx)) {
@@ -122,6 +127,7 @@ void doorWrite(Context& ctx, std::string_view text) {
 }
 
 void doorWriteLine(Context& ctx, std::string_view text) {
+  if (silenced(ctx)) return;
   std::string line = cutText(text);
   line += "\r\n";
   if (remote(ctx)) sendRemote(ctx, line);
@@ -141,7 +147,7 @@ void codedWriteLine(Context& ctx, std::string_view text) { codedWriteThen(ctx, t
 
 void setFore(Context& ctx, int colour) {
   TerminalState& t = ctx.term;
-  if (colour < 0 || colour > maxFore || colour == t.remoteFore) return;
+  if (reading(ctx) || colour < 0 || colour > maxFore || colour == t.remoteFore) return;
   if (screenOn(ctx)) localFore(ctx, colour);
   if (remote(ctx)) {
     if (colour == greyFore && t.remoteBack == blackBack) {
@@ -160,7 +166,7 @@ void setFore(Context& ctx, int colour) {
 
 void setBack(Context& ctx, int colour) {
   TerminalState& t = ctx.term;
-  if (colour < 0 || colour > maxBack || colour == t.remoteBack) return;
+  if (reading(ctx) || colour < 0 || colour > maxBack || colour == t.remoteBack) return;
   if (screenOn(ctx)) localBack(ctx, colour);
   t.remoteBack = static_cast<std::uint8_t>(colour);
   if (remote(ctx)) sendSgr(ctx, t.remoteFore == greyFore && colour == blackBack ? "0" : backNumber(colour));
@@ -168,7 +174,7 @@ void setBack(Context& ctx, int colour) {
 
 void setColours(Context& ctx, int fore, int back) {
   TerminalState& t = ctx.term;
-  if (fore < 0 || fore > maxFore || back < 0 || back > maxBack) return;
+  if (reading(ctx) || fore < 0 || fore > maxFore || back < 0 || back > maxBack) return;
   bool foreDiffers = fore != t.remoteFore;
   bool backDiffers = back != t.remoteBack;
   if (!foreDiffers && !backDiffers) return;
@@ -193,6 +199,7 @@ void setColours(Context& ctx, int fore, int back) {
 }
 
 void doorGoto(Context& ctx, int column, int row) {
+  if (reading(ctx)) return;
   // Both are bytes, as the callers' positions always were.
   auto x = static_cast<std::uint8_t>(column);
   auto y = static_cast<std::uint8_t>(row);
@@ -204,6 +211,7 @@ void doorClearScreen(Context& ctx) {
   // ED, then CUP home: a VT-style terminal leaves the cursor where it was on
   // a clear, where ANSI.SYS and BBS terminals home it, and every screen's
   // first text after a clear is written at the cursor.
+  if (reading(ctx)) return;
   if (remote(ctx)) sendRemote(ctx, std::string{ascii::escape, '[', '2', 'J', ascii::escape, '[', 'H'});
   if (!screenOn(ctx)) {
     localFore(ctx, ctx.door.statusForeground);
@@ -222,6 +230,7 @@ void doorClearScreen(Context& ctx) {
 }
 
 void doorClearEol(Context& ctx) {
+  if (reading(ctx)) return;
   if (remote(ctx)) sendRemote(ctx, std::string{ascii::escape, '[', 'K'});
   ctx.console().clearEol();
 }

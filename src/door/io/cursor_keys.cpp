@@ -44,6 +44,16 @@ constexpr bool isFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 
 }  // namespace
 
+std::uint8_t arrowApart(std::uint8_t digit) {
+  switch (digit) {
+    case '8': return arrowKey::up;
+    case '2': return arrowKey::down;
+    case '6': return arrowKey::right;
+    case '4': return arrowKey::left;
+    default: return digit;
+  }
+}
+
 void CursorKeyDecoder::emit(std::uint8_t byte) {
   if (count_ == ready_.size()) return;  // cannot happen while bytes are taken only with room for them
   ready_[(first_ + count_) % ready_.size()] = byte;
@@ -84,7 +94,7 @@ void CursorKeyDecoder::finish(std::uint8_t final) {
   int key = -1;  // -1: pass the sequence on
   if (plainParameters) {
     for (const FinalKey& f : cursorFinals)
-      if (f.final == final) key = dropArrows_ ? dropped : f.key;
+      if (f.final == final) key = dropArrows_ ? dropped : arrowsApart_ ? arrowApart(f.key) : f.key;
     if (state_ == State::ss3 && first == last)
       for (const FinalKey& f : keypadFinals)
         if (f.final == final) key = f.key;

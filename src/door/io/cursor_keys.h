@@ -26,6 +26,15 @@ struct CursorReport {
   int row = 0, column = 0;
 };
 
+// Where the digits name slots (the screen-reader mode), the arrows come apart
+// from them as these keys: control bytes nobody types for a card.
+namespace arrowKey {
+inline constexpr std::uint8_t right = 0x1C, left = 0x1D, up = 0x1E, down = 0x1F;
+}  // namespace arrowKey
+// The key an arrow's keypad digit (8, 2, 6, 4) comes as when the arrows are
+// apart; any other key as it is.
+std::uint8_t arrowApart(std::uint8_t digit);
+
 class CursorKeyDecoder {
  public:
   // A key sequence is a few bytes; anything longer is not one.
@@ -43,6 +52,8 @@ class CursorKeyDecoder {
   // Where the arrows mean nothing (a chat), they are dropped like Home and
   // End instead of becoming the board's digits.
   void dropArrows(bool drop) { dropArrows_ = drop; }
+  // The arrows come as arrowKey's keys instead of digits.
+  void arrowsApart(bool apart) { arrowsApart_ = apart; }
   // The start of a sequence is held, waiting for its rest.
   bool holding() const { return held_ > 0; }
   bool keyReady() const { return count_ > 0; }
@@ -69,6 +80,7 @@ class CursorKeyDecoder {
   std::uint32_t reports_ = 0;
   CursorReport lastReport_;
   bool dropArrows_ = false;
+  bool arrowsApart_ = false;
 };
 
 }  // namespace bh

@@ -49,6 +49,7 @@ struct StartState {
   std::uint8_t multitasker = 0;
   bool dvAware = false;
   bool portOpen = false;
+  bool callerTerminalSet = false;  // the caller's terminal was asked about and given colours
   int savedVideoMode = 3;
   std::string driverMessage;
   // --node=auto: the node comes from the pool, and its lock is held here for

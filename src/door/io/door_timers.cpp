@@ -8,6 +8,7 @@
 #include "door/io/ansi_render.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
+#include "door/io/reading_output.h"
 #include "door/io/text_format.h"
 #include "platform/clock.h"
 #include "platform/text_console.h"
@@ -22,7 +23,36 @@ constexpr int inactivityMinutes = 2;
 constexpr int midnightResetAfter = 1436;
 constexpr const char* asleepMessage = "`%***  `@I guess you fell asleep!  `%***";
 
+constexpr int secondsPerDay = 24 * 3600;
+
+// lastActivity as the inactivity check takes it during minute `now`.
+int activityMinuteAt(const KeyState& keys, int now) {
+  return now == 0 && keys.lastActivity > midnightResetAfter ? 0 : keys.lastActivity;
+}
+
+bool timedOutAt(const KeyState& keys, int now) {
+  return now > activityMinuteAt(keys, now) + inactivityMinutes && now > inactivityMinutes && !keys.inChat;
+}
+
+TimeOfDay atSecondOfDay(int second) {
+  return TimeOfDay{second / 3600, second / 60 % 60, second % 60, 0};
+}
+
 }  // namespace
+
+std::optional<int> secondsUntilTimersAct(Context& ctx, int horizon) {
+  if (!ctx.door.statusLineOn) return std::nullopt;
+  const KeyState& keys = ctx.keys;
+  const TimeOfDay now = ctx.clock().timeOfDay();
+  const int start = (now.hour * 60 + now.minute) * 60 + now.second;
+  for (int ahead = 1; ahead <= horizon; ++ahead) {
+    const TimeOfDay t = atSecondOfDay((start + ahead) % secondsPerDay);
+    const int minute = t.hour * 60 + t.minute;
+    const bool midnightReset = minute == 0 && keys.lastActivity > midnightResetAfter;
+    if (midnightReset || timedOutAt(keys, minute) || timeLeftAt(ctx, t) < 1) return ahead;
+  }
+  return std::nullopt;
+}
 
 std::uint16_t minuteOfDay(Context& ctx) {
   const TimeOfDay t = ctx.clock().timeOfDay();
@@ -32,8 +62,8 @@ std::uint16_t minuteOfDay(Context& ctx) {
 void inactivityCheck(Context& ctx, std::uint8_t savedFore, std::uint8_t savedBack) {
   KeyState& keys = ctx.keys;
   const int now = minuteOfDay(ctx);
-  if (now == 0 && keys.lastActivity > midnightResetAfter) keys.lastActivity = 0;
-  if (now > keys.lastActivity + inactivityMinutes && now > inactivityMinutes && !keys.inChat) {
+  keys.lastActivity = static_cast<std::uint16_t>(activityMinuteAt(keys, now));
+  if (timedOutAt(keys, now)) {
     noteEndReason(ctx, EndReason::inactivity);
     cursorOn(ctx);
     localFore(ctx, savedFore);
@@ -42,6 +72,7 @@ void inactivityCheck(Context& ctx, std::uint8_t savedFore, std::uint8_t savedBac
     doorGoto(ctx, 1, 23);
     doorClearEol(ctx);
     codedWriteLine(ctx, centreText(asleepMessage, 76));
+    sayWhenReading(ctx, asleepMessage);
     endProgram(0);
   }
 }
@@ -51,6 +82,8 @@ void timeLimitCheck(Context& ctx) {
     noteEndReason(ctx, EndReason::timeLimit);
     cursorOn(ctx);
     doorWriteLine(ctx, "");
+    sayWhenReading(ctx, "");  // off the line the caller may be typing on
+    sayWhenReading(ctx, "Your time is up. Back to the BBS.");
     endProgram(0);
   }
 }

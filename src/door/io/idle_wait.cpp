@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "context.h"
+#include "door/io/door_timers.h"
 #include "door/run/program_exit.h"
 #include "door/run/session_log.h"
 #include "platform/clock.h"
 #include "platform/text_console.h"
+#include "platform/connection.h"
 #include "platform/console_view.h"
+#include "platform/free_memory.h"
 #include "platform/idle.h"
 #include "platform/interrupts.h"
 
@@ -31,6 +35,16 @@ constexpr int pastTheSecondMs = 5;
 // still wakes once a second.
 constexpr int typingStepMs = 40;
 constexpr std::uint64_t typingWindowUs = 1000000;
+// Where nothing is shown every second, a wait sleeps until the timers have
+// something to do, but wakes at least this often: a clock that was set, or
+// a monitor socket tried again, is seen within it.
+constexpr int longestSleepSeconds = 40;
+// Two wakes a long sleep is split into are at least this far apart, which
+// keeps a door nobody watches at one wake in 20 s or fewer.
+constexpr int shortestSplitSeconds = 20;
+static_assert(longestSleepSeconds >= 2 * shortestSplitSeconds, "a split must leave both parts their shortest");
+// lastSeconds that has the status update draw the time field.
+constexpr std::uint16_t timeFieldRedraw = 999;
 
 constexpr std::uint8_t dosInt = 0x21, multiplexInt = 0x2F, dosIdleInt = 0x28, systemInt = 0x15;
 
@@ -81,6 +95,27 @@ void giveTime(Context& ctx, InterruptServices& dos) {
       call(dos, dosIdleInt, 0);
       break;
   }
+}
+
+// The key wait keeps its once-a-second status tick where something changes
+// each second for somebody to see (the sysop's console with its status line,
+// an attached monitor), and where the caller's hang-up shows only when asked
+// for.
+bool tickEverySecond(Context& ctx) {
+  ConsoleView* view = ctx.platform.view;
+  if (ctx.door.statusLineOn && view != nullptr && view->hasScreen()) return true;
+  if (ctx.platform.consoleWatched && ctx.platform.consoleWatched()) return true;
+  const Connection* link = ctx.platform.connection;
+  return !ctx.door.localMode && link != nullptr && !link->hangUpWakes();
+}
+
+// Whole seconds a wait nobody watches sleeps: to the second the timers act
+// at, or in parts of a length between the two bounds above.
+int secondsToSleep(Context& ctx) {
+  const std::optional<int> due = secondsUntilTimersAct(ctx, longestSleepSeconds + shortestSplitSeconds);
+  if (!due) return longestSleepSeconds;
+  if (*due <= longestSleepSeconds) return *due;
+  return std::min(longestSleepSeconds, *due - shortestSplitSeconds);
 }
 
 }  // namespace
@@ -139,8 +174,17 @@ bool sleepUntilNews(Context& ctx) {
   Clock& clock = ctx.clock();
   const TimeOfDay before = clock.timeOfDay();
   int waitMs = (100 - before.hundredths) * 10 + pastTheSecondMs;
+  const bool everySecond = tickEverySecond(ctx);
   const std::uint64_t lastKey = ctx.keys.lastKeyUs;
-  if (lastKey != 0 && clock.microseconds() - lastKey < typingWindowUs) waitMs = std::min(waitMs, typingStepMs);
+  if (lastKey != 0 && clock.microseconds() - lastKey < typingWindowUs) {
+    waitMs = std::min(waitMs, typingStepMs);
+  } else if (!everySecond) {
+    waitMs += (secondsToSleep(ctx) - 1) * 1000;
+    // The time field may come back on the seconds it showed; drawn all the
+    // same, it is what a door that woke every second would show.
+    ctx.status.lastSeconds = timeFieldRedraw;
+    returnFreeMemory();
+  }
   if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(waitMs);
   const TimeOfDay after = clock.timeOfDay();
   return after.second != before.second || after.minute != before.minute || after.hour != before.hour;

@@ -18,7 +18,9 @@ std::uint8_t detectMultitasker(InterruptServices& dos);
 void releaseSlice(Context& ctx);
 // Both screens brought up to date, then one sleep until input may have
 // arrived or the clock reaches its next second, when the status line's time
-// field changes and the timers are due. True when that second has come.
+// field changes and the timers are due. Where nobody would see the field
+// change, the sleep lasts to the second the timers act at instead (at most
+// 40 s; a monitor that attaches wakes it). True when a new second has come.
 bool sleepUntilNews(Context& ctx);
 // Waits ms milliseconds; the wake sources (a monitor) are served meanwhile.
 void pauseFor(Context& ctx, int ms);

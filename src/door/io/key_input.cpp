@@ -6,7 +6,8 @@
 // second begins; such a second stands for the idle polls of a whole status
 // period, so it gives a slice and the next poll updates the status line:
 // the time field changes every second and the timers trip on time, with one
-// wake-up a second.
+// wake-up a second. A door whose status line nobody sees sleeps on to the
+// second its timers act at (see sleepUntilNews).
 #include "door/io/key_input.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ std::uint8_t localKey(Context& ctx) {
   if (code >= scan::f1 && code <= scan::f10) return ctx.keys.sysopKeysOff ? 0 : sysopFunction(ctx, code - scan::f1 + 1);
   // In a chat the arrows move nothing and type nothing.
   for (const ArrowKey& a : localArrows)
-    if (a.scanCode == code) return ctx.keys.inChat ? 0 : a.key;
+    if (a.scanCode == code) return ctx.keys.inChat ? 0 : ctx.door.screenReader ? arrowApart(a.key) : a.key;
   return 0;
 }
 
@@ -85,6 +86,7 @@ std::uint8_t callerKey(Context& ctx, SerialLayer& port) {
   CursorKeyDecoder& decoder = ctx.keys.callerKeys;
   // Where the arrows mean nothing (a chat, a line being typed) they are dropped.
   decoder.dropArrows(ctx.keys.inChat || ctx.keys.typingLine);
+  decoder.arrowsApart(ctx.door.screenReader);
   if (!decoder.keyReady()) {
     if (!decoder.holding()) {
       if (!port.commCharsWaiting()) return 0;
@@ -224,8 +226,9 @@ ElapsedTime elapsedTime(int nowHour, int nowMinute, int nowSecond, int startHour
   return e;
 }
 
-std::int16_t timeLeft(Context& ctx) {
-  const TimeOfDay now = ctx.clock().timeOfDay();
+std::int16_t timeLeft(Context& ctx) { return timeLeftAt(ctx, ctx.clock().timeOfDay()); }
+
+std::int16_t timeLeftAt(Context& ctx, const TimeOfDay& now) {
   const KeyState& k = ctx.keys;
   const ElapsedTime e = elapsedTime(now.hour, now.minute, now.second, k.startHour, k.startMinute, k.startSecond);
   const std::int32_t left = ctx.door.minutesLeft - (e.hours * 60 + e.minutes) + k.timeAdjust;

@@ -9,6 +9,7 @@
 namespace bh {
 
 struct Context;
+struct TimeOfDay;
 
 using KeySet = std::bitset<256>;
 
@@ -31,6 +32,9 @@ std::uint8_t callerLineKey(Context& ctx);
 // turned off, and the log says so.
 void keepSysopKeysFromCallers(Context& ctx);
 std::int16_t timeLeft(Context& ctx);
+// The same at another time of day (the key wait looks ahead for when the
+// time limit trips).
+std::int16_t timeLeftAt(Context& ctx, const TimeOfDay& now);
 
 struct ElapsedTime {
   int hours = 0, minutes = 0, seconds = 0;

@@ -14,6 +14,7 @@
 #include "door/run/session_log.h"
 #include "door/io/ansi_render.h"
 #include "door/io/colour_output.h"
+#include "door/io/reading_output.h"
 #include "door/io/door_timers.h"
 #include "door/io/idle_wait.h"
 #include "door/io/key_input.h"
@@ -168,6 +169,7 @@ void ejectCaller(Context& ctx) {
   doorWriteLine(ctx, "");
   setColours(ctx, 15, 0);
   doorWriteLine(ctx, ejectMessage);
+  sayWhenReading(ctx, ejectMessage);
   releaseSlice(ctx);
   doorDelay(ctx, ejectPauseMs);
   releaseSlice(ctx);

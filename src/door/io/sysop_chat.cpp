@@ -9,6 +9,7 @@
 #include "door/io/colour_output.h"
 #include "door/io/door_timers.h"
 #include "door/io/key_input.h"
+#include "door/io/reading_output.h"
 #include "platform/control_codes.h"
 #include "platform/keyboard.h"
 #include "platform/text_console.h"
@@ -95,6 +96,40 @@ bool chatKey(Context& ctx, ChatLine& line, std::uint8_t key) {
   return key != key::escape;
 }
 
+// The chat in the screen-reader mode: plain lines, each begun with who
+// speaks; a change of speaker begins a new line.
+void readingChat(Context& ctx) {
+  sayLine(ctx, "The sysop wants to chat with you. ESC ends the chat.");
+  enum class Speaker { nobody, sysop, caller } speaker = Speaker::nobody;
+  std::size_t lineLength = 0;
+  for (std::uint8_t key = getKey(ctx); key != key::escape; key = getKey(ctx)) {
+    const Speaker from = ctx.keys.keyFromRemote ? Speaker::caller : Speaker::sysop;
+    if (key == key::enter || key == ascii::lineFeed) {
+      if (speaker != Speaker::nobody) sayLine(ctx, "");
+      speaker = Speaker::nobody;
+      continue;
+    }
+    if (key == key::backspace || key == key::del) {
+      if (from == speaker && lineLength > 0) {
+        sayText(ctx, "\b \b");
+        --lineLength;
+      }
+      continue;
+    }
+    if (key < ' ') continue;
+    if (from != speaker) {
+      if (speaker != Speaker::nobody) sayLine(ctx, "");
+      sayText(ctx, from == Speaker::caller ? "You: " : "Sysop: ");
+      speaker = from;
+      lineLength = 0;
+    }
+    sayText(ctx, std::string(1, static_cast<char>(key)));
+    ++lineLength;
+  }
+  if (speaker != Speaker::nobody) sayLine(ctx, "");
+  sayLine(ctx, "The chat has ended.");
+}
+
 }  // namespace
 
 void chatClearRows(Context& ctx, int fromColumn, int firstRow, int lastRow) {
@@ -126,6 +161,12 @@ void chatNewLine(Context& ctx, bool wrapping) {
 
 void sysopChat(Context& ctx) {
   ctx.keys.inChat = true;
+  if (readingMode(ctx)) {
+    readingChat(ctx);
+    ctx.keys.lastActivity = minuteOfDay(ctx);
+    ctx.keys.inChat = false;
+    return;
+  }
   doorGoto(ctx, 1, headerRow);
   setColours(ctx, 4, 7);
   doorWrite(ctx, header);

@@ -13,6 +13,9 @@ struct TerminalState {
   std::uint8_t localForeNow = 7;  // foreground last given to the local console
   std::uint8_t localBackNow = 0;  // background last given to the local console
   bool ansiPassthrough = false;   // raw ANSI art: render it locally through the interpreter
+  // In the screen-reader mode only said lines reach the two screens; this
+  // counts the sayings under way (see reading_output.h).
+  int saying = 0;
 };
 
 }  // namespace bh

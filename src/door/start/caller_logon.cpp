@@ -15,6 +15,7 @@
 #include "door/io/idle_wait.h"
 #include "door/io/key_input.h"
 #include "door/io/line_editor.h"
+#include "door/io/reading_output.h"
 #include "door/start/session_start_log.h"
 #include "platform/clock.h"
 #include "platform/idle.h"
@@ -26,10 +27,18 @@ namespace {
 constexpr int sliceMs = 100;
 constexpr std::size_t maxAnswerLength = 60;  // a first and a last name of 30 each
 
+// The logon's lines, said in the screen-reader mode.
+void logonLine(Context& ctx, std::string_view text) {
+  if (readingMode(ctx))
+    sayLine(ctx, text);
+  else
+    doorWriteLine(ctx, text);
+}
+
 [[noreturn]] void noNameGiven(Context& ctx) {
   noteEndReason(ctx, EndReason::inactivity);  // the session log's reason
-  doorWriteLine(ctx, "");
-  doorWriteLine(ctx, "No name was entered.");
+  logonLine(ctx, "");
+  logonLine(ctx, "No name was entered.");
   endProgram(0);
 }
 
@@ -54,31 +63,43 @@ std::string readCallerLine(Context& ctx, const CallerDeadline& wholeLogon) {
     if (!typed) noNameGiven(ctx);
     untilNextKey.restart();
     const LineEdit edit = editLine(line, maxAnswerLength, key);
-    if (!edit.echo.empty()) doorWrite(ctx, edit.echo);
+    if (!edit.echo.empty()) sayText(ctx, edit.echo);
     if (edit.done) {
-      doorWriteLine(ctx, "");
+      logonLine(ctx, "");
       return line;
     }
   }
 }
 
 std::string askCaller(Context& ctx, std::string_view question, const CallerDeadline& wholeLogon) {
-  doorWriteLine(ctx, question);
-  doorWrite(ctx, ">");
+  logonLine(ctx, question);
+  sayText(ctx, ">");
   return cleanLinkName(readCallerLine(ctx, wholeLogon));
+}
+
+// Asked before anything is drawn, in words a screen reader reads as they
+// stand.
+void askScreenReader(Context& ctx, const CallerDeadline& wholeLogon) {
+  const std::string answer = askCaller(ctx, screenReaderQuestion, wholeLogon);
+  if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) ctx.door.screenReader = true;
 }
 
 }  // namespace
 
 void askCallerName(Context& ctx) {
   DoorInfo& door = ctx.door;
-  doorWriteLine(ctx, "");
-  doorWriteLine(ctx, "\xDA" + std::string(31, '\xC4') + "\xBF");
-  // Not "Local Logon": the caller is anywhere but at the door's keyboard.
-  doorWriteLine(ctx, "\xB3         Player Logon          \xB3");
-  doorWriteLine(ctx, "\xC0" + std::string(31, '\xC4') + "\xD9");
-  doorWriteLine(ctx, "");
   const CallerDeadline wholeLogon(ctx, callerLogonLimitMs);
+  if (door.askScreenReader && !door.screenReader) askScreenReader(ctx, wholeLogon);
+  if (door.screenReader) {
+    sayLine(ctx, "Player Logon");
+  } else {
+    doorWriteLine(ctx, "");
+    doorWriteLine(ctx, "\xDA" + std::string(31, '\xC4') + "\xBF");
+    // Not "Local Logon": the caller is anywhere but at the door's keyboard.
+    doorWriteLine(ctx, "\xB3         Player Logon          \xB3");
+    doorWriteLine(ctx, "\xC0" + std::string(31, '\xC4') + "\xD9");
+    doorWriteLine(ctx, "");
+  }
   std::string answer;
   while (answer.empty()) answer = askCaller(ctx, "Please enter your name below:", wholeLogon);
   setCallerName(ctx, answer);

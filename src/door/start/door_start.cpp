@@ -23,6 +23,7 @@
 #include "door/start/caller_logon.h"
 #include "door/start/caller_terminal.h"
 #include "door/io/colour_output.h"
+#include "door/io/caller_wait.h"
 #include "door/io/idle_wait.h"
 #include "door/io/key_input.h"
 #include "platform/clock.h"
@@ -35,6 +36,9 @@ namespace bh {
 namespace {
 
 constexpr int driverFailurePauseMs = 3000;
+// How long the last screen stands before the door closes a line it holds.
+constexpr int lastScreenStandMs = 1000;
+constexpr int standSliceMs = 50;
 constexpr int ripQueryWaitMs = 222;
 constexpr int ripAnswerPolls = 667;
 constexpr int ripPollMs = 2;
@@ -92,6 +96,39 @@ void setUpDriver(Context& ctx) {
   }
   readingPause(ctx, driverFailurePauseMs);
   endProgram(0);
+}
+
+// Whether the door's end closes the caller's line: a door server's caller,
+// a bridge's TCP port, or standard I/O whose telnet or rlogin the door
+// speaks (an inetd-style launcher, socat). A BBS that handed the door its
+// socket, terminal or serial line keeps the caller when the door ends.
+bool closesCallersLine(const LinkOptions& link) {
+  using Kind = LinkAddress::Kind;
+  return link.servedCaller || link.link.kind() == Kind::tcp ||
+         (link.link.kind() == Kind::stdio && (link.rlogin || speaksTelnet(link)));
+}
+
+// After the last screen's bytes: the caller's terminal goes back to its own
+// colours (the last screen leaves it drawing black on black), told past the
+// character-set stage, which would say the door's; then, where the door's
+// end closes the line, the output drains and stands about a second, so the
+// caller's program shows it before the line goes (a hang-up ends it sooner).
+void leaveCallersTerminal(Context& ctx) {
+  SerialLayer& serial = ctx.serial();
+  Connection* link = ctx.platform.connection;
+  if (!ctx.start.portOpen || !ctx.start.callerTerminalSet || !serial.commCarrier()) return;
+  serial.commDrain();
+  if (link != nullptr) link->useUtf8(false);
+  // The screen-reader mode sends no colour to take back.
+  if (!ctx.door.screenReader)
+    for (const char c : std::string_view("\x1b[0m")) serial.commSend(static_cast<std::uint8_t>(c));
+  if (!closesCallersLine(callerLinkOptions(ctx))) return;  // closing the port drains it
+  serial.commDrain();
+  CallerDeadline stand(ctx, lastScreenStandMs);
+  waitOnCaller(ctx, stand, [&] {
+    while (serial.commCharsWaiting()) serial.commReceive();  // keys after the goodbye go nowhere
+    return !serial.commCarrier();
+  }, standSliceMs);
 }
 
 }  // namespace
@@ -153,6 +190,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   // The terminal is known before the first screen, a served caller's logon
   // included; the logon then starts on a clean screen.
   probeCallerTerminal(ctx);
+  ctx.start.callerTerminalSet = true;
   if (!door.localMode && door.askCallerName) {
     sendRemote(ctx, "\x1b[0m");  // the RIP probe left the terminal drawing black on black
     ctx.term.remoteFore = 7;
@@ -233,7 +271,10 @@ void closePort(Context& ctx) {
 }
 
 void doorExit(Context& ctx) {
-  if (!ctx.door.localMode) closePort(ctx);
+  if (!ctx.door.localMode) {
+    leaveCallersTerminal(ctx);
+    closePort(ctx);
+  }
   TextConsole& console = ctx.console();
   if (console.videoMode() != ctx.start.savedVideoMode) console.setVideoMode(ctx.start.savedVideoMode);
   cursorOn(ctx);

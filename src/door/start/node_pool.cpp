@@ -31,8 +31,9 @@ int takePoolNode(Context& ctx) {
     // is not full, and the first such file says why.
     if (!attempt.busy && ctx.start.poolProblem.empty()) {
       const std::string user = ctx.files().userName();
+      const std::string kind = ctx.files().notAFile(nodeFileName(node));
       ctx.start.poolProblem = ctx.files().resolve(nodeFileName(node)) +
-                              (ctx.files().isSymbolicLink(nodeFileName(node)) ? " is a symbolic link"
+                              (!kind.empty() ? " is " + kind
                                : " cannot be made" + (user.empty() ? std::string() : " as user " + user) + ": " +
                                      std::strerror(error != 0 ? error : EACCES)) +
                               ".";
@@ -66,6 +67,8 @@ void startFromPool(Context& ctx) {
   if (node == 0) serverFull(ctx);
   ctx.args.insert(ctx.args.begin(), std::to_string(node));
   ctx.sessionLog.node = ctx.args.front();
+  // A node file passed over (a link, a FIFO, one the door may not open) is the sysop's to mend.
+  if (!ctx.start.poolProblem.empty()) logEvent(ctx, "passed over a node file: " + ctx.start.poolProblem);
 }
 
 bool nodeNamedAlso(const std::string& firstParameter) {

@@ -31,8 +31,8 @@ std::string doorFolderProblem(Context& ctx) {
     return "The door cannot make files in its folder " + files.resolve("") + asUser(ctx) + ": " +
            std::strerror(error) + ".";
   for (const std::string& name : ctx.start.sharedFiles) {
-    // A link at the name is refused where the file is opened.
-    if (!files.exists(name) || files.isSymbolicLink(name)) continue;
+    // A link, a FIFO or a device at the name is refused where the file is opened.
+    if (!files.exists(name) || !files.notAFile(name).empty()) continue;
     if (const int error = files.writeError(name); error != 0)
       return "The door cannot write " + files.resolve(name) + asUser(ctx) + ": " + std::strerror(error) + ".";
   }

@@ -31,6 +31,7 @@ class CallerLink : public Connection {
   bool news() override;
   void inputReady() override;
   void inputQuiet() override;
+  bool hangUpWakes() const override { return link_ != nullptr && link_->hangUpWakes(); }
   void setSpeed(std::int32_t bitsPerSecond) override;
   LinkCaller linkCaller() override;
   void useUtf8(bool on) override;

@@ -53,6 +53,8 @@ class FdLink : public Connection {
   bool news() override;
   void inputReady() override { mayRead_ = true; }
   void inputQuiet() override;
+  // poll() reports the far end closing on the descriptor read from.
+  bool hangUpWakes() const override { return ends_.readFd >= 0; }
   LinkCaller linkCaller() override;
   // What was written before goes out first, in the character set it was written for.
   void useUtf8(bool on) override;

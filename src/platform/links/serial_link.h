@@ -18,6 +18,8 @@ class SerialLink : public FdLink {
   SerialLink(int fd, std::vector<std::unique_ptr<LinkCodec>> codecs);
 
   void setSpeed(std::int32_t bitsPerSecond) override;
+  // A modem's DCD drop shows only when asked for.
+  bool hangUpWakes() const override { return !modemLines_ && FdLink::hangUpWakes(); }
 
  protected:
   bool lineCarrier() override;

@@ -1,91 +1,233 @@
 #include "platform/links/telnet_codec.h"
 
-#include <cstddef>  // libtelnet.h uses size_t without including it
-#include <libtelnet.h>
-
 namespace bh {
 
 namespace {
 
-const telnet_telopt_t acceptedOptions[] = {
-    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
-    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
-    {-1, 0, 0},
+enum : std::uint8_t {
+  iac = 255, dont = 254, doo = 253, wont = 252, will = 251, sb = 250, se = 240,
 };
-
-// The same, and the caller may name his terminal type and window size.
-const telnet_telopt_t acceptedWithTerminalType[] = {
-    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
-    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO},
-    {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
-    {-1, 0, 0},
+enum : std::uint8_t {
+  optBinary = 0, optEcho = 1, optSga = 3, optTerminalType = 24, optWindowSize = 31, optCompress2 = 86,
 };
-
+enum : std::uint8_t { ttypeIs = 0, ttypeSend = 1 };
 // NAWS (RFC 1073): width and height, two bytes each, high byte first.
 constexpr std::size_t windowSizeLength = 4;
 
-telnet_t* newTelnet(void* self, void (*handler)(telnet_t*, telnet_event_t*, void*), bool askTerminalType) {
-  return telnet_init(askTerminalType ? acceptedWithTerminalType : acceptedOptions, handler, 0, self);
+// What each side may do: the door echoes, and both sides may suppress
+// go-ahead and send binary; the caller may name his terminal type and
+// window size when he is asked to; nothing else.
+struct Accepted {
+  std::uint8_t option;
+  bool us;   // the door agrees to the caller's DO
+  bool him;  // the door agrees to the caller's WILL
+};
+constexpr Accepted acceptedOptions[] = {
+    {optEcho, true, false},
+    {optSga, true, true},
+    {optBinary, true, true},
+};
+constexpr Accepted terminalAccepted[] = {
+    {optTerminalType, false, true},
+    {optWindowSize, false, true},
+};
+
+const Accepted* accepted(std::uint8_t option, bool askTerminalType) {
+  for (const Accepted& a : terminalAccepted)
+    if (a.option == option) return askTerminalType ? &a : nullptr;
+  for (const Accepted& a : acceptedOptions)
+    if (a.option == option) return &a;
+  return nullptr;
+}
+
+void sendNegotiation(std::string& wire, std::uint8_t verb, std::uint8_t option) {
+  wire.push_back(static_cast<char>(iac));
+  wire.push_back(static_cast<char>(verb));
+  wire.push_back(static_cast<char>(option));
 }
 
 }  // namespace
 
-TelnetCodec::TelnetCodec(bool askTerminalType)
-    : telnet_(newTelnet(this, &TelnetCodec::onEvent, askTerminalType)), askTerminalType_(askTerminalType) {
+TelnetCodec::TelnetCodec(bool askTerminalType) : askTerminalType_(askTerminalType) {
   if (askTerminalType_) caller_.terminalQuery = LinkCaller::TerminalQuery::asked;
 }
 
-TelnetCodec::~TelnetCodec() {
-  if (telnet_ != nullptr) telnet_free(telnet_);
-}
-
-void TelnetCodec::onEvent(telnet_t* telnet, telnet_event_t* event, void* self) {
-  auto* codec = static_cast<TelnetCodec*>(self);
-  if (codec->ignoringEvents_) return;
-  switch (event->type) {
-    case TELNET_EV_DATA:
-      codec->takeData(std::string_view(event->data.buffer, event->data.size));
-      break;
-    case TELNET_EV_SEND:
-      if (codec->send_ != nullptr) codec->send_->append(event->data.buffer, event->data.size);
-      break;
-    case TELNET_EV_ERROR:
-      codec->broken_ = true;
-      break;
-    case TELNET_EV_COMPRESS:
-      // The door never offers compression (MCCP). libtelnet would inflate
-      // what follows a caller's unasked start marker, a few bytes becoming
-      // megabytes; the marker is taken as the protocol error it is instead.
-      if (event->compress.state == 1) codec->broken_ = true;
-      break;
-    case TELNET_EV_WILL:  // the caller agrees to name his terminal: ask for it
-      if (event->neg.telopt == TELNET_TELOPT_TTYPE && codec->askTerminalType_) telnet_ttype_send(telnet);
-      break;
-    case TELNET_EV_SUBNEGOTIATION:
-      if (event->sub.telopt == TELNET_TELOPT_NAWS && codec->askTerminalType_ && event->sub.size == windowSizeLength)
-        codec->takeWindowSize(event->sub.buffer);
-      break;
-    case TELNET_EV_TTYPE:
-      if (event->ttype.cmd == TELNET_TTYPE_IS && event->ttype.name != nullptr) codec->takeTerminalType(event->ttype.name);
-      break;
-    default:  // negotiations, subnegotiations and commands: consumed
-      break;
+void TelnetCodec::encode(std::string_view in, std::string& out) {
+  for (const char c : in) {
+    out.push_back(c);
+    if (static_cast<std::uint8_t>(c) == iac) out.push_back(c);
   }
 }
 
-void TelnetCodec::takeData(std::string_view data) {
-  if (data_ == nullptr) return;
-  for (const char c : data) {
-    if (afterCr_ && (c == '\0' || c == '\n')) {
-      afterCr_ = false;
-      continue;
+void TelnetCodec::opening(std::string& wire) {
+  us_[optEcho] = Q::wantYes;
+  sendNegotiation(wire, will, optEcho);
+  us_[optSga] = Q::wantYes;
+  sendNegotiation(wire, will, optSga);
+  him_[optSga] = Q::wantYes;
+  sendNegotiation(wire, doo, optSga);
+  if (askTerminalType_) {
+    him_[optTerminalType] = Q::wantYes;
+    sendNegotiation(wire, doo, optTerminalType);
+    him_[optWindowSize] = Q::wantYes;
+    sendNegotiation(wire, doo, optWindowSize);
+  }
+}
+
+void TelnetCodec::decode(std::string_view in, std::string& out, std::string& reply) {
+  for (const char c : in)
+    if (!takeByte(static_cast<std::uint8_t>(c), out, reply)) startAfresh();
+}
+
+// The parser again as at the link's start, from the very next byte, so what
+// the door gets never depends on how the caller's bytes were cut into reads.
+void TelnetCodec::startAfresh() {
+  state_ = State::data;
+  sub_.clear();
+  subDropped_ = false;
+  us_.fill(Q::no);
+  him_.fill(Q::no);
+}
+
+bool TelnetCodec::takeByte(std::uint8_t b, std::string& out, std::string& reply) {
+  switch (state_) {
+    case State::data:
+      if (b == iac)
+        state_ = State::iac;
+      else
+        dataByte(static_cast<char>(b), out);
+      return true;
+    case State::iac:
+      state_ = State::data;
+      if (b == iac) {
+        dataByte(static_cast<char>(b), out);  // IAC IAC: the byte 255
+      } else if (b >= will && b <= dont) {
+        verb_ = b;
+        state_ = State::option;
+      } else if (b == sb) {
+        state_ = State::subOption;
+      }  // else a command (NOP, AYT, GA, ...): consumed
+      return true;
+    case State::option:
+      state_ = State::data;
+      negotiation(verb_, b, reply);
+      return true;
+    case State::subOption:
+      subOption_ = b;
+      sub_.clear();
+      subDropped_ = false;
+      state_ = State::sub;
+      return true;
+    case State::sub:
+      if (b == iac) {
+        state_ = State::subIac;
+        return true;
+      }
+      keepSubByte(b);
+      return true;
+    case State::subIac:
+      if (b == iac) {  // IAC IAC inside: a 255 of the subnegotiation
+        state_ = State::sub;
+        keepSubByte(b);
+        return true;
+      }
+      // Anything but SE here breaks the protocol: what came so far is
+      // still read, and the byte is taken as the command it would be after
+      // an IAC (a WONT TERMINAL-TYPE, say), so no key is lost to it.
+      state_ = State::data;
+      if (!subnegotiationEnded()) return false;
+      if (b != se) {
+        state_ = State::iac;
+        return takeByte(b, out, reply);
+      }
+      return true;
+  }
+  return true;
+}
+
+// A subnegotiation past its bound is dropped whole: what it kept is let go,
+// and the rest of it, up to its end, is skipped.
+void TelnetCodec::keepSubByte(std::uint8_t b) {
+  if (subDropped_) return;
+  if (sub_.size() < maxSubnegotiation) {
+    sub_.push_back(static_cast<char>(b));
+    return;
+  }
+  subDropped_ = true;
+  sub_.clear();
+}
+
+void TelnetCodec::dataByte(char c, std::string& out) {
+  if (afterCr_ && (c == '\0' || c == '\n')) {
+    afterCr_ = false;
+    return;
+  }
+  afterCr_ = c == '\r';
+  out.push_back(c);
+}
+
+// A malformed TERMINAL-TYPE answer is ignored; only an unasked start of
+// compression is an error the parser cannot go on from.
+bool TelnetCodec::subnegotiationEnded() {
+  if (subDropped_) return true;
+  switch (subOption_) {
+    case optTerminalType:  // TERMINAL-TYPE IS name (SEND, a question, the door ignores)
+      if (!sub_.empty() && static_cast<std::uint8_t>(sub_[0]) == ttypeIs)
+        takeTerminalType(std::string_view(sub_.c_str() + 1));  // up to a NUL, which ends a name
+      return true;
+    case optWindowSize:  // every report counts: the caller may resize his window at any time
+      if (askTerminalType_ && sub_.size() == windowSizeLength) {
+        const auto at = [this](std::size_t i) { return static_cast<std::uint8_t>(sub_[i]); };
+        caller_.columns = at(0) << 8 | at(1);
+        caller_.rows = at(2) << 8 | at(3);
+      }
+      return true;
+    case optCompress2:
+      // The door never offers compression (MCCP): a start marker, which
+      // would have a few bytes become megabytes, is not followed, and what
+      // comes after it is read as it comes.
+      return false;
+    default:  // other subnegotiations: consumed
+      return true;
+  }
+}
+
+// The caller's WILL or WONT (his side), or DO or DONT (the door's).
+void TelnetCodec::negotiation(std::uint8_t verb, std::uint8_t option, std::string& reply) {
+  const Accepted* a = accepted(option, askTerminalType_);
+  const bool hisSide = verb == will || verb == wont;
+  const bool yes = verb == will || verb == doo;
+  Q& q = hisSide ? him_[option] : us_[option];
+  const bool agree = a != nullptr && (hisSide ? a->him : a->us);
+  const std::uint8_t accept = hisSide ? doo : will;
+  const std::uint8_t refuse = hisSide ? dont : wont;
+  if (option == optTerminalType && verb == wont) takeTerminalType("");  // refused: answered with no type
+  const Q before = q;
+  if (yes) {
+    switch (q) {
+      case Q::no:
+        if (agree) q = Q::yes;
+        sendNegotiation(reply, agree ? accept : refuse, option);
+        break;
+      case Q::wantNo: q = Q::no; break;
+      case Q::wantYes: q = Q::yes; break;
+      case Q::yes: break;
     }
-    afterCr_ = c == '\r';
-    data_->push_back(c);
+  } else {
+    switch (q) {
+      case Q::yes:
+        q = Q::no;
+        sendNegotiation(reply, refuse, option);
+        break;
+      case Q::wantNo:
+      case Q::wantYes: q = Q::no; break;
+      case Q::no: break;
+    }
   }
+  // The caller agrees to name his terminal: ask for it.
+  if (hisSide && option == optTerminalType && askTerminalType_ && before != Q::yes && q == Q::yes)
+    reply += std::string{static_cast<char>(iac), static_cast<char>(sb), static_cast<char>(optTerminalType),
+                         static_cast<char>(ttypeSend), static_cast<char>(iac), static_cast<char>(se)};
 }
 
 // The first answer counts; a caller naming more types later changes nothing.
@@ -93,132 +235,6 @@ void TelnetCodec::takeTerminalType(std::string_view name) {
   if (!askTerminalType_ || caller_.terminalQuery == LinkCaller::TerminalQuery::answered) return;
   caller_.terminal = std::string(name.substr(0, maxTerminalLength));
   caller_.terminalQuery = LinkCaller::TerminalQuery::answered;
-}
-
-// Every report counts: the caller may resize his window at any time.
-void TelnetCodec::takeWindowSize(const char* size) {
-  const auto at = [size](int i) { return static_cast<unsigned char>(size[i]); };
-  caller_.columns = at(0) << 8 | at(1);
-  caller_.rows = at(2) << 8 | at(3);
-}
-
-// libtelnet reports no event when the caller refuses what the door asked
-// for, so a WONT TERMINAL-TYPE is watched for here, split anywhere. (Inside
-// a subnegotiation IAC is only ever followed by IAC or SE.)
-void TelnetCodec::watchForRefusal(std::string_view in) {
-  for (const char ch : in) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (refusal_) {
-      case Refusal::data:
-        if (c == TELNET_IAC) refusal_ = Refusal::iac;
-        break;
-      case Refusal::iac:
-        refusal_ = c == TELNET_WONT ? Refusal::wont : Refusal::data;
-        break;
-      case Refusal::wont:
-        if (c == TELNET_TELOPT_TTYPE) takeTerminalType("");
-        refusal_ = c == TELNET_IAC ? Refusal::iac : Refusal::data;
-        break;
-    }
-  }
-}
-
-void TelnetCodec::restartAfterError() {
-  telnet_free(telnet_);
-  telnet_ = newTelnet(this, &TelnetCodec::onEvent, askTerminalType_);
-  broken_ = false;
-  sub_ = Sub::data;
-}
-
-// Follows the caller's bytes through IAC, the verbs and SB ... IAC SE; true
-// for a byte of a subnegotiation being dropped, which libtelnet never sees.
-// When one grows past the bound, libtelnet's copy is closed with an IAC SE
-// of the door's own whose events are ignored, and the caller's bytes are
-// skipped up to his IAC SE (IAC IAC inside it is still inside it).
-bool TelnetCodec::dropsSubnegotiationByte(unsigned char c) {
-  switch (sub_) {
-    case Sub::data:
-      if (c == TELNET_IAC) sub_ = Sub::iac;
-      return false;
-    case Sub::iac:
-      sub_ = c == TELNET_SB                      ? Sub::inside
-             : c >= TELNET_WILL && c <= TELNET_DONT ? Sub::verb
-                                                    : Sub::data;
-      subLength_ = 0;
-      return false;
-    case Sub::verb:
-      sub_ = Sub::data;
-      return false;
-    case Sub::inside:
-    case Sub::insideIac:
-      if (sub_ == Sub::insideIac && c != TELNET_IAC) {
-        sub_ = Sub::data;  // IAC SE closes it; anything else is libtelnet's protocol error
-        return false;
-      }
-      if (sub_ == Sub::inside && c == TELNET_IAC) {
-        sub_ = Sub::insideIac;
-        return false;
-      }
-      if (++subLength_ <= maxSubnegotiation) {
-        sub_ = Sub::inside;
-        return false;
-      }
-      {
-        const char close[] = {static_cast<char>(TELNET_IAC), static_cast<char>(TELNET_SE)};
-        ignoringEvents_ = true;
-        if (sub_ == Sub::insideIac) telnet_recv(telnet_, close, 1);  // its IAC IAC made whole first
-        telnet_recv(telnet_, close, sizeof close);
-        ignoringEvents_ = false;
-        broken_ = false;
-      }
-      sub_ = Sub::dropping;
-      return true;
-    case Sub::dropping:
-      if (c == TELNET_IAC) sub_ = Sub::droppingIac;
-      return true;
-    case Sub::droppingIac:
-      sub_ = c == TELNET_SE ? Sub::data : Sub::dropping;
-      return true;
-  }
-  return false;
-}
-
-void TelnetCodec::encode(std::string_view in, std::string& out) {
-  if (telnet_ == nullptr || in.empty()) return;
-  send_ = &out;
-  telnet_send(telnet_, in.data(), in.size());
-  send_ = nullptr;
-}
-
-void TelnetCodec::opening(std::string& wire) {
-  if (telnet_ == nullptr) return;
-  send_ = &wire;
-  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
-  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
-  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
-  if (askTerminalType_) {
-    telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_TTYPE);
-    telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_NAWS);
-  }
-  send_ = nullptr;
-}
-
-void TelnetCodec::decode(std::string_view in, std::string& out, std::string& reply) {
-  if (telnet_ == nullptr || in.empty()) return;
-  if (caller_.terminalQuery == LinkCaller::TerminalQuery::asked) watchForRefusal(in);
-  data_ = &out;
-  send_ = &reply;
-  // A byte at a time, so a protocol error (a broken subnegotiation) starts
-  // the parser afresh at the very next byte: after it libtelnet would take
-  // nothing more of the read, and what the door got would depend on how
-  // the caller's bytes happened to be cut into reads.
-  for (const char c : in) {
-    if (dropsSubnegotiationByte(static_cast<unsigned char>(c))) continue;
-    telnet_recv(telnet_, &c, 1);
-    if (broken_) restartAfterError();
-  }
-  data_ = nullptr;
-  send_ = nullptr;
 }
 
 }  // namespace bh

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/control_codes.h"
 #include "platform/cp437.h"
@@ -31,6 +33,51 @@ const std::array<std::pair<char32_t, std::uint8_t>, 160>& glyphIndex() {
   return index;
 }
 
+// A colour sequence's parameters with the door's default colours made
+// explicit: after a reset (0 or nothing) that sets no foreground or no
+// background, 37 and 40 follow; 39 and 49 (the terminal's own) become 37 and
+// 40. Extended colours (38;5;n, 38;2;r;g;b) are left as they are.
+std::string explicitColours(std::string_view parameters) {
+  std::vector<std::string> list;
+  for (std::size_t from = 0;;) {
+    const std::size_t semi = parameters.find(';', from);
+    list.emplace_back(parameters.substr(from, semi == std::string_view::npos ? std::string_view::npos : semi - from));
+    if (semi == std::string_view::npos) break;
+    from = semi + 1;
+  }
+  bool reset = false, fore = false, back = false;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::string& p = list[i];
+    if (p.empty() || p == "0") {
+      p = "0";
+      reset = true;
+      fore = back = false;
+    } else if (p == "39") {
+      p = "37";
+      fore = true;
+    } else if (p == "49") {
+      p = "40";
+      back = true;
+    } else if (p == "38" || p == "48") {
+      (p == "38" ? fore : back) = true;
+      if (i + 1 < list.size()) i += list[i + 1] == "5" ? 2 : list[i + 1] == "2" ? 4 : 0;
+    } else if (p.size() == 2 && (p[0] == '3' || p[0] == '9') && p[1] >= '0' && p[1] <= '7') {
+      fore = true;
+    } else if ((p.size() == 2 && p[0] == '4' && p[1] >= '0' && p[1] <= '7') ||
+               (p.size() == 3 && p.starts_with("10") && p[2] >= '0' && p[2] <= '7')) {
+      back = true;
+    }
+  }
+  if (reset && !fore) list.emplace_back("37");
+  if (reset && !back) list.emplace_back("40");
+  std::string out;
+  for (const std::string& p : list) {
+    if (!out.empty()) out.push_back(';');
+    out += p;
+  }
+  return out;
+}
+
 }  // namespace
 
 int unicodeToCp437(char32_t codePoint) {
@@ -41,24 +88,47 @@ int unicodeToCp437(char32_t codePoint) {
   return it->second;
 }
 
+void Utf8Codec::endSequence(std::string& out) {
+  constexpr std::size_t introducer = 2;  // ESC [
+  if (escape_ == Escape::inCsi && sequence_.size() > introducer && sequence_.back() == 'm') {
+    const std::string_view parameters = std::string_view(sequence_).substr(introducer, sequence_.size() - introducer - 1);
+    if (parameters.find_first_not_of("0123456789;") == std::string_view::npos) {
+      out += "\x1b[" + explicitColours(parameters) + "m";
+      sequence_.clear();
+      escape_ = Escape::none;
+      return;
+    }
+  }
+  out += sequence_;
+  sequence_.clear();
+  escape_ = Escape::none;
+}
+
 void Utf8Codec::encode(std::string_view in, std::string& out) {
   for (const char c : in) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (escape_ != Escape::none) {
       if (byte >= 0x20 && byte < 0x7F && ++sequenceLength_ <= maxSequenceLength) {
-        out.push_back(c);
-        if (escape_ == Escape::afterEsc)
-          escape_ = byte == '[' ? Escape::inCsi : Escape::none;
-        else if (byte >= 0x40)  // the final byte of a CSI sequence
-          escape_ = Escape::none;
+        sequence_.push_back(c);
+        if (escape_ == Escape::afterEsc) {
+          if (byte == '[')
+            escape_ = Escape::inCsi;
+          else
+            endSequence(out);
+        } else if (byte >= 0x40) {  // the final byte of a CSI sequence
+          endSequence(out);
+        }
         continue;
       }
+      // Not a sequence after all: what came of it goes as it was.
+      out += sequence_;
+      sequence_.clear();
       escape_ = Escape::none;
     }
     if (byte == ascii::escape) {
       escape_ = Escape::afterEsc;
       sequenceLength_ = 0;
-      out.push_back(c);
+      sequence_.assign(1, c);
     } else if ((byte >= 0x20 && byte < 0x7F) || passesAsControl(byte)) {
       out.push_back(c);
     } else {

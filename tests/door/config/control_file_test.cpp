@@ -138,6 +138,21 @@ TEST(ReadDoorInfo, AppliesKeywordsSwitchesAndDefaults) {
          EXPECT_TRUE(i.callersNeverRip);
          EXPECT_FALSE(i.localRipRequested);
        }},
+      {"SCREENREADER alone or ON: the screen-reader mode for every caller", {"1"}, "SCREENREADER\r\n",
+       [](const DoorInfo& i) {
+         EXPECT_TRUE(i.screenReader);
+         EXPECT_FALSE(i.askScreenReader);
+       }},
+      {"SCREENREADER ASK: asked at the logon", {"1"}, "screenreader ask\r\n",
+       [](const DoorInfo& i) {
+         EXPECT_FALSE(i.screenReader);
+         EXPECT_TRUE(i.askScreenReader);
+       }},
+      {"a later SCREENREADER OFF wins", {"1"}, "SCREENREADER ON\r\nSCREENREADER OFF\r\n",
+       [](const DoorInfo& i) {
+         EXPECT_FALSE(i.screenReader);
+         EXPECT_FALSE(i.askScreenReader);
+       }},
       {"LF-only and CR-only line ends, no final line end", {"1"}, "COMPORT 2\nSTATFORE 3\rMAXTIME 45",
        [](const DoorInfo& i) {
          EXPECT_EQ(i.comPort, 2);
@@ -220,7 +235,8 @@ TEST(ReadDoorInfo, MissingFileIsAnInputFailureNamingTheBuiltName) {
 }
 
 TEST(ReadDoorInfo, InvalidTypeOrStatusEndsWithCodeZero) {
-  for (const char* file : {"BBSTYPE MAXIMUS\r\n", "BBSTYPE\r\n", "STATUS MAYBE\r\n", "SERVERTAG []\r\n"}) {
+  for (const char* file : {"BBSTYPE MAXIMUS\r\n", "BBSTYPE\r\n", "STATUS MAYBE\r\n", "SERVERTAG []\r\n",
+                           "SCREENREADER MAYBE\r\n"}) {
     SCOPED_TRACE(file);
     TestDoor d;
     d.ctx.args = {"1"};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,22 @@ INSTANTIATE_TEST_SUITE_P(
       for (const auto& a : info.param.args) args += a + " ";
       return testing::caseName(args);
     });
+
+TEST(LongOptions, ScreenReaderIsTakenOutWhereverItStands) {
+  for (const std::vector<std::string>& given :
+       {std::vector<std::string>{"--screen-reader", "3"}, std::vector<std::string>{"3", "/L", "--screen-reader"}}) {
+    std::vector<std::string> args = given;
+    LinkOptions link;
+    const LongOptions result = takeLongOptions(args, link);
+    EXPECT_TRUE(result.screenReader);
+    EXPECT_TRUE(result.error.empty()) << result.error;
+    EXPECT_EQ(args.front(), "3");
+    EXPECT_EQ(std::find(args.begin(), args.end(), "--screen-reader"), args.end());
+  }
+  std::vector<std::string> args{"3", "--screen-readers"};
+  LinkOptions link;
+  EXPECT_FALSE(takeLongOptions(args, link).error.empty()) << "only the whole word";
+}
 
 TEST(LongOptions, HelpLogAndDropFile) {
   struct Case {

@@ -9,8 +9,9 @@ namespace {
 
 // What the door gets for the caller's bytes; a sequence still held at the
 // end is given up, as when the wait for its rest runs out.
-std::string decode(const std::string& bytes) {
+std::string decode(const std::string& bytes, bool arrowsApart = false) {
   CursorKeyDecoder d;
+  d.arrowsApart(arrowsApart);
   std::string keys;
   const auto drain = [&] {
     while (d.keyReady()) keys.push_back(static_cast<char>(d.nextKey()));
@@ -57,6 +58,15 @@ TEST(CursorKeyDecoder, TurnsArrowsIntoDigitsAndPassesEverythingElseAsItCame) {
       {"NUL and high bytes", std::string("\x00\xff\x1b\xe4", 4), std::string("\x00\xff\x1b\xe4", 4)},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.in), c.out) << c.what;
+}
+
+// Where digits name slots, the arrows must not type them.
+TEST(CursorKeyDecoder, KeepsTheArrowsApartFromTheDigitsWhenAsked) {
+  const std::string apart{static_cast<char>(arrowKey::up), static_cast<char>(arrowKey::down),
+                          static_cast<char>(arrowKey::right), static_cast<char>(arrowKey::left)};
+  EXPECT_EQ(decode("\x1b[A\x1b[B\x1b[C\x1b[D", true), apart);
+  EXPECT_EQ(decode("\x1bOA\x1b[1;5B\x1bOC\x1bOD", true), apart);
+  EXPECT_EQ(decode("12\x1bOx\x1bOM8", true), "128\r8") << "digits, typed or from the keypad, stay digits";
 }
 
 TEST(CursorKeyDecoder, KeepsTheLastCursorPositionReport) {

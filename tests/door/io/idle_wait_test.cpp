@@ -7,12 +7,31 @@
 
 #include "context.h"
 #include "platform/linux_dos.h"
+#include "platform/console_view.h"
+#include "support/fake_connection.h"
 #include "support/fake_dos.h"
 #include "support/test_clock.h"
 #include "support/test_idle.h"
 
 namespace bh {
 namespace {
+
+// The sysop's console: the status line's time field is seen changing.
+class ScreenView : public ConsoleView {
+ public:
+  void present(const TextConsole&) override {}
+  bool hasScreen() override { return true; }
+};
+
+// A caller's line and how its hang-up is learnt.
+class HangUpLink : public FakeConnection {
+ public:
+  explicit HangUpLink(bool wakes) : wakes_(wakes) {}
+  bool hangUpWakes() const override { return wakes_; }
+
+ private:
+  bool wakes_;
+};
 
 struct DosCase {
   const char* name;
@@ -122,9 +141,11 @@ TEST(SleepUntilNews, FlushesThenSleepsJustPastTheNextSecond) {
   for (const Case& c : cases) {
     TestClock clock;
     TestIdle idle(&clock);
+    ScreenView screen;
     Context ctx;
     ctx.platform.clock = &clock;
     ctx.platform.idle = &idle;
+    ctx.platform.view = &screen;
     std::vector<std::string> order;
     ctx.platform.beforeWait.push_back([&] { order.push_back("flush"); });
     idle.onWait([&] { order.push_back("wait"); });
@@ -151,13 +172,55 @@ TEST(SleepUntilNews, SleepsInShortStepsForASecondAfterAKey) {
   for (const Case& c : cases) {
     TestClock clock;
     TestIdle idle;
+    ScreenView screen;
     Context ctx;
     ctx.platform.clock = &clock;
     ctx.platform.idle = &idle;
+    ctx.platform.view = &screen;
     clock.set(10, 0, 0, 0);
     clock.advance(5000);  // the run has been going a while
     clock.set(10, 0, 0, 0);
     if (c.keyAgoMs >= 0) ctx.keys.lastKeyUs = clock.microseconds() - static_cast<std::uint64_t>(c.keyAgoMs) * 1000;
+    sleepUntilNews(ctx);
+    EXPECT_EQ(idle.lastMaxMs(), c.wantMs) << c.what;
+  }
+}
+
+TEST(SleepUntilNews, KeepsTheSecondTickOnlyWhereSomebodySeesItOrAHangUpMustBeAskedFor) {
+  enum class Line { none, wakes, asked };
+  struct Case {
+    const char* what;
+    bool screen, statusOn, watched;
+    Line line;
+    int wantMs;
+  };
+  // 10:00:00, the caller idle since then with an hour left: the inactivity
+  // timeout is 3 minutes off, so a long sleep is the longest, 40 s.
+  const Case cases[] = {
+      {"the sysop's console with its status line", true, true, false, Line::none, 1005},
+      {"the sysop's console, status line off", true, false, false, Line::none, 40005},
+      {"no screen, a local game", false, true, false, Line::none, 40005},
+      {"no screen, a monitor attached", false, true, true, Line::wakes, 1005},
+      {"no screen, a caller whose hang-up wakes the wait", false, true, false, Line::wakes, 40005},
+      {"no screen, a modem line whose carrier must be asked for", false, true, false, Line::asked, 1005},
+  };
+  for (const Case& c : cases) {
+    TestClock clock;
+    TestIdle idle;
+    ScreenView screen;
+    HangUpLink link(c.line == Line::wakes);
+    Context ctx;
+    ctx.platform.clock = &clock;
+    ctx.platform.idle = &idle;
+    if (c.screen) ctx.platform.view = &screen;
+    ctx.platform.consoleWatched = [&] { return c.watched; };
+    ctx.door.localMode = c.line == Line::none;
+    if (c.line != Line::none) ctx.platform.connection = &link;
+    ctx.door.statusLineOn = c.statusOn;
+    ctx.door.minutesLeft = 60;
+    ctx.keys.startHour = 10;
+    ctx.keys.lastActivity = 10 * 60;
+    clock.set(10, 0, 0, 0);
     sleepUntilNews(ctx);
     EXPECT_EQ(idle.lastMaxMs(), c.wantMs) << c.what;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "door/run/program_exit.h"
 #include "support/test_door.h"
@@ -391,6 +392,79 @@ TEST(WaitKey, TheTimersTripOnTimeWithOneWakeUpASecond) {
     EXPECT_EQ(t.second, 0) << c.why;
     EXPECT_LE(d.idle.waits(), c.endsAtMinute * 60 + 1) << c.why;
   }
+}
+
+// Without a sysop's screen nobody sees the time field change: the door sleeps
+// to the second its timers act at, in sleeps of 20 s or more, and every timer
+// still ends the wait at its designed second.
+TEST(WaitKey, TheTimersTripOnTimeWhenNobodyWatchesAndTheDoorSleepsPastSeconds) {
+  struct Case {
+    const char* why;
+    int wait[3];   // hour, minute, second the prompt begins (at .40)
+    int start[3];  // the door's start
+    std::int16_t minutesLeft, timeAdjust;
+    bool inChat;
+    int ends[3];
+  };
+  const Case cases[] = {
+      {"inactivity, from the minute's start", {10, 0, 0}, {10, 0, 0}, 60, 0, false, {10, 3, 0}},
+      {"inactivity, from its last second", {10, 0, 59}, {10, 0, 0}, 60, 0, false, {10, 3, 0}},
+      {"time limit", {10, 0, 0}, {10, 0, 0}, 1, 0, false, {10, 1, 0}},
+      {"time limit, on the start's second", {10, 0, 0}, {9, 58, 37}, 3, 0, false, {10, 1, 37}},
+      {"time limit after F8", {10, 0, 0}, {10, 0, 0}, 60, -58, false, {10, 2, 0}},
+      {"time limit during a chat, far off", {10, 0, 0}, {9, 0, 0}, 75, 0, true, {10, 15, 0}},
+      {"a wait from 23:50 times out before midnight", {23, 50, 0}, {23, 0, 0}, 120, 0, false, {23, 53, 0}},
+      {"a wait from 23:58 reaches midnight, then 00:03", {23, 58, 0}, {23, 0, 0}, 120, 0, false, {0, 3, 0}},
+      {"time limit across midnight", {23, 59, 30}, {23, 50, 0}, 11, 0, true, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SleepingDoor d;
+    d.view.screen = false;
+    d.clock.set(c.wait[0], c.wait[1], c.wait[2], 40);
+    d.ctx.keys.startHour = c.start[0];
+    d.ctx.keys.startMinute = c.start[1];
+    d.ctx.keys.startSecond = c.start[2];
+    d.ctx.door.minutesLeft = c.minutesLeft;
+    d.ctx.keys.timeAdjust = c.timeAdjust;
+    d.ctx.keys.inChat = c.inChat;
+    std::vector<std::int64_t> wokeAtMs;  // since the prompt began
+    std::int64_t sleptMs = 0;
+    d.idle.onWait([&] {
+      sleptMs += d.idle.lastMaxMs();
+      wokeAtMs.push_back(sleptMs);
+    });
+    EXPECT_THROW(hotKey(d.ctx, keySet("Q")), ProgramExit) << c.why;
+    const TimeOfDay t = d.clock.timeOfDay();
+    EXPECT_EQ((std::vector<int>{t.hour, t.minute, t.second}), (std::vector<int>(c.ends, c.ends + 3))) << c.why;
+    std::int64_t last = 0;
+    for (const std::int64_t at : wokeAtMs) {
+      EXPECT_GE(at - last, 19000) << c.why << ": woke " << at << " ms into the wait";
+      last = at;
+    }
+  }
+}
+
+TEST(WaitKey, AMonitorAttachingMidSleepIsShownTheTimeFieldAtOnce) {
+  SleepingDoor d;
+  d.view.screen = false;
+  bool attached = false;
+  d.ctx.platform.consoleWatched = [&] { return attached; };
+  std::vector<std::string> flushed;  // the time field each time the screens are brought up to date
+  d.ctx.platform.beforeWait.push_back([&] { flushed.push_back(d.timeField()); });
+  d.idle.advanceClock(nullptr);
+  d.idle.onWait([&] {
+    if (!attached) {
+      EXPECT_GT(d.idle.lastMaxMs(), 20000) << "nobody watches: a long sleep";
+      d.clock.advance(12345);  // the monitor attaches 12.3 s into it
+      attached = true;
+      return;
+    }
+    EXPECT_LE(d.idle.lastMaxMs(), 1005) << "watched: a wake every second";
+    d.clock.advance(d.idle.lastMaxMs());
+    if (flushed.size() == 4) d.keyboard.push("k");
+  });
+  EXPECT_EQ(getKey(d.ctx), 'k');
+  EXPECT_EQ(flushed, (std::vector<std::string>{"60:00", "59:48", "59:47", "59:46"}));
 }
 
 TEST(ElapsedTime, CountsFromTheDoorStartAndAcrossMidnight) {

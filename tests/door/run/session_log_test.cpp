@@ -212,12 +212,17 @@ TEST(SessionLogStartupFailure, NamesWhatWasSearched) {
        "start-up failure: Configuration file, BH.2, is missing! (looked for BH.2 and doorio.ctl)",
        104},
       {{{"BH.2", "STATUS ON\r\nBBSTYPE Maximus\r\n"}},
-       {"ERROR: Invalid parameter", "line \"BBSTYPE Maximus\" in BH.2"},
-       "start-up failure: Invalid parameter (line \"BBSTYPE Maximus\" in BH.2)",
+       {"ERROR: Invalid parameter",
+        "line \"BBSTYPE Maximus\" in BH.2; BBSTYPE takes LOCAL, WILDCAT, QUICK, PCB12,     ",
+        "WWIV, PCB15, QBBS, RBBS, PHOENIX, RBBS1, QBBS1, PCB14, DOORSYS, SPITFIRE, 2AM,  ",
+        "TRIBBS, DOOR32 or SERVER"},
+       "start-up failure: Invalid parameter (line \"BBSTYPE Maximus\" in BH.2; BBSTYPE takes LOCAL, WILDCAT, QUICK, "
+       "PCB12, WWIV, PCB15, QBBS, RBBS, PHOENIX, RBBS1, QBBS1, PCB14, DOORSYS, SPITFIRE, 2AM, TRIBBS, DOOR32 or "
+       "SERVER)",
        0},
       {{{"doorio.ctl", "STATUS MAYBE\r\n"}},
-       {"ERROR: Invalid parameter", "line \"STATUS MAYBE\" in doorio.ctl"},
-       "start-up failure: Invalid parameter (line \"STATUS MAYBE\" in doorio.ctl)",
+       {"ERROR: Invalid parameter", "line \"STATUS MAYBE\" in doorio.ctl; STATUS takes ON or OFF"},
+       "start-up failure: Invalid parameter (line \"STATUS MAYBE\" in doorio.ctl; STATUS takes ON or OFF)",
        0},
       // A path keeps its case, and a missing folder is named.
       {{{"BH.2", "BBSTYPE DOORSYS\r\nBBSDROP /bbs/n2/\r\n"}},

@@ -46,7 +46,8 @@ TEST(DoorStart, RemoteCallerOpensThePortAndTheDoorStepClosesItBeforeTheGames) {
       "commLoadDefaultPorts commSetPortTable commSelectInternal commOpen 2 commSetSpeed 115200";
   ASSERT_EQ(order.size(), 2u);
   EXPECT_EQ(order[0], "started");
-  EXPECT_EQ(order[1], "game sees " + opened + " commDrain commClose 2");
+  // The last bytes out, the terminal's own colours after them, then the port closed.
+  EXPECT_EQ(order[1], "game sees " + opened + " commDrain commDrain commClose 2");
   EXPECT_FALSE(d.ctx.start.portOpen);
   EXPECT_EQ(d.ctx.door.userFirstName.str(), "ADA");
   EXPECT_EQ(d.ctx.door.minutesLeft, 45);
@@ -191,8 +192,9 @@ TEST(DoorStart, AnsiCallerGetsStatusColoursAndEndsGreyOnBlack) {
   startDoor(d, order, "BBSTYPE DOORSYS\r\nSTATFORE 14\r\nSTATBACK 4\r\n");
   // The RIP probe, its line end, the character-set probe's first question
   // (a serial line, unanswered), yellow on red for the status line, then the
-  // report's green and the grey it ends in.
-  EXPECT_EQ(d.serial.sent, "\x1b[0;30m\r\n\x1b[!\r\n\x1b[6n\x1b[1;33m\x1b[41m\x1b[0;32m\x1b[0m");
+  // report's green and the grey it ends in; at the end, the exit step gives
+  // the terminal its own colours back.
+  EXPECT_EQ(d.serial.sent, "\x1b[0;30m\r\n\x1b[!\r\n\x1b[6n\x1b[1;33m\x1b[41m\x1b[0;32m\x1b[0m\x1b[0m");
   EXPECT_EQ(d.ctx.term.remoteFore, 7);
   EXPECT_EQ(d.ctx.term.remoteBack, 0);
 }

@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"commands are consumed", {bytes({'1', iac, 241, '2', iac, 246})}, "12", ""},
         DecodeCase{"SB ... SE is consumed", {bytes({iac, sb, 24, 0, 'A', 'N', 'S', 'I', iac, se, 'k'})}, "k", ""},
         DecodeCase{"SB split anywhere", {bytes({iac, sb, 31}), bytes({0, 80, 0}), bytes({24, iac}), bytes({se, 'k'})}, "k", ""},
+        DecodeCase{"a command inside SB ends it and is taken",
+                   {bytes({iac, sb, 31, 0, 80, iac, will, 1, 'k'})}, "k", bytes({iac, dont, 1})},
         DecodeCase{"an unknown option is refused", {bytes({iac, will, 1})}, "", bytes({iac, dont, 1})},
         DecodeCase{"echo is agreed when asked", {bytes({iac, doo, 1, 'x'})}, "x", bytes({iac, will, 1})},
         DecodeCase{"a refusal needs no answer", {bytes({iac, wont, 3})}, "", ""}),
@@ -75,11 +77,11 @@ TEST(TelnetDecode, EndlessSubnegotiationLeavesTheStreamUsable) {
       {"never closed: every key after it is inside", agree + open + std::string(100000, 'x'), "", "", false},
       {"closed after the flood", agree + open + std::string(100000, 'x') + close + bytes({'7', iac, iac}),
        bytes({'7', 255}), ""},
-      {"just within the bound is read", agree + open + std::string(bound - 2, 'v') + close + "k", "k",
+      {"just within the bound is read", agree + open + std::string(bound - 1, 'v') + close + "k", "k",
        std::string(TelnetCodec::maxTerminalLength, 'v')},
-      {"one byte past it is dropped", agree + open + std::string(bound - 1, 'v') + close + "k", "k", ""},
+      {"one byte past it is dropped", agree + open + std::string(bound, 'v') + close + "k", "k", ""},
       {"the bound passed on a doubled IAC",
-       agree + open + std::string(bound - 3, 'v') + bytes({iac, iac, iac, iac}) + close + "k", "k", ""},
+       agree + open + std::string(bound - 2, 'v') + bytes({iac, iac, iac, iac}) + close + "k", "k", ""},
       {"IAC IAC and IAC SB inside a dropped one", agree + open + std::string(bound, 'v') +
        bytes({iac, iac, iac, sb, 'a', iac, se, 'k'}), "k", ""},
   };
@@ -255,18 +257,42 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\u263A\u25BC\u2302\u00A0"},
                       EncodeCase{"line controls pass", "\r\n\a\b", "\r\n\a\b"},
                       EncodeCase{"sequences pass", "\x1b[1;33m\x1b[12;40H", "\x1b[1;33m\x1b[12;40H"},
-                      EncodeCase{"a glyph between sequences", bytes({27, '[', '0', 'm', 3, 27, '[', 'K'}),
-                                 "\x1b[0m\u2665\x1b[K"},
+                      EncodeCase{"a glyph between sequences", bytes({27, '[', '1', 'm', 3, 27, '[', 'K'}),
+                                 "\x1b[1m\u2665\x1b[K"},
                       EncodeCase{"a sequence cut by a glyph", bytes({27, '[', '2', 0xB3}), "\x1b[2\u2502"},
                       EncodeCase{"tab and form feed are glyphs", bytes({9, 12}), "\u25CB\u2640"}),
     testing::ByWhat());
+
+// Today's terminals reset to their own colours (xterm's black on white); the
+// door's are light grey on black, so a UTF-8 caller is told them.
+TEST(Utf8Encode, ResetsSayTheDoorsColours) {
+  const EncodeCase cases[] = {
+      {"a full reset", "\x1b[0m", "\x1b[0;37;40m"},
+      {"an empty one", "\x1b[m", "\x1b[0;37;40m"},
+      {"a reset to bold yellow", "\x1b[0;1;33m", "\x1b[0;1;33;40m"},
+      {"black on black, the RIP probe's", "\x1b[0;30m", "\x1b[0;30;40m"},
+      {"a reset with both colours", "\x1b[0;37;44m", "\x1b[0;37;44m"},
+      {"a reset with a background", "\x1b[0;1;35;45m", "\x1b[0;1;35;45m"},
+      {"a colour change without a reset", "\x1b[1;33m\x1b[40m", "\x1b[1;33m\x1b[40m"},
+      {"colours before a reset do not count", "\x1b[44;0m", "\x1b[44;0;37;40m"},
+      {"the terminal's own colours", "\x1b[39;49m", "\x1b[37;40m"},
+      {"extended colours stand", "\x1b[0;38;5;40m", "\x1b[0;38;5;40;40m"},
+      {"not a colour sequence", "\x1b[0K\x1b[2J\x1b[?25l", "\x1b[0K\x1b[2J\x1b[?25l"},
+  };
+  for (const EncodeCase& c : cases) {
+    Utf8Codec codec;
+    std::string out;
+    codec.encode(c.door, out);
+    EXPECT_EQ(out, c.wire) << c.what;
+  }
+}
 
 TEST(Utf8Encode, SequenceSplitAcrossFlushesStaysWhole) {
   Utf8Codec codec;
   std::string out;
   codec.encode("\x1b[", out);
-  codec.encode(bytes({'3', '1', 'm', 3}), out);
-  EXPECT_EQ(out, "\x1b[31m\u2665");
+  codec.encode(bytes({'0', ';', '3', '1', 'm', 3}), out);
+  EXPECT_EQ(out, "\x1b[0;31;40m\u2665");
 }
 
 struct Utf8DecodeCase {

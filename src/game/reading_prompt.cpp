@@ -1,0 +1,153 @@
+#include "game/reading_prompt.h"
+
+#include <string>
+#include <vector>
+
+#include "context.h"
+#include "door/io/cursor_keys.h"
+#include "door/io/reading_output.h"
+#include "game/deck.h"
+#include "game/game_state.h"
+#include "game/reading_view.h"
+#include "platform/keyboard.h"
+
+namespace bh {
+
+namespace {
+
+// Room for two slot numbers and what stands between them, with some to
+// spare for a slip the caller hears said back to him.
+constexpr std::size_t maxEntryLength = 12;
+constexpr std::uint8_t placeKey = '5';
+
+struct ArrowMove {
+  std::uint8_t arrow, move;
+};
+constexpr ArrowMove arrowMoves[] = {
+    {arrowKey::up, '8'}, {arrowKey::down, '2'}, {arrowKey::left, '4'}, {arrowKey::right, '6'}};
+
+KeySet promptKeys(const KeySet& phaseKeys) {
+  KeySet keys = phaseKeys;
+  for (char digit = '0'; digit <= '9'; ++digit) keys.set(static_cast<std::uint8_t>(digit));
+  for (const ArrowMove& a : arrowMoves) keys.set(a.arrow);
+  for (std::uint8_t k : {std::uint8_t{' '}, std::uint8_t{','}, key::backspace, key::del, key::enter,
+                         std::uint8_t{'B'}, std::uint8_t{'C'}, std::uint8_t{'P'}, std::uint8_t{'?'}})
+    keys.set(k);
+  return keys;
+}
+
+void putCursorOn(GameState& game, int slot) {
+  game.cursorX = static_cast<std::int16_t>(cursorXOfSlot(slot));
+  game.cursorY = static_cast<std::int16_t>(cursorYOfSlot(slot));
+}
+
+// The slot numbers of an entry, or why it names none the phase can use
+// (empty when it is fine).
+struct NamedSlots {
+  std::vector<int> slots;
+  std::string problem;
+};
+
+NamedSlots parseEntry(const std::string& entry, BoardPhase phase) {
+  NamedSlots named;
+  std::size_t i = 0;
+  while (i < entry.size()) {
+    if (entry[i] == ' ' || entry[i] == ',') {
+      ++i;
+      continue;
+    }
+    std::size_t end = entry.find_first_of(" ,", i);
+    if (end == std::string::npos) end = entry.size();
+    const std::string number = entry.substr(i, end - i);
+    const int slot = number.size() > 2 ? 0 : std::stoi(number);
+    if (slot < 1 || slot > slotCount) {
+      named.problem = "slot " + number + " does not exist; slots are 1 to 16.";
+      return named;
+    }
+    named.slots.push_back(slot);
+    i = end;
+  }
+  if (phase == BoardPhase::filling && named.slots.size() > 1) {
+    named.problem = "Name one slot for the card in hand.";
+  } else if (named.slots.size() > 2) {
+    named.problem = "Name one slot for a 10, or two for a pair.";
+  } else if (named.slots.size() == 2 && named.slots[0] == named.slots[1]) {
+    named.problem = "Name two different slots for a pair.";
+  }
+  return named;
+}
+
+void endEcho(Context& ctx, std::string& entry) {
+  if (!entry.empty()) sayLine(ctx, "");
+  entry.clear();
+}
+
+std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase) {
+  GameState& game = ctx.game;
+  ReadingState& reading = game.reading;
+  if (reading.namedNext < reading.namedCount) {
+    putCursorOn(game, reading.namedSlots[static_cast<std::size_t>(reading.namedNext++)]);
+    return placeKey;
+  }
+  reading.namedCount = reading.namedNext = 0;
+  const KeySet keys = promptKeys(phaseKeys);
+  const bool pairing = phase == BoardPhase::pairing;
+  std::string entry;
+  for (;;) {
+    const std::uint8_t key = hotKey(ctx, keys);
+    if ((key >= '0' && key <= '9') || key == ' ' || key == ',') {
+      if (entry.size() < maxEntryLength) {
+        entry.push_back(static_cast<char>(key));
+        sayText(ctx, std::string(1, static_cast<char>(key)));
+      }
+      continue;
+    }
+    if (key == key::backspace || key == key::del) {
+      if (!entry.empty()) {
+        entry.pop_back();
+        sayText(ctx, "\b \b");
+      }
+      continue;
+    }
+    if (key == key::enter) {
+      if (entry.empty()) return key;
+      const std::string typed = entry;
+      endEcho(ctx, entry);
+      NamedSlots named = parseEntry(typed, phase);
+      if (named.slots.empty() && named.problem.empty()) return key::enter;  // only spaces: ENTER alone
+      if (!named.problem.empty()) {
+        sayLine(ctx, named.problem);
+        continue;
+      }
+      reading.namedCount = static_cast<std::int8_t>(named.slots.size());
+      for (std::size_t i = 0; i < named.slots.size(); ++i)
+        reading.namedSlots[i] = static_cast<std::int8_t>(named.slots[i]);
+      reading.namedNext = 1;
+      putCursorOn(game, named.slots[0]);
+      return placeKey;
+    }
+    endEcho(ctx, entry);
+    for (const ArrowMove& a : arrowMoves)
+      if (key == a.arrow) return a.move;
+    if (key == 'B') {
+      sayBoard(ctx);
+    } else if (key == 'C') {
+      sayHand(ctx, pairing);
+    } else if (key == 'P') {
+      sayScore(ctx);
+    } else if (key == '?') {
+      sayKeys(ctx, pairing);
+    } else {
+      return key;  // a letter of the phase: I, S, H, Q
+    }
+  }
+}
+
+}  // namespace
+
+std::uint8_t boardKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase) {
+  if (!readingMode(ctx)) return hotKey(ctx, phaseKeys);
+  return readingKey(ctx, phaseKeys, phase);
+}
+
+}  // namespace bh

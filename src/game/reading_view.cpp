@@ -1,0 +1,250 @@
+#include "game/reading_view.h"
+
+#include <string>
+
+#include "context.h"
+#include "door/io/reading_output.h"
+#include "door/io/text_format.h"
+#include "game/card_names.h"
+#include "game/deck.h"
+#include "game/end_of_game.h"
+#include "game/game_state.h"
+#include "records/ranks.h"
+#include "records/records_state.h"
+
+namespace bh {
+
+namespace {
+
+constexpr int jack = 11, queen = 12, king = 13;
+
+int cardInHand(const GameState& game) {
+  return game.currentCard >= 1 && game.currentCard <= deckSize ? game.deck[game.currentCard] : 0;
+}
+
+int cursorSlot(const GameState& game) { return slotAtCursor(game.cursorX, game.cursorY); }
+
+std::string slotHolds(const GameState& game, int slot) {
+  const int code = slot >= 1 && slot <= slotCount ? game.reading.slotCard[slot] : 0;
+  return code == 0 ? "empty" : cardName(code);
+}
+
+std::string cardsLeft(const GameState& game) {
+  const int left = deckSize - game.currentCard;
+  return left == 1 ? "1 card left." : std::to_string(left) + " cards left.";
+}
+
+std::string rankName(std::int32_t total) { return std::string(rankTitle(rankOf(total))); }
+
+// "1, 4, 13 or 16" (or "and").
+std::string slotList(const int* slots, int n, const char* last = " or ") {
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) out += i + 1 == n ? last : ", ";
+    out += std::to_string(slots[i]);
+  }
+  return out;
+}
+
+std::string emptySlots(const GameState& game) {
+  int slots[slotCount];
+  int n = 0;
+  for (int slot = 1; slot <= slotCount; ++slot)
+    if (!game.slotFilled[slot]) slots[n++] = slot;
+  if (n == 0) return "No slot is empty.";
+  return std::string(n == 1 ? "Empty slot: " : "Empty slots: ") + slotList(slots, n, " and ") + ".";
+}
+
+// Where a card of this face value may go.
+std::string allowedSlots(int value) {
+  static constexpr int jacks[] = {5, 8, 9, 12}, queens[] = {2, 3, 14, 15}, kings[] = {1, 4, 13, 16};
+  if (value == jack) return "a Jack goes only to slot " + slotList(jacks, 4) + ".";
+  if (value == queen) return "a Queen goes only to slot " + slotList(queens, 4) + ".";
+  if (value == king) return "a King goes only to slot " + slotList(kings, 4) + ".";
+  return valueName(value) + " goes to any empty slot.";
+}
+
+std::string plural(std::int32_t n, const char* one, const char* many) {
+  return intToText(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+void tellNewGame(Context& ctx) {
+  ctx.game.reading = ReadingState{};
+  if (!readingMode(ctx)) return;
+  sayLine(ctx, "A new game is dealt. Type a slot number 1 to 16 and ENTER to place each card; ? lists the keys.");
+}
+
+void tellCardInHand(Context& ctx) {
+  if (!readingMode(ctx)) return;
+  const GameState& game = ctx.game;
+  sayLine(ctx, "You hold the " + cardName(cardInHand(game)) + ". " + cardsLeft(game));
+}
+
+void tellCursor(Context& ctx) {
+  if (!readingMode(ctx)) return;
+  const GameState& game = ctx.game;
+  const int slot = cursorSlot(game);
+  std::string where = slotName(slot);
+  where[0] = 'S';
+  sayLine(ctx, where + ": " + slotHolds(game, slot) + ".");
+}
+
+void tellPlaced(Context& ctx) {
+  GameState& game = ctx.game;
+  const int slot = cursorSlot(game);
+  if (slot == 0) return;
+  game.reading.slotCard[slot] = static_cast<std::int16_t>(cardInHand(game));
+  if (!readingMode(ctx)) return;
+  sayLine(ctx, cardName(cardInHand(game)) + " to " + slotName(slot) + ".");
+}
+
+void tellRefused(Context& ctx, Refusal why) {
+  if (!readingMode(ctx)) return;
+  const GameState& game = ctx.game;
+  const int slot = cursorSlot(game);
+  if (why == Refusal::wrongKind) {
+    sayLine(ctx, "Try somewhere else: " + allowedSlots(faceValue(cardInHand(game))));
+  } else {
+    sayLine(ctx, "Card already there: slot " + std::to_string(slot) + " holds the " + slotHolds(game, slot) + ". " +
+                     emptySlots(game));
+  }
+}
+
+void tellPairPhase(Context& ctx) {
+  if (!readingMode(ctx)) return;
+  sayLine(ctx, "The board is full. Take off a 10 alone or two cards that make 10: type one slot, or two for a "
+               "pair, and ENTER.");
+}
+
+void tellNoMorePairs(Context& ctx) {
+  if (!readingMode(ctx)) return;
+  if (ctx.game.gameBlocked)
+    sayLine(ctx, "No more pairs.");
+  else
+    sayLine(ctx, "No more pairs. " + emptySlots(ctx.game) + " Press ENTER for the next card.");
+}
+
+void tellMark(Context& ctx, MarkOutcome outcome, int slot, int first) {
+  GameState& game = ctx.game;
+  ReadingState& reading = game.reading;
+  const std::string card = slotHolds(game, slot);
+  const std::string firstCard = slotHolds(game, first);
+  const bool removing = outcome == MarkOutcome::tenRemoved || outcome == MarkOutcome::pairRemoved;
+  if (removing && slot >= 1 && slot <= slotCount) reading.slotCard[slot] = 0;
+  if (outcome == MarkOutcome::pairRemoved && first >= 1 && first <= slotCount) reading.slotCard[first] = 0;
+  // A mark that came to nothing drops the rest of what was named with it.
+  if (outcome == MarkOutcome::faceCard) reading.namedCount = reading.namedNext = 0;
+  if (!readingMode(ctx)) return;
+  // The key that ends the phase after "No more pairs" has nothing to say
+  // when it falls on an empty slot.
+  const bool nothing = outcome == MarkOutcome::takenBack || outcome == MarkOutcome::emptySlot;
+  if (nothing && !game.pairAvailable && card == "empty") return;
+  const std::string at = " in slot " + std::to_string(slot);
+  switch (outcome) {
+    case MarkOutcome::faceCard:
+      sayLine(ctx, "Can't do that: the " + card + at + " never leaves the board.");
+      break;
+    case MarkOutcome::takenBack:
+      sayLine(ctx, "Mark on slot " + std::to_string(slot) + " taken back.");
+      break;
+    case MarkOutcome::tenRemoved:
+      sayLine(ctx, "The " + card + at + " is taken off.");
+      break;
+    case MarkOutcome::pairRemoved:
+      if (first == 0)
+        sayLine(ctx, "The " + card + at + " is taken off.");
+      else
+        sayLine(ctx, "The " + firstCard + " in slot " + std::to_string(first) + " and the " + card + at +
+                         " are taken off.");
+      break;
+    case MarkOutcome::firstCard:
+      sayLine(ctx, "1st card: the " + card + at + ". Now the card that makes 10 with it.");
+      break;
+    case MarkOutcome::noPair:
+      sayLine(ctx, "No pair: the " + (first == 0 ? std::string("empty slot") : firstCard) + " and the " +
+                       card + " do not make 10. Both stay.");
+      break;
+    case MarkOutcome::emptySlot:
+      sayLine(ctx, "Slot " + std::to_string(slot) + " is empty.");
+      break;
+  }
+}
+
+void tellGameOver(Context& ctx, std::int32_t points) {
+  if (!readingMode(ctx)) return;
+  const GameState& game = ctx.game;
+  if (game.gameWon) {
+    sayLine(ctx, "Congratulations, you are a winner! All 52 cards are placed.");
+  } else {
+    bool boardFull = true;
+    for (int slot = 1; slot <= slotCount; ++slot) boardFull = boardFull && game.slotFilled[slot];
+    if (boardFull)
+      sayLine(ctx, "Game over: the board is full and no pair is left.");
+    else
+      sayLine(ctx, "Game over: the " + cardName(cardInHand(game)) + " has no free slot of its kind.");
+  }
+  if (points == 0)
+    sayLine(ctx, "This game scores no points: points come once the first 16 cards are down.");
+  else
+    sayLine(ctx, "This game scores " + plural(points, "point.", "points."));
+  sayScore(ctx);
+}
+
+void tellHallEntered(Context& ctx) {
+  if (!readingMode(ctx)) return;
+  sayLine(ctx, "You have reached King: your name is now in the Hall of Kings. Your total starts again from 0.");
+}
+
+void tellGoodbye(Context& ctx) {
+  if (!readingMode(ctx)) return;
+  sayLine(ctx, "Thank you for playing Brambleholt. Back to the BBS.");
+}
+
+void sayBoard(Context& ctx) {
+  const GameState& game = ctx.game;
+  for (int row = 1; row <= 4; ++row) {
+    std::string line = "Row " + std::to_string(row) + ":";
+    for (int column = 1; column <= 4; ++column)
+      line += (column == 1 ? " " : ", ") + slotHolds(game, 4 * (row - 1) + column);
+    sayLine(ctx, line + ".");
+  }
+  const int slot = cursorSlot(game);
+  if (slot != 0) sayLine(ctx, "You are on " + slotName(slot) + ".");
+}
+
+void sayHand(Context& ctx, bool pairing) {
+  const GameState& game = ctx.game;
+  if (pairing)
+    sayLine(ctx, "No card in hand while pairs come off. " + std::to_string(deckSize - game.currentCard) +
+                     " cards left.");
+  else
+    sayLine(ctx, "You hold the " + cardName(cardInHand(game)) + ". " + cardsLeft(game));
+}
+
+void sayScore(Context& ctx) {
+  const RecordsState& records = ctx.records;
+  sayLine(ctx, "Your total is " + plural(records.playerTotal, "point", "points") + " in " +
+                   plural(records.playerGames, "game", "games") + "; your rank is " + rankName(records.playerTotal) +
+                   ".");
+}
+
+void sayKeys(Context& ctx, bool pairing) {
+  if (pairing) {
+    sayLine(ctx, "Keys: a slot number and ENTER takes off a 10 there; two slot numbers and ENTER take off a pair "
+                 "that makes 10.");
+  } else {
+    sayLine(ctx, "Keys: a slot number 1 to 16 and ENTER places the card in hand there. Kings go to the corners, "
+                 "1, 4, 13 and 16; Queens to 2, 3, 14 and 15; Jacks to 5, 8, 9 and 12.");
+  }
+  sayLine(ctx, "Slots are numbered row by row: row 1 is 1 to 4, row 4 is 13 to 16. ENTER alone acts on the slot "
+               "you are on, and the arrow keys move from slot to slot.");
+  sayLine(ctx, "B reads the board, C the card in hand and the cards left, P your score, ? these keys.");
+  if (pairing)
+    sayLine(ctx, "Q quits.");
+  else
+    sayLine(ctx, "Before the first card is placed: I the instructions, S the scoreboard, H the Hall of Kings. Q quits.");
+}
+
+}  // namespace bh
