@@ -20,12 +20,13 @@ void drawHallRow(Context& ctx, int i) {
   const HallEntry& e = ctx.records.hallTable[static_cast<std::size_t>(i)];
   int row = i + 4;
   doorGoto(ctx, i >= 10 ? 21 : 22, row);
+  const std::string name = upperCase(shownToCallers(ctx, cleanName(e.name.str())));
   codedWrite(ctx, "`%" + std::to_string(i) + ". ");
-  codedWrite(ctx, "`@" + upperCase(cleanName(e.name.str())));
+  codedWrite(ctx, "`@" + name);
   doorGoto(ctx, 53 - static_cast<int>(e.average.size()), row);
-  codedWriteLine(ctx, "`%" + cleanName(e.average.str()));
-  sayWhenReading(ctx, std::to_string(i) + ". " + upperCase(cleanName(e.name.str())) + ", average " +
-                          cleanName(e.average.str()) + " points a game.");
+  const std::string average = shownToCallers(ctx, cleanName(e.average.str()));
+  codedWriteLine(ctx, "`%" + average);
+  sayWhenReading(ctx, std::to_string(i) + ". " + name + ", average " + average + " points a game.");
 }
 
 void showHall(Context& ctx) {

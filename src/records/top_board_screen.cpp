@@ -73,7 +73,7 @@ void showTopBoard(Context& ctx, const ScoreTable& table) {
     int row = i + 4;
     doorGoto(ctx, i >= 10 ? 21 : 22, row);
     codedWrite(ctx, "`%" + std::to_string(i) + ". ");
-    codedWrite(ctx, "`@" + upperCase(cleanName(e.name)));
+    codedWrite(ctx, "`@" + upperCase(shownToCallers(ctx, cleanName(e.name))));
     doorGoto(ctx, 44, row);
     codedWrite(ctx, "`@ " + std::string(rankNames[static_cast<std::size_t>(rankOf(e.total))]));
     std::string average = intToText(e.average);

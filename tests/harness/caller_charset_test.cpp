@@ -1,8 +1,9 @@
-// The character set each caller gets, by his terminal type and the link he
-// comes on: Debian's telnet in a UTF-8 terminal (which answers cursor-position
+// The caller's terminal from his side. The character set each caller gets,
+// by his terminal type and the link he comes on: Debian's telnet in a UTF-8 terminal (which answers cursor-position
 // requests) calling a door server, a drop-file door speaking telnet on the
 // BBS's socket, and a door behind a telnet bridge; and a door on standard
-// I/O under a BBS, which keeps CP437 for the BBS to convert.
+// I/O under a BBS, which keeps CP437 for the BBS to convert. And a window
+// too small for the board.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +87,37 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"stdio under a BBS keeps CP437", CallerLink::stdio, false, "", {}, false,
                     "no terminal type; RIP probe: not RIP; CP437, the default"}),
     bh::testing::ByWhat());
+
+// Debian's telnet in a window of 60 by 20 reports it (NAWS): the caller is
+// told once, before the title, that the board will not fit; one of 80 by 24
+// is told nothing.
+TEST(CallerWindow, TooSmallForTheBoardIsSaidBeforeTheTitle) {
+  struct Case {
+    int columns, rows;
+    bool told;
+  } cases[] = {{60, 20, true}, {80, 24, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    DoorRun run({.args = {"1", "--dropfile=door32.sys", "--link=fd:3", "--charset=utf8"},
+                 .link = CallerLink::telnetClient, .addLinkOption = false,
+                 .files = {{"door32.sys", charsetCallerDoor32}}, .callerUtf8 = true, .callerTerm = "xterm",
+                 .callerColumns = c.columns, .callerRows = c.rows});
+    ASSERT_TRUE(run.started()) << "telnet (inetutils-telnet) could not be run";
+    ASSERT_TRUE(run.waitFor([&] { return run.callerBytes().find(titlePrompt) != std::string::npos; }, 15000))
+        << run.callerBytes();
+    const std::string& bytes = run.callerBytes();
+    const std::size_t note = bytes.find("Your window is 60 columns by 20 rows; this game needs 80 by 24");
+    EXPECT_EQ(note != std::string::npos, c.told) << bytes;
+    if (c.told) {
+      EXPECT_LT(note, bytes.find("PRESENTS"));
+      EXPECT_EQ(bytes.find("Your window", note + 1), std::string::npos) << "said once";
+    }
+    run.hangUp();
+    EXPECT_EQ(run.waitExit(), 0);
+    const std::string log = run.readFile("BHOLT.LOG").value_or("");
+    EXPECT_EQ(log.find(" window 60x20, smaller than the board's 80x24\n") != std::string::npos, c.told) << log;
+  }
+}
 
 }  // namespace
 }  // namespace bh::harness

@@ -86,13 +86,13 @@ bool tcpPair(int& a, int& b) {
 
 // Debian's telnet on a pseudo-terminal of its own (callerFd_), calling a
 // loopback port of the test's; the connection it makes, or -1.
-int DoorRun::startTelnet(const std::string& term) {
+int DoorRun::startTelnet(const std::string& term, int columns, int rows) {
   int port = 0;
   const int server = listenLoopback(port);
   if (server < 0) return -1;
   winsize callerSize{};
-  callerSize.ws_row = callerRows;
-  callerSize.ws_col = 80;
+  callerSize.ws_row = static_cast<unsigned short>(rows);
+  callerSize.ws_col = static_cast<unsigned short>(columns);
   std::string portText = std::to_string(port);
   std::vector<char*> telnetArgv{const_cast<char*>(telnetProgram), const_cast<char*>("127.0.0.1"), portText.data(),
                                 nullptr};
@@ -115,7 +115,7 @@ int DoorRun::startTelnet(const std::string& term) {
 }
 
 DoorRun::DoorRun(DoorRunOptions options)
-    : caller_(callerRows, 80,
+    : caller_(options.callerRows, options.callerColumns,
               options.callerUtf8 ? TerminalScreen::Charset::utf8 : TerminalScreen::Charset::cp437) {
   callerAnswers_ = options.callerAnswers;
   if (options.callerBlackOnWhite) caller_.setDefaultColours(0, 7);
@@ -193,7 +193,7 @@ DoorRun::DoorRun(DoorRunOptions options)
       break;
     }
     case CallerLink::telnetClient: {
-      doorEnd = startTelnet(options.callerTerm);
+      doorEnd = startTelnet(options.callerTerm, options.callerColumns, options.callerRows);
       if (doorEnd < 0) return;
       if (options.addLinkOption) args.push_back("--link=fd:3");
       break;
@@ -202,7 +202,7 @@ DoorRun::DoorRun(DoorRunOptions options)
       int port = 0;
       listener = listenLoopback(port);
       if (listener < 0) return;
-      bridgedCaller = startTelnet(options.callerTerm);
+      bridgedCaller = startTelnet(options.callerTerm, options.callerColumns, options.callerRows);
       if (bridgedCaller < 0) return;
       if (options.addLinkOption) args.push_back("--link=tcp:127.0.0.1:" + std::to_string(port) + ",telnet");
       break;

@@ -46,6 +46,8 @@ struct DoorRunOptions {
   std::vector<std::string> launcher{};
   bool callerTelnet = false;  // the caller decodes telnet (a wrapper turned it on)
   std::string callerTerm = "ansi";  // telnetClient, telnetBridge: the telnet program's TERM, the terminal type it names
+  int callerColumns = 80;           // the caller's window (telnetClient, telnetBridge: the one telnet reports)
+  int callerRows = 24;
   // The door runs as this user (the test needs root for it); the door
   // program is then run from a copy in a folder every user may enter.
   std::optional<uid_t> user{};
@@ -105,7 +107,7 @@ class DoorRun {
 
  private:
   void takeCaller(std::string_view bytes);
-  int startTelnet(const std::string& term);
+  int startTelnet(const std::string& term, int columns, int rows);
 
   std::string dir_;
   std::string programDir_;  // with user: the copy of the door program's folder

@@ -110,8 +110,16 @@ TEST_F(SysopCommandLine, WithoutALocalScreenStartUpFailuresGoToStandardError) {
        104},
       {{"1", "--dropfile=nowhere/door32.sys"},
        "start-up failure: Cannot find the drop file " + (folder_ / "nowhere/door32.sys").string(), 0},
-      {{"1", "--dropfile=" + folder_.string()}, "start-up failure: The drop file " + folder_.string() + " is a folder",
+      {{"1", "--dropfile=" + folder_.string()},
+       "start-up failure: --dropfile= names the folder " + folder_.string() +
+           ", and BBSTYPE LOCAL reads no drop file: set BBSTYPE in the control file to the kind the BBS writes, or "
+           "name the drop file itself",
        0},
+      {{"1", "--dropfile=" + (folder_ / "node9").string() + "/"},
+       "start-up failure: The drop file's folder " + (folder_ / "node9").string() + " does not exist", 0},
+      {{"1", "--dropfile=" + (folder_ / "node9").string()},
+       "start-up failure: The drop file's folder " + (folder_ / "node9").string() + " does not exist", 0,
+       "BBSTYPE DOOR32\r\n"},
       {{"1", "--dropfile=/etc/passwd"},
        "start-up failure: Unknown kind of drop file passwd (the name must be DOOR.SYS, DOOR32.SYS, DORINFOn.DEF, "
        "PCBOARD.SYS, CHAIN.TXT, CALLINFO.BBS, SFDOORS.DAT, JUMPER.DAT, TRIBBS.SYS or INFO.BBS)",

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "context.h"
+#include "door/config/bbs_type_words.h"
 #include "door/config/control_file.h"
 #include "door/config/upper_text.h"
 #include "platform/files.h"
@@ -54,6 +55,28 @@ std::string lastComponent(std::string_view path) {
   endProgram(0);
 }
 
+// The path stands for a folder: one is there, it ends in a separator, or
+// nothing is there and its name is no drop file's.
+bool namesFolder(Context& ctx, const std::string& path) {
+  if (ctx.files().isDirectory(path) || path.back() == '/' || path.back() == '\\') return true;
+  return !ctx.files().exists(path) && !dropFileKind(lastComponent(path), "").has_value();
+}
+
+// A folder is taken as BBSDROP takes it: the control file's BBSTYPE names
+// the drop file in it.
+void takeDropFolder(Context& ctx, const std::string& path) {
+  std::string full = ctx.files().resolve(path);
+  while (full.size() > 1 && (full.back() == '/' || full.back() == '\\')) full.pop_back();
+  if (!ctx.files().isDirectory(path)) refuse(ctx, "The drop file's folder " + full + " does not exist");
+  const BbsType type = ctx.door.bbsType;
+  if (type == BbsType::local || type == BbsType::none || type == BbsType::server)
+    refuse(ctx, "--dropfile= names the folder " + full + ", and BBSTYPE " + bbsTypeName(type) +
+                    " reads no drop file: set BBSTYPE in the control file to the kind the BBS writes, or name the "
+                    "drop file itself");
+  ctx.door.dropFilePath = path.back() == '/' || path.back() == '\\' ? path : path + "/";
+  ctx.namedDropFile.path.clear();
+}
+
 }  // namespace
 
 const std::string_view knownDropFileNames =
@@ -73,8 +96,8 @@ std::optional<BbsType> dropFileKind(std::string_view fileName, std::string_view 
 void applyNamedDropFile(Context& ctx) {
   const std::string& path = ctx.namedDropFile.path;
   if (path.empty()) return;
+  if (namesFolder(ctx, path)) return takeDropFolder(ctx, path);
   const std::string name = lastComponent(path);
-  if (ctx.files().isDirectory(path)) refuse(ctx, "The drop file " + ctx.files().resolve(path) + " is a folder");
   if (!dropFileKind(name, "").has_value())
     refuse(ctx, "Unknown kind of drop file " + name + " (the name must be " + std::string(knownDropFileNames) + ")");
   const std::string full = ctx.files().resolve(path);

@@ -26,8 +26,11 @@ inline constexpr std::int64_t maxDropFileSize = 1 << 20;
 std::optional<BbsType> dropFileKind(std::string_view fileName, std::string_view start);
 
 // With a named drop file: checks that it is a drop file the door can read
-// and sets bbsType from its name. A missing file, a folder, a device, an
-// empty or oversized file or an unknown name is a start-up failure.
+// and sets bbsType from its name. A missing file, a device, an empty or
+// oversized file or an unknown name is a start-up failure. A folder (one
+// that is there, or a name ending in a separator, or a name no drop file
+// has) stands for the drop path as BBSDROP does, the control file's BBSTYPE
+// naming the file in it; a missing folder is a start-up failure.
 void applyNamedDropFile(Context& ctx);
 
 // The list of names shown when a name is not one of them.

@@ -22,6 +22,7 @@
 #include "door/io/ansi_render.h"
 #include "door/start/caller_logon.h"
 #include "door/start/caller_terminal.h"
+#include "door/start/terminal_decisions.h"
 #include "door/io/colour_output.h"
 #include "door/io/caller_wait.h"
 #include "door/io/idle_wait.h"
@@ -39,6 +40,8 @@ constexpr int driverFailurePauseMs = 3000;
 // How long the last screen stands before the door closes a line it holds.
 constexpr int lastScreenStandMs = 1000;
 constexpr int standSliceMs = 50;
+// How long a caller has to read that his window is too small (a key ends it).
+constexpr int windowNoteReadingMs = 3000;
 constexpr int ripQueryWaitMs = 222;
 constexpr int ripAnswerPolls = 667;
 constexpr int ripPollMs = 2;
@@ -131,6 +134,24 @@ void leaveCallersTerminal(Context& ctx) {
   }, standSliceMs);
 }
 
+// A caller whose window is smaller than the board is told so once, before
+// the title, and has a few seconds to read it; a key goes on at once and is
+// the title's to take.
+void noteSmallWindow(Context& ctx) {
+  Connection* link = ctx.platform.connection;
+  if (ctx.door.localMode || link == nullptr) return;
+  const LinkCaller caller = link->linkCaller();
+  const std::string note = windowSizeNote(caller.columns, caller.rows);
+  if (note.empty()) return;
+  logEvent(ctx, "window " + std::to_string(caller.columns) + "x" + std::to_string(caller.rows) +
+                    ", smaller than the board's " + std::to_string(boardColumns) + "x" + std::to_string(boardRows));
+  doorWriteLine(ctx, "");
+  doorWriteLine(ctx, note);
+  SerialLayer& serial = ctx.serial();
+  CallerDeadline reading(ctx, windowNoteReadingMs);
+  waitOnCaller(ctx, reading, [&] { return !serial.commCarrier() || serial.commCharsWaiting(); }, standSliceMs);
+}
+
 }  // namespace
 
 void doorStart(Context& ctx, std::string_view controlFileName) {
@@ -213,6 +234,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
     ctx.start.multitasker = multitaskerDos5;
   }
   reportEnvironment(ctx, ctx.start.driverMessage);
+  noteSmallWindow(ctx);
 }
 
 bool detectRip(Context& ctx) {

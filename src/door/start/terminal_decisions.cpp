@@ -16,4 +16,11 @@ CharsetChoice chooseCharset(const LinkOptions& link, const TerminalKind& kind) {
   return {};
 }
 
+std::string windowSizeNote(int columns, int rows) {
+  if (columns <= 0 || rows <= 0 || (columns >= boardColumns && rows >= boardRows)) return {};
+  return "Your window is " + std::to_string(columns) + " columns by " + std::to_string(rows) +
+         " rows; this game needs " + std::to_string(boardColumns) + " by " + std::to_string(boardRows) +
+         ", so its screens will overlap. Make the window larger if you can.";
+}
+
 }  // namespace bh

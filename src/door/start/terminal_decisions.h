@@ -30,4 +30,13 @@ struct CharsetChoice {
 
 CharsetChoice chooseCharset(const LinkOptions& link, const TerminalKind& kind);
 
+// The board's screens need 80 columns and 24 rows (the 25th is the sysop's).
+inline constexpr int boardColumns = 80;
+inline constexpr int boardRows = 24;
+
+// For a caller whose window is smaller than the board needs, what he is
+// told once before the title, in plain words; empty when it is large enough
+// or its size is not known (0).
+std::string windowSizeNote(int columns, int rows);
+
 }  // namespace bh

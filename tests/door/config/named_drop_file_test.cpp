@@ -108,6 +108,23 @@ TEST(NamedDropFile, ANodeNeedsNoControlFileAndTheNameOverridesTheType) {
   }
 }
 
+// A folder is the drop path, as BBSDROP gives it: the control file's BBSTYPE
+// names the file in it (here DORINFO for node 1), whatever BBSDROP says.
+TEST(NamedDropFile, AFolderIsTheDropPathOfTheControlFilesType) {
+  const std::string dorinfo =
+      joinLines({"BBS", "SYS", "OP", "COM1", "38400 BAUD,N,8,1", "0", "ADA", "LOVELACE", "X", "1", "80", "20"});
+  for (const char* folder : {"/bbs/n1", "/bbs/n1/"}) {
+    SCOPED_TRACE(folder);
+    NamedRun run(folder, {{"/bbs/n1/dorinfo1.def", dorinfo}, {"BH.1", "BBSTYPE QBBS\r\nBBSDROP /ELSEWHERE/\r\n"}});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.d.ctx.door.bbsType, BbsType::qbbs);
+    EXPECT_EQ(run.d.ctx.door.userLastName.str(), "LOVELACE");
+    EXPECT_EQ(run.d.ctx.door.minutesLeft, 20);
+    EXPECT_EQ(run.d.ctx.sessionLog.dropFile, "/bbs/n1/dorinfo1.def");
+    EXPECT_EQ(run.log(), "");
+  }
+}
+
 TEST(NamedDropFile, OtherDropFileKindsAreReadFromTheNamedPath) {
   NamedRun dorinfo("/bbs/n4/dorinfo4.def",
                    {{"/bbs/n4/dorinfo4.def", joinLines({"BBS", "SYS", "OP", "COM2", "19200 BAUD,N,8,1", "0", "GRACE",
@@ -130,7 +147,11 @@ TEST(NamedDropFile, FilesItCannotUseEndTheRunWithTheReasonLogged) {
     std::string message;
   } cases[] = {
       {"/bbs/n1/DOOR.SYS", {}, "Cannot find the drop file /bbs/n1/DOOR.SYS"},
-      {"/bbs/n1/DOOR.SYS", {{"/bbs/n1/DOOR.SYS/inside", "x"}}, "The drop file /bbs/n1/DOOR.SYS is a folder"},
+      {"/bbs/n1/DOOR.SYS", {{"/bbs/n1/DOOR.SYS/inside", "x"}},
+       "--dropfile= names the folder /bbs/n1/DOOR.SYS, and BBSTYPE LOCAL reads no drop file: set BBSTYPE in the "
+       "control file to the kind the BBS writes, or name the drop file itself"},
+      {"/bbs/n9/", {}, "The drop file's folder /bbs/n9 does not exist"},
+      {"/bbs/n9", {}, "The drop file's folder /bbs/n9 does not exist"},
       {"/bbs/n1/door.sys", {{"/bbs/n1/door.sys", ""}}, "The drop file /bbs/n1/door.sys is empty"},
       {"/bbs/n1/door.sys",
        {{"/bbs/n1/door.sys", std::string(maxDropFileSize + 1, 'x')}},
