@@ -1,7 +1,7 @@
 // Start-up to the title with --charset=auto, on loopback: against a UTF-8
 // terminal that answers the cursor-position requests at once, and against
 // one that stays silent (the probe then waits its one second), with the
-// default CP437 start-up beside them. The RIP check's own wait is in every
+// CP437 start-up (--charset=cp437) beside them. The RIP check's own wait is in every
 // figure. Goal for the silent terminal: no more than 1.2 s above CP437.
 #include <chrono>
 #include <cstdio>
@@ -49,6 +49,7 @@ double startUp(const Run& run, bool& utf8) {
         caller.drainQuiet(300);
       },
       [&](Context& ctx) {
+        ctx.link.charsetChosen = true;  // --charset=cp437 or --charset=auto
         ctx.link.charsetAuto = run.charsetAuto;
         door = &ctx;
       });

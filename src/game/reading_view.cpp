@@ -16,7 +16,7 @@ namespace bh {
 
 namespace {
 
-constexpr int jack = 11, queen = 12, king = 13;
+constexpr int jackValue = 11, queenValue = 12, kingValue = 13;
 
 int cardInHand(const GameState& game) {
   return game.currentCard >= 1 && game.currentCard <= deckSize ? game.deck[game.currentCard] : 0;
@@ -58,9 +58,9 @@ std::string emptySlots(const GameState& game) {
 // Where a card of this face value may go.
 std::string allowedSlots(int value) {
   static constexpr int jacks[] = {5, 8, 9, 12}, queens[] = {2, 3, 14, 15}, kings[] = {1, 4, 13, 16};
-  if (value == jack) return "a Jack goes only to slot " + slotList(jacks, 4) + ".";
-  if (value == queen) return "a Queen goes only to slot " + slotList(queens, 4) + ".";
-  if (value == king) return "a King goes only to slot " + slotList(kings, 4) + ".";
+  if (value == jackValue) return "a Jack goes only to slot " + slotList(jacks, 4) + ".";
+  if (value == queenValue) return "a Queen goes only to slot " + slotList(queens, 4) + ".";
+  if (value == kingValue) return "a King goes only to slot " + slotList(kings, 4) + ".";
   return valueName(value) + " goes to any empty slot.";
 }
 

@@ -66,6 +66,7 @@ int createLocked(const std::string& path) {
   std::string temp = siblingTempName(path);
   int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
   if (fd < 0) return -1;
+  giveToFolderOwner(fd, temp);
   if (!lockFd(fd)) {
     ::unlink(temp.c_str());
     ::close(fd);

@@ -108,6 +108,19 @@ int onlyIfFile(int fd) {
   return -1;
 }
 
+void giveToFolderOwner(int fd, const std::string& path) {
+  if (::geteuid() != 0) return;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat file {}, dir {};
+  // Empty: made just now (or never written), not a file of root's with something in it.
+  if (::fstat(fd, &file) != 0 || file.st_uid != 0 || file.st_size != 0 || ::stat(folder.c_str(), &dir) != 0 ||
+      dir.st_uid == 0)
+    return;
+  const int kept = errno;
+  if (::fchown(fd, dir.st_uid, dir.st_gid) != 0) errno = kept;  // the file is still usable by root; nothing more to do
+}
+
 int openFileOnly(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags, 0664);
   return fd < 0 ? -1 : onlyIfFile(fd);
@@ -242,8 +255,10 @@ std::optional<std::string> HostFileSystem::readLines(std::string_view name, std:
 bool HostFileSystem::writeAll(std::string_view name, std::string_view data) {
   // Written in place of a regular file only: a FIFO or a device at the name
   // is neither waited on nor written to.
-  int fd = openFileOnly(resolve(name), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const std::string path = resolve(name);
+  int fd = openFileOnly(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
+  giveToFolderOwner(fd, path);
   if (::ftruncate(fd, 0) != 0) {
     ::close(fd);
     return false;
@@ -265,6 +280,7 @@ bool HostFileSystem::append(std::string_view name, std::string_view data) {
   }
   if (fd >= 0) fd = onlyIfFile(fd);
   if (fd < 0) return false;
+  if (created) giveToFolderOwner(fd, path);
   HostOpenFile file(fd);
   const std::int64_t before = file.size();
   if (data.empty() || file.writeAt(before, data.data(), data.size())) return true;
@@ -312,6 +328,7 @@ std::unique_ptr<OpenFile> HostFileSystem::open(std::string_view name, OpenMode m
   if (mode != OpenMode::create && (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) return nullptr;
   int fd = openFileOnly(path, flags);
   if (fd < 0) return nullptr;
+  if (mode == OpenMode::create) giveToFolderOwner(fd, path);
   return std::make_unique<HostOpenFile>(fd);
 }
 

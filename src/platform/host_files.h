@@ -63,6 +63,11 @@ const char* kindOtherThanFile(unsigned mode);
 int onlyIfFile(int fd);
 // open(path, flags, 0664), kept only when what it opened is a regular file.
 int openFileOnly(const std::string& path, int flags);
+// A file root has just made at path (it is still empty), in a folder that belongs to another
+// user, is given to the folder's owner and group: a command a sysop runs as
+// root in the door's folder must leave no file the door's user cannot write.
+// Nothing for other users (they cannot give a file away) or other files.
+void giveToFolderOwner(int fd, const std::string& path);
 #endif
 
 // The DOS name with "/" separators and a leading drive letter dropped.

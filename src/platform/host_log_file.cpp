@@ -35,6 +35,7 @@ bool appendInOneWrite(const std::string& path, std::string_view text) {
   // planted at the name is given none.
   const int fd = openFileOnly(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return false;
+  giveToFolderOwner(fd, path);
   ssize_t put = 0;
   do {
     put = ::write(fd, text.data(), text.size());

@@ -6,12 +6,15 @@
 #include "door/dropfiles/door32_drop_file.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "context.h"
 #include "door/dropfiles/drop_file_reading.h"
+#include "door/config/control_file.h"
 #include "door/config/range_warning.h"
 #include "door/io/local_writer.h"
+#include "door/run/program_exit.h"
 #include "door/run/session_log.h"
 #include "door/config/whole_number.h"
 #include "platform/links/handle_kind.h"
@@ -31,14 +34,32 @@ void takeStandardIo(Context& ctx) {
   ctx.link.telnetChosen = false;
 }
 
+// What an unusable handle is, for the start-up failure that names it.
+std::string handleFault(const std::string& line, std::optional<std::int64_t> number, HandleKind kind, int commType) {
+  const std::string handle = "DOOR32.SYS handle " + (line.empty() ? std::string("(empty)") : line);
+  if (!number.has_value()) return handle + " is not a number";
+  const char* wanted = commType == commTelnet ? "a socket" : "a serial port";
+  switch (kind) {
+    case HandleKind::notOpen: return handle + " is not an open handle";
+    case HandleKind::terminal: return handle + " is not " + wanted + ": it is a console or another character device";
+    default: return handle + " is not " + wanted + ": it is a file or a pipe";
+  }
+}
+
 void takeHandle(Context& ctx, int commType, const std::string& line) {
   if (ctx.link.linkGiven) return;
-  const std::int64_t handle = wholeNumber(line).value_or(-1);
+  const std::optional<std::int64_t> number = wholeNumber(line);
+  const std::int64_t handle = number.value_or(-1);
   const HandleKind kind = handle > 0 ? handleKind(handle) : HandleKind::notOpen;
-  if (commType == commTelnet && kind == HandleKind::notOpen) return takeStandardIo(ctx);
   // An open handle that is no caller's line (a file, a pipe; a terminal for
   // telnet) would get the caller's screens written into it.
   const bool lineKind = kind == HandleKind::socket || (commType == commSerial && kind == HandleKind::terminal);
+  if (!lineKind && !standardIoForAnUnusableHandle()) {
+    showStartupError(ctx, handleFault(line, number, kind, commType),
+                     "", "A BBS that runs the door on its standard I/O starts it with --link=stdio.");
+    endProgram(0);
+  }
+  if (commType == commTelnet && kind == HandleKind::notOpen) return takeStandardIo(ctx);
   if (kind != HandleKind::notOpen && !lineKind) {
     const std::string why = "DOOR32.SYS handle " + std::to_string(handle) + " is not " +
                             (commType == commTelnet ? "a socket" : "a terminal or socket") +

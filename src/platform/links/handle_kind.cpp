@@ -17,4 +17,6 @@ HandleKind handleKind(std::int64_t handle) {
   return HandleKind::other;
 }
 
+bool standardIoForAnUnusableHandle() { return true; }
+
 }  // namespace bh

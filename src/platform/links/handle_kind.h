@@ -11,4 +11,13 @@ enum class HandleKind { notOpen, socket, terminal, other };
 
 HandleKind handleKind(std::int64_t handle);
 
+// Where the caller is when a drop file names a handle that is not his line.
+// A Linux BBS that runs its doors on standard I/O writes such a handle (0,
+// or one the door never inherits): there he is on the door's standard I/O.
+// A Windows BBS hands over the socket or port it names, and a door on its
+// own standard I/O would play his session on the sysop's window: there such
+// a handle is the set-up's fault, refused at start-up (--link=stdio asks
+// for standard I/O).
+bool standardIoForAnUnusableHandle();
+
 }  // namespace bh

@@ -35,4 +35,6 @@ HandleKind handleKind(std::int64_t value) {
   }
 }
 
+bool standardIoForAnUnusableHandle() { return false; }
+
 }  // namespace bh

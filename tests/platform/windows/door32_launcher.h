@@ -2,12 +2,14 @@
 // caller's socket duplicated as an inheritable handle, its number on line 2
 // of DOOR32.SYS (comm type 2, telnet) in the node's folder, and the door
 // started there with handles inherited and without a console (as a BBS
-// starts a door hidden). The caller's end stays with the test.
+// starts a door hidden). The caller's end stays with the test. A BBS set up
+// wrongly may name another handle on line 2 instead.
 #pragma once
 
 #include <windows.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/windows/windows_scratch.h"
@@ -16,13 +18,15 @@ namespace bh::wintest {
 
 class Door32Launcher {
  public:
-  Door32Launcher(const std::string& door, const std::string& dataFolder) : folder_("door32") {
+  Door32Launcher(const std::string& door, const std::string& dataFolder,
+                 std::optional<std::string> handleLine = std::nullopt)
+      : folder_("door32") {
     HANDLE inherited = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(pair_.door), GetCurrentProcess(), &inherited,
                          0, TRUE, DUPLICATE_SAME_ACCESS))
       return;
     write("BH.1", "SYSOPFIRST Ada\r\nSYSOPLAST Lovelace\r\nBBSNAME Bramble Test BBS\r\nBBSTYPE DOOR32\r\nSTATUS ON\r\n");
-    write("DOOR32.SYS", "2\r\n" + std::to_string(reinterpret_cast<std::uintptr_t>(inherited)) +
+    write("DOOR32.SYS", "2\r\n" + handleLine.value_or(std::to_string(reinterpret_cast<std::uintptr_t>(inherited))) +
                             "\r\n38400\r\nTest BBS\r\n7\r\nJohn Smith\r\njsmith\r\n100\r\n45\r\n1\r\n1\r\n");
     std::filesystem::copy_file(windowsPath(dataFolder) + "\\BHOLT.ANS", folder_.path() / "BHOLT.ANS");
     std::wstring command = L"\"" + win::widen(windowsPath(door)) + L"\" 1";

@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include "platform/windows/door32_launcher.h"
 #include "records/score_file.h"
@@ -34,8 +36,14 @@ TEST(WholeWindowsDoor, ACallerOnTheHandedSocketPlaysToTheBoardQuitsAndIsSaved) {
   Door32Launcher door(BH_DOOR_BINARY, BH_DATA_DIR);
   ASSERT_TRUE(door.started());
   std::string seen;
+  // Telnet on the socket: WILL ECHO, and the caller is asked his terminal
+  // type, which he names.
+  ASSERT_TRUE(door.caller().receiveUntil(seen, "\xff\xfd\x18", promptMs)) << seen;
+  EXPECT_NE(seen.find("\xff\xfb\x01"), std::string::npos) << seen;
+  door.caller().send("\xff\xfb\x18");
+  ASSERT_TRUE(door.caller().receiveUntil(seen, "\xff\xfa\x18\x01\xff\xf0", promptMs)) << seen;
+  door.caller().send(std::string("\xff\xfa\x18\x00", 4) + "ANSI\xff\xf0");
   ASSERT_TRUE(door.caller().receiveUntil(seen, titlePrompt, promptMs)) << seen;
-  EXPECT_NE(seen.find("\xff\xfb\x01"), std::string::npos);  // telnet on the socket: WILL ECHO
   door.caller().send("\r");
   ASSERT_TRUE(door.caller().receiveUntil(seen, boardLegend, promptMs)) << seen;
   door.caller().send("q");
@@ -57,6 +65,43 @@ TEST(WholeWindowsDoor, AHangUpAtTheBoardEndsTheDoorTheNormalWay) {
   door.caller().closeCaller();
   EXPECT_EQ(door.waitExit(promptMs), 0);
   expectRecordSaved(door);
+}
+
+// A DOOR32.SYS that names no usable socket is the BBS's set-up fault: the
+// door says which handle and what it is, in BHOLT.LOG and on its console,
+// and ends at once (the exit code of a port that cannot be opened) instead
+// of playing on its own standard I/O. All the doors start together, so the
+// table costs one door's start under Wine.
+TEST(WholeWindowsDoor, AHandleThatIsNoSocketIsAStartupFailureNamingIt) {
+  ScratchFolder scratch("handles");
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE file = CreateFileW((scratch.path() / "not-a-socket").wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                            &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string fileHandle = std::to_string(reinterpret_cast<std::uintptr_t>(file));
+  struct Case {
+    std::string line;  // DOOR32.SYS line 2
+    std::string said;  // the start-up failure, after "start-up failure: "
+  };
+  const Case cases[] = {
+      {"-1", "DOOR32.SYS handle -1 is not an open handle"},
+      {"99999", "DOOR32.SYS handle 99999 is not an open handle"},
+      {"abc", "DOOR32.SYS handle abc is not a number"},
+      {fileHandle, "DOOR32.SYS handle " + fileHandle + " is not a socket: it is a file or a pipe"},
+  };
+  std::vector<std::unique_ptr<Door32Launcher>> doors;
+  for (const Case& c : cases) {
+    doors.push_back(std::make_unique<Door32Launcher>(BH_DOOR_BINARY, BH_DATA_DIR, c.line));
+    ASSERT_TRUE(doors.back()->started()) << c.line;
+  }
+  CloseHandle(file);
+  for (std::size_t i = 0; i < doors.size(); ++i) {
+    SCOPED_TRACE(cases[i].line);
+    EXPECT_EQ(doors[i]->waitExit(promptMs), 0);
+    const std::string log = fileText(doors[i]->folder() / "BHOLT.LOG");
+    EXPECT_NE(log.find("start-up failure: " + cases[i].said), std::string::npos) << log;
+    EXPECT_EQ(log.find("link stdio"), std::string::npos) << log;
+  }
 }
 
 }  // namespace
