@@ -5,9 +5,11 @@
 include(GNUInstallDirs)
 
 set(BH_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/brambleholt)
+# The installed program's full path, as the manual's examples name it.
+set(BH_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}/brambleholt)
 include(cmake/DoorServer.cmake)
 
-# The manual page carries the project's version and the server's folder; Debian keeps manual pages
+# The manual page carries the project's version, the program's path and the server's folder; Debian keeps manual pages
 # compressed (-n: no time stamp, so the package is the same on every build).
 configure_file(data/man/brambleholt.6.in ${CMAKE_CURRENT_BINARY_DIR}/brambleholt.6 @ONLY)
 find_program(BH_GZIP gzip REQUIRED)
@@ -20,10 +22,20 @@ add_custom_target(brambleholt_man ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/brambl
 
 install(TARGETS brambleholt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/BHOLT.ANS data/doorio.ctl DESTINATION ${BH_SHARE_DIR})
-install(DIRECTORY data/samples/ DESTINATION ${BH_SHARE_DIR}/samples USE_SOURCE_PERMISSIONS)
+# The telnet wrapper names the program installed with it by its place from
+# the samples' folder, so it needs no PATH (root's and cron's lack /usr/games).
+cmake_path(RELATIVE_PATH BH_PROGRAM BASE_DIRECTORY ${CMAKE_INSTALL_FULL_DATADIR}/brambleholt/samples
+           OUTPUT_VARIABLE BH_PROGRAM_FROM_SAMPLES)
+set(BH_SAMPLES_BUILD_DIR ${CMAKE_CURRENT_BINARY_DIR}/samples)
+configure_file(data/samples/telnet-door.sh.in ${BH_SAMPLES_BUILD_DIR}/telnet-door.sh @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+install(DIRECTORY data/samples/ DESTINATION ${BH_SHARE_DIR}/samples USE_SOURCE_PERMISSIONS PATTERN "*.in" EXCLUDE)
+install(PROGRAMS ${BH_SAMPLES_BUILD_DIR}/telnet-door.sh DESTINATION ${BH_SHARE_DIR}/samples)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/brambleholt.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 if(BH_TESTS)
+  # The wrapper as it is installed, for the recipes' tests (they name the program with BRAMBLEHOLT).
+  target_compile_definitions(brambleholt_tests PRIVATE BH_SAMPLES_BUILD_DIR="${BH_SAMPLES_BUILD_DIR}")
   set(BH_PACKAGING_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/packaging)
   add_test(NAME Packaging.ManPage
            COMMAND ${BH_PACKAGING_TESTS}/man_page_test.sh ${CMAKE_CURRENT_BINARY_DIR}/brambleholt.6

@@ -26,12 +26,14 @@ for dll in $(x86_64-w64-mingw32-objdump -p "$dir/brambleholt.exe" | awk '/DLL Na
 done
 
 version=$(sed -n 's/^project(brambleholt VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-stage="$dir/zip/brambleholt-$version"
+# The zip holds one folder, bholt, the one the README's recipes name:
+# unpacked into C:\doors it is C:\doors\bholt.
+stage="$dir/zip/bholt"
 rm -rf "$dir/zip"
 mkdir -p "$stage/samples"
 cp "$dir/brambleholt.exe" data/BHOLT.ANS data/doorio.ctl "$stage/"
 cp data/samples/DOOR32.SYS data/samples/DOOR.SYS "$stage/samples/"
 sed 's/\r*$/\r/' data/windows/README-Windows.txt >"$stage/README-Windows.txt"
 zip="brambleholt-$version-windows.zip"
-(cd "$dir/zip" && rm -f "../$zip" && zip -q -X -r "../$zip" "brambleholt-$version")
+(cd "$dir/zip" && rm -f "../$zip" && zip -q -X -r "../$zip" bholt)
 echo "windows: $dir/brambleholt.exe and $dir/$zip"

@@ -68,9 +68,13 @@ struct ReadingDoor {
     ctx.game.cursorX = ctx.game.savedCursorX = static_cast<std::int16_t>(cursorXOfSlot(slot));
     ctx.game.cursorY = ctx.game.savedCursorY = static_cast<std::int16_t>(cursorYOfSlot(slot));
   }
-  void records() {
+  // The score files made, the player's record saved with these figures.
+  void records(std::int32_t total = 0, std::int16_t games = 0) {
     prepareScoreFiles(ctx);
     loadPlayerRecord(ctx);
+    ctx.records.playerTotal = total;
+    ctx.records.playerGames = games;
+    savePlayerRecord(ctx);
   }
   // What the caller was sent, line by line; a last piece without its line
   // end is a line too.
@@ -108,12 +112,12 @@ const std::string emptyReadingRow = "empty, empty, empty, empty.";
 std::vector<ReadingScreenCase> readingScreenCases() {
   using namespace card;
   return {
-      {"the title", nullptr, titleScreen, "\r",
+      {"the title, and a key that does nothing there", nullptr, titleScreen, "y\r",
        {"Test BBS presents Brambleholt, Version 1.13.",
         "Brambleholt: Kings to the corners, pairs of ten off the board",
         "A card solitaire door, made for every BBS that keeps its lights on",
         "Screen reader mode: every change is said in a line, and cards go to slots by number.",
-        "Press <ENTER> To Continue"}},
+        "Press <ENTER> To Continue", "The key Y does nothing here."}},
       {"a card dealt and placed by its slot's number",
        [](ReadingDoor& r) { r.hand(sevenC); },
        [](Context& c) {
@@ -126,6 +130,15 @@ std::vector<ReadingScreenCase> readingScreenCases() {
        {"17", "slot 17 does not exist; slots are 1 to 16.", "0", "slot 0 does not exist; slots are 1 to 16.", "123",
         "slot 123 does not exist; slots are 1 to 16.", "3 4", "Name one slot for the card in hand.", "3",
         "7 of Clubs to slot 3, row 1, column 3."}},
+      {"keys that do nothing once a card is down",
+       [](ReadingDoor& r) {
+         r.ctx.game.currentCard = 2;
+         r.hand(sevenC);
+       },
+       fillPhase, "x\nS7\r",
+       {"The key X does nothing here.",
+        "The instructions, the scoreboard and the Hall of Kings open only before the first card is placed.", "7",
+        "7 of Clubs to slot 7, row 2, column 3."}},
       {"a King refused an inner slot and a taken corner",
        [](ReadingDoor& r) {
          for (int slot = 1; slot <= slotCount; ++slot)
@@ -176,10 +189,7 @@ std::vector<ReadingScreenCase> readingScreenCases() {
         "Press Any Key"}},
       {"a King's win",
        [](ReadingDoor& r) {
-         r.records();
-         r.ctx.records.playerTotal = 9600;
-         r.ctx.records.playerGames = 40;
-         savePlayerRecord(r.ctx);
+         r.records(9600, 40);
          r.ctx.game.gameWon = true;
        },
        gameOver, "Y",
@@ -201,10 +211,7 @@ std::vector<ReadingScreenCase> readingScreenCases() {
         "Your total is 0 points in 1 game; your rank is Jester.", "Play Again? (Y/n)"}},
       {"the Top 15 on request",
        [](ReadingDoor& r) {
-         r.records();
-         r.ctx.records.playerTotal = 1000;
-         r.ctx.records.playerGames = 3;
-         savePlayerRecord(r.ctx);
+         r.records(1000, 3);
        },
        loadScoreTable, "\r",
        {"Brambleholt Top 15, by total points:", "1. ADA THORNE, Page, 1,000 points in 3 games, average 333.",
@@ -214,10 +221,7 @@ std::vector<ReadingScreenCase> readingScreenCases() {
         "Press <ENTER> To Continue"}},
       {"a Hall of Kings with a King",
        [](ReadingDoor& r) {
-         r.records();
-         r.ctx.records.playerTotal = 9800;
-         r.ctx.records.playerGames = 40;
-         savePlayerRecord(r.ctx);
+         r.records(9800, 40);
          enterHall(r.ctx);
        },
        showHall, "\r",

@@ -12,6 +12,7 @@
 
 #include "door/dropfiles/drop_file_fixtures.h"
 #include "door/run/program_exit.h"
+#include "game/keypad_path.h"
 #include "game/program_entry.h"
 #include "game/stacked_deck.h"
 #include "support/shipped_file.h"
@@ -163,19 +164,6 @@ class ReadingBot {
   std::array<int, 17> board_{};
 };
 
-// The keypad keys that walk the cursor from one slot to another.
-std::string keypadSteps(int& at, int target) {
-  static const char keys[3][3] = {{'7', '8', '9'}, {'4', '5', '6'}, {'1', '2', '3'}};
-  std::string out;
-  while (at != target) {
-    const int r = (at - 1) / 4, c = (at - 1) % 4, tr = (target - 1) / 4, tc = (target - 1) % 4;
-    const int dr = (tr > r) - (tr < r), dc = (tc > c) - (tc < c);
-    out += keys[dr + 1][dc + 1];
-    at = 4 * (r + dr) + (c + dc) + 1;
-  }
-  return out;
-}
-
 // The bot's moves as a sighted caller types them: to each slot with the
 // keypad, then 5.
 std::string keypadKeys(const std::vector<BotMove>& moves) {
@@ -183,20 +171,9 @@ std::string keypadKeys(const std::vector<BotMove>& moves) {
   int at = 1;  // a game begins on slot 1
   for (const BotMove& m : moves) {
     keys += m.key;
-    for (int slot : m.slots) keys += keypadSteps(at, slot) + "5";
+    for (int slot : m.slots) keys += keypadPath(at, slot) + "5";
   }
   return keys;
-}
-
-// Face cards to the border, then fours of non-face cards that pair off
-// inside, the tens last: a deal that can be won.
-std::vector<int> winnableDeal() {
-  std::vector<int> deal = {13, 26, 39, 52, 12, 25, 38, 51, 11, 24, 37, 50};
-  const int fours[10][4] = {{1, 9, 14, 22},   {27, 35, 40, 48}, {2, 8, 15, 21},  {28, 34, 41, 47},
-                            {3, 7, 16, 20},   {29, 33, 42, 46}, {4, 6, 17, 19},  {30, 32, 43, 45},
-                            {5, 18, 31, 44},  {10, 23, 36, 49}};
-  for (const auto& four : fours) deal.insert(deal.end(), four, four + 4);
-  return deal;
 }
 
 std::vector<int> shuffledDeal(unsigned seed) {

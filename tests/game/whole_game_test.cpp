@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/keypad_path.h"
 #include "game/program_entry.h"
 #include "game/stacked_deck.h"
 #include "support/shipped_file.h"
@@ -141,42 +142,25 @@ TEST_F(WholeGame, DealPlacePairBlockScoreThenQuit) {
   EXPECT_TRUE(drawn);
 }
 
-// The keypad keys that walk the cursor from one slot to another.
-std::string stepsTo(int& at, int target) {
-  static const char keys[3][3] = {{'7', '8', '9'}, {'4', '5', '6'}, {'1', '2', '3'}};
-  std::string out;
-  while (at != target) {
-    int r = (at - 1) / 4, c = (at - 1) % 4, tr = (target - 1) / 4, tc = (target - 1) % 4;
-    int dr = (tr > r) - (tr < r), dc = (tc > c) - (tc < c);
-    out += keys[dr + 1][dc + 1];
-    at = 4 * (r + dr) + (c + dc) + 1;
-  }
-  return out;
-}
-
 // The twelve face cards take the border; the forty others come in fours to
 // the inner slots and leave in tens and pairs, until the 52nd card wins. The
 // key that answers "Play Again?" is already waiting, so the win animation
 // stops at once.
 TEST_F(WholeGame, AllFiftyTwoCardsPlacedWinFiveHundred) {
-  std::vector<int> deck = {13, 26, 39, 52, 12, 25, 38, 51, 11, 24, 37, 50};
   const std::vector<int> borderSlots = {1, 4, 13, 16, 2, 3, 14, 15, 5, 8, 9, 12};
-  const std::vector<std::vector<int>> fours = {
-      {1, 9, 14, 22},  {27, 35, 40, 48}, {2, 8, 15, 21},  {28, 34, 41, 47}, {3, 7, 16, 20},
-      {29, 33, 42, 46}, {4, 6, 17, 19},  {30, 32, 43, 45}, {5, 18, 31, 44},  {10, 23, 36, 49}};
-  for (const auto& four : fours) deck.insert(deck.end(), four.begin(), four.end());
-  stackDeck(ctx.game, deck);
+  constexpr std::size_t fours = 10;
+  stackDeck(ctx.game, winnableDeal());
 
   int at = 1;
   std::string keys = "Ann Example\r\r";
-  for (int slot : borderSlots) keys += stepsTo(at, slot) + "5";
+  for (int slot : borderSlots) keys += keypadPath(at, slot) + "5";
   const int inner[4] = {6, 7, 10, 11};
-  for (std::size_t f = 0; f < fours.size(); ++f) {
-    for (int slot : inner) keys += stepsTo(at, slot) + "5";
-    if (f + 1 == fours.size()) break;  // the last card wins at once
+  for (std::size_t f = 0; f < fours; ++f) {
+    for (int slot : inner) keys += keypadPath(at, slot) + "5";
+    if (f + 1 == fours) break;  // the last card wins at once
     // Marked in slot order: 6 and 7 make a pair, so do 10 and 11 (tens go
     // one by one).
-    for (int slot : inner) keys += stepsTo(at, slot) + "5";
+    for (int slot : inner) keys += keypadPath(at, slot) + "5";
     keys += "5";  // the key after "No More Pairs", on an empty slot
   }
   keys += "NY ";  // Play Again? no; Are you sure? yes; Press Any Key

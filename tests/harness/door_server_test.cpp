@@ -453,51 +453,61 @@ TEST(DoorServer, ALocalControlFileStillServesTheCallerAndNoticesHisHangUp) {
 TEST(DoorServer, ARealRloginClientReachesTheTitle) {
   const char* client = "/usr/bin/rsh-redone-rlogin";
   if (access(client, X_OK) != 0) GTEST_SKIP() << "rsh-redone-client is not installed";
-  ServerFolder folder(serverFiles);
-  int portNumber = 0;
-  const int listener = listenLoopback(portNumber);
-  ASSERT_GE(listener, 0);
-  const std::string port = std::to_string(portNumber);
+  // A window too small for the board is told so (the client sends its size
+  // when asked with rlogin's urgent byte); one of 80 by 24 is told nothing.
+  struct Window {
+    unsigned short columns, rows;
+    bool told;
+  } windows[] = {{80, 24, false}, {60, 20, true}};
+  for (const Window& w : windows) {
+    SCOPED_TRACE(std::to_string(w.columns) + "x" + std::to_string(w.rows));
+    ServerFolder folder(serverFiles);
+    int portNumber = 0;
+    const int listener = listenLoopback(portNumber);
+    ASSERT_GE(listener, 0);
+    const std::string port = std::to_string(portNumber);
 
-  int master = -1;
-  winsize ws{};
-  ws.ws_row = 24;
-  ws.ws_col = 80;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-  if (pid == 0) {
-    char* argv[] = {const_cast<char*>(client), const_cast<char*>("-4"), const_cast<char*>("-l"),
-                    const_cast<char*>("[RR]Alice"), const_cast<char*>("-p"), const_cast<char*>(port.c_str()),
-                    const_cast<char*>("127.0.0.1"), nullptr};
-    char* envp[] = {const_cast<char*>("TERM=ansi"), const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-    execve(client, argv, envp);
-    _exit(127);
-  }
-  ASSERT_GT(pid, 0);
-  pollfd p{listener, POLLIN, 0};
-  ASSERT_GT(::poll(&p, 1, 15000), 0) << "the client never connected";
-  const int accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  close(listener);
-  ASSERT_GE(accepted, 0);
-  {
-    ServedDoor door(folder, {"--node=auto", "--link=fd:3,rlogin"}, accepted);
-    close(accepted);
-    std::string screen;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (screen.find(titlePrompt) == std::string::npos && std::chrono::steady_clock::now() < until) {
-      pollfd m{master, POLLIN, 0};
-      if (::poll(&m, 1, 100) <= 0) continue;
-      char buffer[4096];
-      const long n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      screen.append(buffer, static_cast<std::size_t>(n));
+    int master = -1;
+    winsize ws{};
+    ws.ws_row = w.rows;
+    ws.ws_col = w.columns;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    if (pid == 0) {
+      char* argv[] = {const_cast<char*>(client), const_cast<char*>("-4"), const_cast<char*>("-l"),
+                      const_cast<char*>("[RR]Alice"), const_cast<char*>("-p"), const_cast<char*>(port.c_str()),
+                      const_cast<char*>("127.0.0.1"), nullptr};
+      char* envp[] = {const_cast<char*>("TERM=ansi"), const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+      execve(client, argv, envp);
+      _exit(127);
     }
-    EXPECT_NE(screen.find(titlePrompt), std::string::npos) << screen;
-    kill(pid, SIGKILL);  // the caller hangs up
-    waitpid(pid, nullptr, 0);
-    EXPECT_EQ(door.waitExit(), 0);
+    ASSERT_GT(pid, 0);
+    pollfd p{listener, POLLIN, 0};
+    ASSERT_GT(::poll(&p, 1, 15000), 0) << "the client never connected";
+    const int accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    close(listener);
+    ASSERT_GE(accepted, 0);
+    {
+      ServedDoor door(folder, {"--node=auto", "--link=fd:3,rlogin"}, accepted);
+      close(accepted);
+      std::string screen;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (screen.find(titlePrompt) == std::string::npos && std::chrono::steady_clock::now() < until) {
+        pollfd m{master, POLLIN, 0};
+        if (::poll(&m, 1, 100) <= 0) continue;
+        char buffer[4096];
+        const long n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        screen.append(buffer, static_cast<std::size_t>(n));
+      }
+      EXPECT_NE(screen.find(titlePrompt), std::string::npos) << screen;
+      EXPECT_EQ(screen.find("Your window is 60 columns by 20 rows") != std::string::npos, w.told) << screen;
+      kill(pid, SIGKILL);  // the caller hangs up
+      waitpid(pid, nullptr, 0);
+      EXPECT_EQ(door.waitExit(), 0);
+    }
+    close(master);
+    EXPECT_EQ(players(folder.readFile("BHScores.dat")), std::vector<std::string>{"[RR]ALICE"});
   }
-  close(master);
-  EXPECT_EQ(players(folder.readFile("BHScores.dat")), std::vector<std::string>{"[RR]ALICE"});
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string samples = std::string(BH_DATA_DIR) + "/samples";
+// The telnet wrapper as the build configures it for installing.
+const std::string telnetWrapper = std::string(BH_SAMPLES_BUILD_DIR) + "/telnet-door.sh";
 
 // What ENiGMA writes for dropFileType: DOOR32: door32.sys in lower case,
 // comm type 2 (telnet) and handle -1, as it keeps the socket to itself.
@@ -201,7 +203,7 @@ TEST(SocatRecipe, TheWrapperGivesTheCallerATelnetDoor) {
                .addLinkOption = false,
                .files = {},
                .launcher = {"/usr/bin/socat", "TCP:127.0.0.1:{port}",
-                            "EXEC:" + samples + "/telnet-door.sh {folder} 1 --dropfile=" + dropFile},
+                            "EXEC:" + telnetWrapper + " {folder} 1 --dropfile=" + dropFile},
                .callerTelnet = true});
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.waitForCaller(titlePrompt)) << run.caller().dump(1, 24);
@@ -218,7 +220,7 @@ TEST(SocatRecipe, TheWrapperGivesTheCallerATelnetDoor) {
 }
 
 TEST(SocatRecipe, TheWrapperWithoutItsArgumentsSaysHowToCallIt) {
-  const std::string command = samples + "/telnet-door.sh only-a-folder </dev/null >/dev/null 2>&1";
+  const std::string command = telnetWrapper + " only-a-folder </dev/null >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
 }

@@ -30,10 +30,37 @@ done
 for program in "$bindir/brambleholt" share/brambleholt/samples/telnet-door.sh; do
   [ -x "$root/$program" ] || fail "$program is not executable"
 done
-for sample in "$(dirname "$0")"/../../data/samples/*; do
+for sample in "$(dirname "$0")"/../../data/samples/* "$build/samples/telnet-door.sh"; do
+  [[ $sample == *.in ]] && continue
   cmp -s "$sample" "$root/share/brambleholt/samples/$(basename "$sample")" ||
     fail "sample $(basename "$sample") not installed as it ships"
 done
+[ -e "$root/share/brambleholt/samples/telnet-door.sh.in" ] && fail "the wrapper's template is installed"
+
+# As root and from cron, with their PATH (no /usr/games, and here no
+# /usr/local: the staged program is on no PATH at all): the shipped telnet
+# wrapper finds the program installed with it, and the manual's cron lines
+# name the program in full. The door gets a sample drop file and a caller
+# who has hung up.
+plain_path=/usr/sbin:/usr/bin:/sbin:/bin
+folder=$(mktemp -d -p "$stage")
+cp "$root/share/brambleholt/BHOLT.ANS" "$root/share/brambleholt/doorio.ctl" "$folder/"
+env -i PATH=$plain_path setsid --wait "$root/share/brambleholt/samples/telnet-door.sh" "$folder" 1 \
+  --dropfile="$root/share/brambleholt/samples/DOOR32.SYS" </dev/null >"$folder/out" 2>&1 ||
+  fail "the telnet wrapper with root's PATH: $(cat "$folder/out")"
+grep -q ' node 1 start: link stdio,telnet' "$folder/BHOLT.LOG" 2>/dev/null ||
+  fail "the telnet wrapper did not start the door: $(cat "$folder/out" "$folder/BHOLT.LOG" 2>&1)"
+cron_lines=$(MANWIDTH=200 man -M "$root/share/man" 6 brambleholt 2>/dev/null | grep -E '^ +[0-9]+ [0-9]+ [0-9*]+ \* \* ')
+[ "$(wc -l <<<"$cron_lines")" = 2 ] || fail "the manual's cron lines: '$cron_lines'"
+while read -r _ _ _ _ _ program args; do
+  [ "$program" = "$door" ] || fail "a cron line runs '$program', not $door"
+  # The line's own folder is the server's; here an empty one of the test's.
+  # shellcheck disable=SC2086  # the line's arguments are split into their words, as cron's shell does
+  env -i PATH=$plain_path SHELL=/bin/sh HOME=/ setsid --wait "$stage$program" \
+    ${args/--dir=\/var\/lib\/brambleholt/--dir=$folder} </dev/null >"$folder/cron.out" 2>&1
+  code=$?  # 1: --check found something to report in the test's folder; it ran
+  [ "$code" -le 1 ] || fail "cron line '$program $args': exit code $code: $(cat "$folder/cron.out")"
+done <<<"$cron_lines"
 
 # The door server's units start the door installed with them, and its user,
 # folder and control file come along.

@@ -11,6 +11,7 @@
 #include "door/io/key_input.h"
 
 #include <algorithm>
+#include <string>
 
 #include "context.h"
 #include "door/io/serial_layer.h"
@@ -19,6 +20,7 @@
 #include "door/io/colour_output.h"
 #include "door/io/door_timers.h"
 #include "door/io/idle_wait.h"
+#include "door/io/reading_output.h"
 #include "door/io/status_line.h"
 #include "platform/clock.h"
 #include "platform/console_view.h"
@@ -142,6 +144,19 @@ std::uint8_t waitKey(Context& ctx) {
   }
 }
 
+// In the screen-reader mode a key that does nothing is said, as the caller
+// cannot see that nothing changed. A line feed (the rest of some terminals'
+// ENTER) and the other control bytes pass in silence.
+void tellUnusedKey(Context& ctx, std::uint8_t key) {
+  if (!readingMode(ctx)) return;
+  if (key == ' ')
+    sayLine(ctx, "Space does nothing here.");
+  else if (key > ' ' && key < 0x7F)
+    sayLine(ctx, std::string("The key ") + static_cast<char>(key) + " does nothing here.");
+  else if (key == key::escape || key >= 0x80)
+    sayLine(ctx, "That key does nothing here.");
+}
+
 std::uint8_t upperKey(std::uint8_t key) {
   return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
 }
@@ -200,6 +215,7 @@ std::uint8_t hotKey(Context& ctx, const KeySet& allowed) {
     }
     key = upperKey(key);
     if (allowed.test(key)) break;
+    tellUnusedKey(ctx, key);
   }
   keys.helpPage = 0;
   return key;

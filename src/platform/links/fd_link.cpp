@@ -184,8 +184,13 @@ void FdLink::readSome() {
     }
     received_ = std::move(data);
   }
-  // Answers to the caller's negotiations go out at once.
+  // Answers to the caller's negotiations go out at once, urgent data after
+  // them (a socket's only: a pipe has none).
   if (!wire_.empty()) sendWire();
+  std::string urgent;
+  for (auto& codec : codecs_) codec->takeUrgent(urgent);
+  if (!urgent.empty() && out_.socket && !lost_)
+    send(out_.fd, urgent.data(), urgent.size(), MSG_OOB | MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 LinkCaller FdLink::linkCaller() {

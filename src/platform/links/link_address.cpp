@@ -103,6 +103,14 @@ std::optional<LinkAddress> LinkAddress::parse(std::string_view text) {
   return std::nullopt;
 }
 
+std::string LinkAddress::name() const {
+#ifdef _WIN32
+  // What Windows calls it: an inherited handle, as the BBS wrote its number.
+  if (kind_ == Kind::descriptor) return "handle " + std::to_string(descriptor_);
+#endif
+  return text_;
+}
+
 std::ostream& operator<<(std::ostream& out, const LinkAddress& address) { return out << address.text(); }
 
 }  // namespace bh

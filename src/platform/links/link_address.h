@@ -42,6 +42,9 @@ class LinkAddress {
   bool onTcpSocket() const { return tcpSocket_; }
   // The address as it was written.
   const std::string& text() const { return text_; }
+  // The address as the log and the door's messages name it: as written, but
+  // on Windows fd:N is "handle N", as a Windows sysop knows it.
+  std::string name() const;
 
   friend bool operator==(const LinkAddress& a, std::string_view text) { return a.text_ == text; }
 

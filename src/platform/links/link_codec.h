@@ -27,6 +27,9 @@ class LinkCodec {
   // What the stage says first, as the link opens (a telnet offer); appended
   // to wire, which goes to the caller as it stands.
   virtual void opening(std::string& /*wire*/) {}
+  // Bytes the stage must send the caller as urgent (out-of-band) data, each
+  // once, appended to urgent: rlogin's request for the window size.
+  virtual void takeUrgent(std::string& /*urgent*/) {}
 };
 
 }  // namespace bh

@@ -124,7 +124,7 @@ OpenedLink openLink(const LinkOptions& options) {
   OpenedLink result;
   Opened o = openEnds(options.link);
   if (o.ends.readFd < 0) {
-    result.failure = "Cannot open " + options.link.text() + ": " + o.error;
+    result.failure = "Cannot open " + options.link.name() + ": " + o.error;
     return result;
   }
   const bool telnet = speaksTelnet(options);

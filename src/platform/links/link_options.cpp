@@ -12,7 +12,7 @@ bool speaksTelnet(const LinkOptions& options) {
 }
 
 std::string describeLink(const LinkOptions& options) {
-  std::string text = options.link.text();
+  std::string text = options.link.name();
   if (speaksTelnet(options)) text += ",telnet";
   if (options.rlogin) text += ",rlogin";
   return text;

@@ -9,6 +9,7 @@ namespace {
 constexpr char windowMagic[] = {'\xFF', '\xFF', 's', 's'};
 constexpr std::size_t magicLength = sizeof windowMagic;
 constexpr std::size_t windowMessageLength = magicLength + 8;
+constexpr char windowRequest = '\x80';  // TIOCPKT_WINDOW: send the window size
 
 int word(const std::string& s, std::size_t at) {
   return (static_cast<unsigned char>(s[at]) << 8) | static_cast<unsigned char>(s[at + 1]);
@@ -59,6 +60,7 @@ void RloginCodec::takeHandshakeByte(char c, std::string& reply) {
   finishField();
   if (++field_ < 3) return;
   caller_.handshake = LinkCaller::Handshake::done;
+  urgent_.assign(1, windowRequest);
   reply.push_back('\0');
   reply += held_;
   held_.clear();

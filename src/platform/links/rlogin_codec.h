@@ -5,7 +5,9 @@
 // is complete the single NUL that puts the caller into data mode is answered,
 // and whatever the door wrote meanwhile follows it. After that the bytes pass
 // unchanged both ways, except the caller's window-size messages (FF FF 's' 's'
-// and eight bytes of rows, columns and pixels), which are taken out.
+// and eight bytes of rows, columns and pixels), which are taken out; the
+// client sends them once asked with the urgent byte 0x80, which follows the
+// handshake's answer.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +31,10 @@ class RloginCodec : public LinkCodec {
   void decode(std::string_view in, std::string& out, std::string& reply) override;
   bool broken() const override { return caller_.handshake == LinkCaller::Handshake::failed; }
   const LinkCaller* caller() const override { return &caller_; }
+  void takeUrgent(std::string& urgent) override {
+    urgent += urgent_;
+    urgent_.clear();
+  }
 
  private:
   void takeHandshakeByte(char c, std::string& reply);
@@ -40,6 +46,7 @@ class RloginCodec : public LinkCodec {
   std::string current_;   // the field being read
   std::string held_;      // door output written before the handshake was answered
   std::string control_;   // a window-size message being read (or the FF bytes that may start one)
+  std::string urgent_;    // the window-size request, once the handshake is answered
 };
 
 }  // namespace bh

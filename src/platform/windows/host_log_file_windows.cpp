@@ -1,8 +1,11 @@
 // The session log and the sysop's standard error on Windows. An append is one
 // WriteFile on a handle opened for appending only, which Windows places at the
-// end of the file whole, so the lines of two nodes never mix.
+// end of the file whole, so the lines of two nodes never mix. Lines end in
+// CR LF, as Windows' own text files do (Notepad before Windows 10 shows a
+// file of bare LFs as one line).
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 #include "platform/host_log_file.h"
@@ -30,6 +33,17 @@ bool sameHandle(HANDLE a, HANDLE b) {
          x.nFileIndexLow == y.nFileIndexLow;
 }
 
+// text with every line ending in CR LF: a bare LF gets its CR.
+std::string windowsLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
 }  // namespace
 
 bool appendInOneWrite(const std::string& path, std::string_view text) {
@@ -46,7 +60,9 @@ bool appendInOneWrite(const std::string& path, std::string_view text) {
 
 bool sameFile(int a, int b) { return sameHandle(osHandle(a), osHandle(b)); }
 
-bool HostLogFile::append(const std::string& path, std::string_view text) { return appendInOneWrite(path, text); }
+bool HostLogFile::append(const std::string& path, std::string_view text) {
+  return appendInOneWrite(path, windowsLineEnds(text));
+}
 
 void HostLogFile::tellSysop(std::string_view line) {
   if (localScreen_ && localScreen_()) return;

@@ -178,7 +178,7 @@ OpenedLink openLink(const LinkOptions& options) {
   OpenedLink result;
   Ends e = openEnds(options.link);
   if (e.input == nullptr) {
-    result.failure = "Cannot open " + options.link.text() + ": " + e.error;
+    result.failure = "Cannot open " + options.link.name() + ": " + e.error;
     return result;
   }
   const bool telnet = speaksTelnet(options);

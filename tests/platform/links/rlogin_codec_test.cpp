@@ -83,8 +83,14 @@ TEST(RloginEncode, HoldsTheDoorsOutputUntilTheHandshakeIsAnswered) {
   std::string out, door, reply;
   codec.encode("early", out);
   EXPECT_EQ(out, "");
+  std::string urgent;
+  codec.takeUrgent(urgent);
+  EXPECT_EQ(urgent, "") << "nothing is asked before the handshake is answered";
   codec.decode(handshake, door, reply);
   EXPECT_EQ(reply, std::string(1, '\0') + "early");
+  codec.takeUrgent(urgent);
+  codec.takeUrgent(urgent);
+  EXPECT_EQ(urgent, s({0x80})) << "the window size is asked once, after the answer";
   codec.encode(s({'A', 0xFF, 0}), out);
   EXPECT_EQ(out, s({'A', 0xFF, 0}));  // unchanged once in data mode
 }

@@ -2,6 +2,7 @@
 // caller on a real socket through DOOR32.SYS as a Windows BBS hands one over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -53,6 +54,8 @@ TEST(WholeWindowsDoor, ACallerOnTheHandedSocketPlaysToTheBoardQuitsAndIsSaved) {
   door.caller().send(" ");
   EXPECT_EQ(door.waitExit(promptMs), 0);
   expectRecordSaved(door);
+  const std::string log = fileText(door.folder() / "BHOLT.LOG");
+  EXPECT_NE(log.find("start: link handle "), std::string::npos) << log;  // as Windows names it, not fd:N
 }
 
 TEST(WholeWindowsDoor, AHangUpAtTheBoardEndsTheDoorTheNormalWay) {
@@ -101,6 +104,11 @@ TEST(WholeWindowsDoor, AHandleThatIsNoSocketIsAStartupFailureNamingIt) {
     const std::string log = fileText(doors[i]->folder() / "BHOLT.LOG");
     EXPECT_NE(log.find("start-up failure: " + cases[i].said), std::string::npos) << log;
     EXPECT_EQ(log.find("link stdio"), std::string::npos) << log;
+    // Windows' line ends, every one of them.
+    std::size_t crlfs = 0;
+    for (std::size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2)) ++crlfs;
+    EXPECT_GE(crlfs, 2u) << log;  // the start-up failure's line and the end's
+    EXPECT_EQ(static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n')), crlfs) << log;
   }
 }
 
