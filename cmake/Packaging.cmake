@@ -46,6 +46,8 @@ if(BH_TESTS)
                    ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_BINDIR} ${bh_units_full_dir})
   add_test(NAME Packaging.LogrotateRule
            COMMAND ${BH_PACKAGING_TESTS}/logrotate_rule_test.sh ${CMAKE_CURRENT_SOURCE_DIR})
+  add_test(NAME Scripts.InstallDepsChecksEachArchitecture
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/install_deps_test.sh ${CMAKE_CURRENT_SOURCE_DIR})
   add_test(NAME Packaging.DefaultBuildType
            COMMAND ${BH_PACKAGING_TESTS}/build_type_test.sh ${CMAKE_CURRENT_SOURCE_DIR})
 endif()

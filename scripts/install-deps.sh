@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need.
+# Installs the Debian packages a purpose needs, as root:
+#   scripts/install-deps.sh [play|ci]
+#   play (the default)  building the door and playing it (scripts/play.sh)
+#   ci                  everything .ci/run needs: the tests under both
+#                       compilers, the Debian and arm64 packages, the
+#                       Windows door under Wine
+# Each package is checked for the architecture it is needed for (a name
+# alone: this machine's, or an architecture-independent package), so the
+# arm64 copies of multiarch packages do not hide a missing native one or
+# stand for it. apt runs only when something is missing, and waits for
+# another apt's lock instead of failing.
 set -euo pipefail
-need=(
-  cmake
-  g++
-  make
-  pkg-config
+
+# One list per purpose; a purpose installs the lists it names below.
+play=(cmake g++ make pkg-config libncurses-dev)
+tests=(
   libgtest-dev
-  libncurses-dev
   libvterm-dev
   inetutils-telnet
   rsh-redone-client
@@ -17,38 +25,71 @@ need=(
   clang-16
   libclang-rt-16-dev
   man-db
-  dpkg-dev
   socat
-  # The Debian package (scripts/package.sh) and its arm64 build, run under
-  # qemu-user (scripts/arm64-test.sh): the cross toolchain and the arm64
-  # libraries of multiarch.
-  debhelper
-  lintian
-  logrotate
+)
+# The Debian package (scripts/package.sh).
+package=(dpkg-dev debhelper lintian logrotate)
+# Its arm64 build, run under qemu-user (scripts/arm64-test.sh): the cross
+# toolchain and the arm64 libraries of multiarch.
+arm64=(
   crossbuild-essential-arm64
   qemu-user
   pkg-config:arm64
   libstdc++6:arm64
   libncurses-dev:arm64
   libgtest-dev:arm64
-  # The Windows door (scripts/test-windows.sh): the cross compiler, Wine, zip.
-  g++-mingw-w64-x86-64-posix
-  wine
-  wine64
-  zip
 )
-updated=no
-# The arm64 packages come from the same mirror once dpkg knows the architecture.
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-  dpkg --add-architecture arm64
-  updated=stale
-fi
+# The Windows door (scripts/test-windows.sh): the cross compiler, Wine, zip.
+windows=(g++-mingw-w64-x86-64-posix wine wine64 zip)
+
+purpose=${1:-play}
+case $purpose in
+  play) need=("${play[@]}") ;;
+  ci) need=("${play[@]}" "${tests[@]}" "${package[@]}" "${arm64[@]}" "${windows[@]}") ;;
+  *)
+    echo "usage: install-deps.sh [play|ci]" >&2
+    exit 2
+    ;;
+esac
+
+native=$(dpkg --print-architecture)
+# installed NAME[:ARCH]: the package is installed for ARCH (default: this
+# machine's), or for all architectures.
+installed() {
+  local name=${1%%:*} arch=$native
+  [ "$name" = "$1" ] || arch=${1#*:}
+  local found
+  found=$(dpkg-query -W -f='${db:Status-Abbrev}${Architecture}\n' "$name" 2>/dev/null) || return 1
+  grep -qE "^ii ($arch|all)\$" <<<"$found"
+}
+
+stale=no
+for p in "${need[@]}"; do
+  if [[ $p == *:* ]] && ! dpkg --print-foreign-architectures | grep -qx "${p#*:}"; then
+    # The foreign packages come from the same mirror once dpkg knows the architecture.
+    dpkg --add-architecture "${p#*:}"
+    stale=yes
+  fi
+done
 missing=()
 for p in "${need[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ] || [ "$updated" = stale ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  [ ${#missing[@]} -eq 0 ] || apt-get install -y -qq "${missing[@]}"
-fi
+[ ${#missing[@]} -eq 0 ] && [ "$stale" = no ] && exit 0
+
+export DEBIAN_FRONTEND=noninteractive
+lock_wait=(-o DPkg::Lock::Timeout=600)
+# apt-get update gives up at once on the lists' lock (exit 100) while
+# another apt holds it: it is tried again, every 10 s for as long as the
+# lock timeout; any other failure ends here.
+said=$(mktemp)
+trap 'rm -f "$said"' EXIT
+for try in $(seq 60); do
+  apt-get "${lock_wait[@]}" update -qq 2>"$said" && break
+  code=$?
+  cat "$said" >&2
+  grep -q 'Could not get lock' "$said" && [ "$try" -lt 60 ] || exit "$code"
+  echo "install-deps.sh: another apt holds its lock; trying again in 10 s" >&2
+  sleep 10
+done
+[ ${#missing[@]} -eq 0 ] || apt-get "${lock_wait[@]}" install -y -qq "${missing[@]}"

@@ -32,6 +32,10 @@ bool readWhole(OpenFile& file, std::string& out) {
 }
 
 void readFile(Context& ctx, DataFileState& s) {
+  const std::string used = ctx.files().resolve(s.name);
+  s.usedName = used.substr(used.rfind('/') == std::string::npos ? 0 : used.rfind('/') + 1);
+  for (std::string& n : ctx.files().namesInAnyCase(s.name))
+    if (n != s.usedName) s.otherCase.push_back(std::move(n));
   if (s.kind = ctx.files().notAFile(s.name); !s.kind.empty()) {
     s.presence = DataFileState::Presence::notAFile;
   } else if (!ctx.files().exists(s.name)) {
@@ -100,6 +104,11 @@ std::vector<Finding> findingsOf(const DataFileState& s) {
                    true});
   }
   if (!s.lockProblem.empty()) out.push_back({s.lockProblem, false});
+  for (const std::string& twin : s.otherCase) {
+    out.push_back({s.usedName + " and " + twin + " are both in the folder, names that differ only in case: the "
+                   "doors use " + s.usedName + " and never read " + twin,
+                   false});
+  }
   switch (s.presence) {
     case DataFileState::Presence::missing:
       out.push_back({s.name + " does not exist (a door makes it at its first start)", false});

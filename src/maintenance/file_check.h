@@ -22,6 +22,8 @@ struct DataFileState {
   // notAFile: a symbolic link, a FIFO, a device, a socket or a folder (kind says which).
   enum class Presence : std::uint8_t { present, missing, notAFile, unreadable } presence = Presence::missing;
   std::string kind;
+  std::string usedName;               // the folder's name for it, as the doors find it
+  std::vector<std::string> otherCase;  // other entries of the same name in another case, never used
   bool staleLock = false;    // its lock file was there and nobody held it
   std::string lockProblem;   // the lock file cannot be used, or is held on and on
   std::string bytes;         // the whole file

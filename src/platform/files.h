@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bh {
 
@@ -123,6 +124,14 @@ class FileSystem {
   // open would wait for a partner), "a device", "a socket" or "a folder".
   // Empty for a regular file, or for nothing there.
   virtual std::string notAFile(std::string_view name) const;
+  // Every entry of the name's folder that the name matches case-blind, in
+  // name order, the one resolve picks among them: two or more are twins
+  // that differ only in case, only one of which is ever used. None where a
+  // folder cannot hold two such names (this default).
+  virtual std::vector<std::string> namesInAnyCase(std::string_view name) const {
+    (void)name;
+    return {};
+  }
   // Creates the named file when it is missing and takes its kernel lock,
   // sleeping while another process holds it. The lock is on the file the name
   // stands for when the call returns. Null when the file cannot be made or

@@ -294,6 +294,22 @@ bool HostFileSystem::append(std::string_view name, std::string_view data) {
 
 bool HostFileSystem::isSymbolicLink(std::string_view name) const { return isLink(resolve(name)); }
 
+std::vector<std::string> HostFileSystem::namesInAnyCase(std::string_view name) const {
+  const std::string path = resolve(name);
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::vector<std::string> names;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    if (sameIgnoringCase(e->d_name, base)) names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string HostFileSystem::notAFile(std::string_view name) const {
   struct stat st {};
   if (::lstat(resolve(name).c_str(), &st) != 0) return {};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "door/io/colour_output.h"
+#include "platform/links/utf8_codec.h"
 #include "game/cursor_moves.h"
 #include "game/golden_screen.h"
 #include "records/panel_frame.h"
@@ -40,6 +41,39 @@ TEST_F(BoardScreen, MainScreenWithTheFirstCardInHand) {
   EXPECT_TRUE(golden::matchesGolden(d.console, "main_screen"));
   EXPECT_FALSE(ctx.game.legendDimmed);
   EXPECT_EQ(ctx.game.currentRank, 10);
+}
+
+// The bytes of the same first screen as a caller gets them: a CP437
+// caller's exactly as the door writes them, a UTF-8 caller's with every
+// glyph in UTF-8 and every reset saying light grey on black. Kept as golden
+// files (BH_UPDATE_GOLDEN=1 writes them).
+TEST(BoardScreenBytes, TheFirstScreenForACp437AndAUtf8Caller) {
+  TestDoor d;
+  Context& ctx = d.ctx;
+  ctx.door.localMode = false;
+  d.console.setWindow(1, 1, 80, 24);
+  drawMainScreen(ctx);
+  drawDeckBack(ctx);
+  ctx.game.currentCard = 1;
+  ctx.game.deck[1] = kingOfSpades;
+  drawCardFace(ctx, 13, 6);
+  drawCardsLeft(ctx);
+  drawCursorBar(ctx);
+  std::string utf8;
+  Utf8Codec codec;
+  codec.encode(d.serial.sent, utf8);
+  const auto dir = golden::goldenDir();
+  const char* update = std::getenv("BH_UPDATE_GOLDEN");
+  const std::pair<const char*, const std::string*> files[] = {{"main_screen.cp437.ans", &d.serial.sent},
+                                                              {"main_screen.utf8.ans", &utf8}};
+  for (const auto& [name, bytes] : files) {
+    if (update != nullptr && std::string_view(update) == "1") {
+      std::ofstream(dir / name, std::ios::binary) << *bytes;
+      continue;
+    }
+    EXPECT_EQ(*bytes, golden::readFile(dir / name)) << name;
+  }
+  EXPECT_EQ(utf8.find("\x1b[0m"), std::string::npos) << "no reset leaves a UTF-8 caller's own colours";
 }
 
 TEST_F(BoardScreen, PlacedTenAceAndFaceCard) {

@@ -4,12 +4,16 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "maintenance/tool_fixture.h"
+#include "platform/host_files.h"
 #include "records/hall_of_kings.h"
 #include "records/records_state.h"
 #include "records/score_file.h"
 #include "records/top_board.h"
 #include "support/case_names.h"
+#include "support/scratch_folder.h"
 
 namespace bh {
 namespace {
@@ -214,6 +218,40 @@ TEST(FileCheck, OnATerminalRepairAsksFirst) {
   EXPECT_EQ(d.terminal.questions,
             std::vector<std::string>{"Mend 1 problem? A copy of each file changed is kept as it was. (y/N) "});
   EXPECT_EQ(d.scores(), john + "torn");
+}
+
+// Two files whose names differ only in case, on a file system that holds
+// both: the check says which one the doors use and that the other is there.
+TEST(TwinNames, TheCheckSaysWhichOneTheDoorsUseAndThatTheOtherIsThere) {
+  struct Case {
+    std::vector<std::string> names;  // score files in the folder, each holding John
+    std::string said;                // the line about them ("" for none)
+  };
+  const Case cases[] = {
+      {{"BHScores.dat", "BHSCORES.DAT"},
+       "BHScores.dat and BHSCORES.DAT are both in the folder, names that differ only in case: the doors use "
+       "BHScores.dat and never read BHSCORES.DAT\n"},
+      {{"bhscores.dat", "BHSCORES.DAT"},
+       "BHSCORES.DAT and bhscores.dat are both in the folder, names that differ only in case: the doors use "
+       "BHSCORES.DAT and never read bhscores.dat\n"},
+      {{"BHSCORES.DAT"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names.back());
+    ScratchFolder folder("twins");
+    for (const std::string& name : c.names) std::ofstream(folder.path() / name, std::ios::binary) << john;
+    std::ofstream(folder.path() / "HofK.dat", std::ios::binary) << oldKing;
+    HostFileSystem host(folder.string());
+    ToolDoor d;
+    d.ctx.platform.files = &host;
+    EXPECT_EQ(d.command({"--check"}), c.said.empty() ? 0 : 1);
+    if (c.said.empty()) {
+      EXPECT_EQ(d.terminal.out, "BHScores.dat 1 record, HofK.dat 1 record: all is well.\n");
+    } else {
+      EXPECT_EQ(d.terminal.out, c.said + "BHScores.dat 1 record, HofK.dat 1 record: 1 problem, none of which "
+                                         "--check --repair can mend without guessing.\n");
+    }
+  }
 }
 
 }  // namespace
