@@ -141,8 +141,7 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
       // I, S and H do nothing once a card is down; the game is given them
       // all the same, as the keypad's players give it them.
       if (key != 'Q' && !pairing && game.currentCard >= 2)
-        sayLine(ctx, "The instructions, the scoreboard and the Hall of Kings open only before the first card is "
-                     "placed.");
+        sayLine(ctx, "I, S and H work only before the first card is placed.");
       return key;  // a letter of the phase: I, S, H, Q
     }
   }

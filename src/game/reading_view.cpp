@@ -73,7 +73,7 @@ std::string plural(std::int32_t n, const char* one, const char* many) {
 void tellNewGame(Context& ctx) {
   ctx.game.reading = ReadingState{};
   if (!readingMode(ctx)) return;
-  sayLine(ctx, "A new game is dealt. Type a slot number 1 to 16 and ENTER to place each card; ? lists the keys.");
+  sayLine(ctx, "A new game. A slot number 1 to 16 and ENTER places each card; ? lists keys.");
 }
 
 void tellCardInHand(Context& ctx) {
@@ -107,15 +107,15 @@ void tellRefused(Context& ctx, Refusal why) {
   if (why == Refusal::wrongKind) {
     sayLine(ctx, "Try somewhere else: " + allowedSlots(faceValue(cardInHand(game))));
   } else {
-    sayLine(ctx, "Card already there: slot " + std::to_string(slot) + " holds the " + slotHolds(game, slot) + ". " +
-                     emptySlots(game));
+    sayLine(ctx, "Card already there: slot " + std::to_string(slot) + " holds the " + slotHolds(game, slot) + ".");
+    sayLine(ctx, emptySlots(game));
   }
 }
 
 void tellPairPhase(Context& ctx) {
   if (!readingMode(ctx)) return;
-  sayLine(ctx, "The board is full. Take off a 10 alone or two cards that make 10: type one slot, or two for a "
-               "pair, and ENTER.");
+  sayLine(ctx, "The board is full: take off a 10 alone, or two cards that make 10.");
+  sayLine(ctx, "Type one slot for a 10, or two for a pair, and ENTER.");
 }
 
 void tellNoMorePairs(Context& ctx) {
@@ -123,7 +123,8 @@ void tellNoMorePairs(Context& ctx) {
   if (ctx.game.gameBlocked)
     sayLine(ctx, "No more pairs.");
   else
-    sayLine(ctx, "No more pairs. " + emptySlots(ctx.game) + " Press ENTER for the next card.");
+    sayLine(ctx, "No more pairs. " + emptySlots(ctx.game));
+  if (!ctx.game.gameBlocked) sayLine(ctx, "Press ENTER for the next card.");
 }
 
 void tellMark(Context& ctx, MarkOutcome outcome, int slot, int first) {
@@ -194,7 +195,8 @@ void tellGameOver(Context& ctx, std::int32_t points) {
 
 void tellHallEntered(Context& ctx) {
   if (!readingMode(ctx)) return;
-  sayLine(ctx, "You have reached King: your name is now in the Hall of Kings. Your total starts again from 0.");
+  sayLine(ctx, "You have reached King: your name is now in the Hall of Kings.");
+  sayLine(ctx, "Your total starts again from 0.");
 }
 
 void tellGoodbye(Context& ctx) {
@@ -232,19 +234,19 @@ void sayScore(Context& ctx) {
 
 void sayKeys(Context& ctx, bool pairing) {
   if (pairing) {
-    sayLine(ctx, "Keys: a slot number and ENTER takes off a 10 there; two slot numbers and ENTER take off a pair "
-                 "that makes 10.");
+    sayLine(ctx, "Keys: one slot number and ENTER takes off a 10 there, two take off a pair.");
   } else {
-    sayLine(ctx, "Keys: a slot number 1 to 16 and ENTER places the card in hand there. Kings go to the corners, "
-                 "1, 4, 13 and 16; Queens to 2, 3, 14 and 15; Jacks to 5, 8, 9 and 12.");
+    sayLine(ctx, "Keys: a slot number 1 to 16 and ENTER places the card in hand there.");
+    sayLine(ctx, "Kings go to the corners: slots 1, 4, 13 and 16.");
+    sayLine(ctx, "Queens go to slots 2, 3, 14 and 15; Jacks to slots 5, 8, 9 and 12.");
   }
-  sayLine(ctx, "Slots are numbered row by row: row 1 is 1 to 4, row 4 is 13 to 16. ENTER alone acts on the slot "
-               "you are on, and the arrow keys move from slot to slot.");
-  sayLine(ctx, "B reads the board, C the card in hand and the cards left, P your score, ? these keys.");
+  sayLine(ctx, "Slots go row by row: row 1 is 1 to 4, row 4 is 13 to 16.");
+  sayLine(ctx, "ENTER alone acts on the slot you are on; the arrow keys move from slot to slot.");
+  sayLine(ctx, "B reads the board, C the card in hand and cards left, P the score, ? the keys.");
   if (pairing)
     sayLine(ctx, "Q quits.");
   else
-    sayLine(ctx, "Before the first card is placed: I the instructions, S the scoreboard, H the Hall of Kings. Q quits.");
+    sayLine(ctx, "Before the first card: I instructions, S scoreboard, H Hall of Kings. Q quits.");
 }
 
 }  // namespace bh

@@ -112,7 +112,7 @@ void titleScreen(Context& ctx) {
   if (readingMode(ctx)) {
     sayLine(ctx, creditLine1);
     sayLine(ctx, creditLine2);
-    sayLine(ctx, "Screen reader mode: every change is said in a line, and cards go to slots by number.");
+    sayLine(ctx, "Screen reader mode: each change is said in a line; cards go by slot number.");
     sayLine(ctx, pressEnter);
   }
   ctx.keys.helpPage = 1;

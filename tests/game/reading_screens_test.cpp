@@ -116,7 +116,7 @@ std::vector<ReadingScreenCase> readingScreenCases() {
        {"Test BBS presents Brambleholt, Version 1.13.",
         "Brambleholt: Kings to the corners, pairs of ten off the board",
         "A card solitaire door, made for every BBS that keeps its lights on",
-        "Screen reader mode: every change is said in a line, and cards go to slots by number.",
+        "Screen reader mode: each change is said in a line; cards go by slot number.",
         "Press <ENTER> To Continue", "The key Y does nothing here."}},
       {"a card dealt and placed by its slot's number",
        [](ReadingDoor& r) { r.hand(sevenC); },
@@ -137,7 +137,7 @@ std::vector<ReadingScreenCase> readingScreenCases() {
        },
        fillPhase, "x\nS7\r",
        {"The key X does nothing here.",
-        "The instructions, the scoreboard and the Hall of Kings open only before the first card is placed.", "7",
+        "I, S and H work only before the first card is placed.", "7",
         "7 of Clubs to slot 7, row 2, column 3."}},
       {"a King refused an inner slot and a taken corner",
        [](ReadingDoor& r) {
@@ -148,7 +148,7 @@ std::vector<ReadingScreenCase> readingScreenCases() {
        },
        fillPhase, "6\r1\r4\r",
        {"6", "Try somewhere else: a King goes only to slot 1, 4, 13 or 16.", "1",
-        "Card already there: slot 1 holds the King of Diamonds. Empty slots: 4 and 13.", "4",
+        "Card already there: slot 1 holds the King of Diamonds.", "Empty slots: 4 and 13.", "4",
         "King of Hearts to slot 4, row 1, column 4."}},
       {"the arrows, the board, the hand and the score, then ENTER where the cursor is",
        [](ReadingDoor& r) {
@@ -163,15 +163,15 @@ std::vector<ReadingScreenCase> readingScreenCases() {
         "Your total is 0 points in 0 games; your rank is Jester.", "2 of Hearts to slot 6, row 2, column 2."}},
       {"a full board: a King, a failed pair, a pair, a 10, and no more pairs", fullPairingBoard, pairPhase,
        "1\r6 11\r6 7\r10\r\r",
-       {"The board is full. Take off a 10 alone or two cards that make 10: type one slot, or two for a pair, and "
-        "ENTER.",
+       {"The board is full: take off a 10 alone, or two cards that make 10.",
+        "Type one slot for a 10, or two for a pair, and ENTER.",
         "1", "Can't do that: the King of Hearts in slot 1 never leaves the board.", "6 11",
         "1st card: the 4 of Hearts in slot 6. Now the card that makes 10 with it.",
         "No pair: the 4 of Hearts and the 9 of Hearts do not make 10. Both stay.", "6 7",
         "1st card: the 4 of Hearts in slot 6. Now the card that makes 10 with it.",
         "The 4 of Hearts in slot 6 and the 6 of Hearts in slot 7 are taken off.", "10",
         "The 10 of Clubs in slot 10 is taken off.",
-        "No more pairs. Empty slots: 6, 7 and 10. Press ENTER for the next card."}},
+        "No more pairs. Empty slots: 6, 7 and 10.", "Press ENTER for the next card."}},
       {"a blocked game, Play Again, the quit and the closing Top 15",
        [](ReadingDoor& r) {
          r.records();
@@ -195,7 +195,7 @@ std::vector<ReadingScreenCase> readingScreenCases() {
        gameOver, "Y",
        {"Congratulations, you are a winner! All 52 cards are placed.", "This game scores 500 points.",
         "Your total is 10,100 points in 41 games; your rank is King.",
-        "You have reached King: your name is now in the Hall of Kings. Your total starts again from 0.",
+        "You have reached King: your name is now in the Hall of Kings.", "Your total starts again from 0.",
         "Play Again? (Y/n)"}},
       {"a face card with no free slot of its kind",
        [](ReadingDoor& r) {
@@ -215,6 +215,15 @@ std::vector<ReadingScreenCase> readingScreenCases() {
        },
        loadScoreTable, "\r",
        {"Brambleholt Top 15, by total points:", "1. ADA THORNE, Page, 1,000 points in 3 games, average 333.",
+        "Press <ENTER> To Continue"}},
+      {"a name's CP437 letters said as plain ones",
+       [](ReadingDoor& r) {
+         r.ctx.door.userFirstName = "REN\x82" "E";
+         r.ctx.door.userLastName = "\xA5" "U\xB1" "EZ";
+         r.records(5, 1);
+       },
+       loadScoreTable, "\r",
+       {"Brambleholt Top 15, by total points:", "1. RENeE NU?EZ, Jester, 5 points in 1 game, average 5.",
         "Press <ENTER> To Continue"}},
       {"an empty Hall of Kings", [](ReadingDoor& r) { r.records(); }, showHall, "\r",
        {"Hall of Kings, the last players who reached King:", "Nobody has reached King yet.",
@@ -260,6 +269,7 @@ TEST(ReadingScreens, EachScreenReadsAsItsLinesAndNothingElse) {
     } catch (const ProgramExit&) {
     }
     EXPECT_EQ(r.lines(), c.lines);
+    for (const std::string& line : r.lines()) EXPECT_LE(line.size(), 79u) << "a line the terminal would wrap: " << line;
     EXPECT_EQ(r.d.serial.sent.find('\x1b'), std::string::npos) << "no escape sequence";
     for (char ch : r.d.serial.sent) ASSERT_TRUE(static_cast<unsigned char>(ch) < 0x80) << "a CP437 byte";
   }
@@ -311,6 +321,11 @@ TEST(ReadingScreens, TheInstructionsAreThreePagesOfPlainLines) {
   int pages = 0;
   for (const std::string& line : lines) pages += line == "Press <ENTER> To Continue";
   EXPECT_EQ(pages, 3);
+  // The long paragraphs are said in lines that break at spaces.
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_FALSE(line.starts_with(" ") || line.ends_with(" ")) << line;
+  }
   for (const char* expected : {"King 10,000", "Knave 500", "Court Jester 0", "Good Luck and have fun!"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
   EXPECT_EQ(r.d.serial.input.size(), 0u) << "each page took its ENTER";

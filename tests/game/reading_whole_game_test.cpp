@@ -136,7 +136,7 @@ class ReadingBot {
     } else if (has(" to slot ")) {
       const std::size_t to = line.find(" to slot ");
       board_[std::stoi(line.substr(to + 9))] = heardCard(line.substr(0, to));
-    } else if (line.starts_with("The board is full.")) {
+    } else if (line.starts_with("The board is full")) {
       removeSome();
     } else if (has(" taken off.")) {
       for (std::size_t at = line.find("in slot "); at != std::string::npos; at = line.find("in slot ", at + 1))

@@ -133,15 +133,11 @@ DoorRun::DoorRun(DoorRunOptions options)
   int listener = -1;
   int bridgedCaller = -1;  // telnetBridge: telnet's connection, relayed to the door's
   std::vector<std::string> args = options.launcher;
-  if (args.empty()) args.push_back(BH_DOOR_BINARY);
+  if (args.empty()) args.push_back(doorProgram());
   if (options.user && options.launcher.empty()) {
-    // The build folder may lie where the user cannot reach it.
-    programDir_ = makeFolder("");
-    if (programDir_.empty()) return;
-    fs::permissions(programDir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec);
-    args[0] = (fs::path(programDir_) / "brambleholt").string();
-    fs::copy_file(BH_DOOR_BINARY, args[0]);
+    programCopy_ = std::make_unique<ProgramCopy>();
+    if (programCopy_->path().empty()) return;
+    args[0] = programCopy_->path();
   }
   int stderrFd = -1;
   if (options.keepStderr) {
@@ -225,7 +221,7 @@ DoorRun::DoorRun(DoorRunOptions options)
                                "HOME=" + dir_, "PATH=/usr/bin:/bin"};
   if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
   if (const char* ubsan = std::getenv("UBSAN_OPTIONS")) env.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
-  if (!options.launcher.empty()) env.push_back(std::string("BRAMBLEHOLT=") + BH_DOOR_BINARY);
+  if (!options.launcher.empty()) env.push_back("BRAMBLEHOLT=" + doorProgram());
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -305,7 +301,6 @@ DoorRun::~DoorRun() {
   if (doorEndCopy_ >= 0) close(doorEndCopy_);
   std::error_code ec;
   if (!dir_.empty()) fs::remove_all(dir_, ec);
-  if (!programDir_.empty()) fs::remove_all(programDir_, ec);
   if (!stderrPath_.empty()) fs::remove(stderrPath_, ec);
 }
 

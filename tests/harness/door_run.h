@@ -8,11 +8,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "harness/door_program.h"
 #include "harness/terminal_screen.h"
 
 namespace bh::harness {
@@ -110,7 +112,7 @@ class DoorRun {
   int startTelnet(const std::string& term, int columns, int rows);
 
   std::string dir_;
-  std::string programDir_;  // with user: the copy of the door program's folder
+  std::unique_ptr<ProgramCopy> programCopy_;  // with user: the program where he can run it
   std::string stderrPath_;
   int bbsSocket_ = -1;  // the test's end of the socket of bbsSocket
   pid_t pid_ = -1;

@@ -23,7 +23,9 @@ uid_t nobodyUid() {
 
 MonitorRun::MonitorRun(MonitorRunOptions options)
     : screen_(options.rows, 80, TerminalScreen::Charset::utf8) {
-  std::vector<std::string> args{BH_DOOR_BINARY};
+  // Another user runs a copy he can reach; the build folder may be private.
+  if (options.user) programCopy_ = std::make_unique<ProgramCopy>();
+  std::vector<std::string> args{programCopy_ ? programCopy_->path() : doorProgram()};
   args.insert(args.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

@@ -6,11 +6,13 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "harness/door_program.h"
 #include "harness/terminal_screen.h"
 
 namespace bh::harness {
@@ -43,6 +45,7 @@ class MonitorRun {
  private:
   void pump(int timeoutMs);
 
+  std::unique_ptr<ProgramCopy> programCopy_;  // with user: the program where he can run it
   pid_t pid_ = -1;
   int master_ = -1;
   std::optional<int> exitCode_;

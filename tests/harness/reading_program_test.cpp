@@ -38,7 +38,7 @@ TEST(ReadingProgram, TheDoorSaysEveryStepInLinesOnATelnetLink) {
   };
   const Step steps[] = {
       {"17\r", "17\r\nslot 17 does not exist; slots are 1 to 16.\r\n"},
-      {"?", "B reads the board, C the card in hand and the cards left, P your score, ? these keys.\r\n"},
+      {"?", "B reads the board, C the card in hand and cards left, P the score, ? the keys.\r\n"},
       {"\x1b[B", "Slot 5, row 2, column 1: empty.\r\n"},
       {"b", "Row 2: empty, empty, empty, empty.\r\n"},
       {"q", "Are you sure? (Y/n)\r\n"},
@@ -66,7 +66,7 @@ TEST(ReadingProgram, ADoorServersCallerIsAskedAtTheLogon) {
     SCOPED_TRACE(c.what);
     ServerFolder folder(std::map<std::string, std::string>{{"doorio.ctl", "BBSTYPE SERVER\r\nSCREENREADER ASK\r\n"}});
     ServedDoor door(folder, {"--node=auto", "--link=stdio,raw"});
-    ASSERT_TRUE(door.waitFor("Do you use a screen reader? Type Y and ENTER")) << door.bytes();
+    ASSERT_TRUE(door.waitFor("Do you use a screen reader? Type Y and ENTER for plain lines")) << door.bytes();
     EXPECT_EQ(door.bytes().find('\xDA'), std::string::npos) << "no box before the question";
     door.send(c.answer);
     ASSERT_TRUE(door.waitFor("Please enter your name below:")) << door.bytes();

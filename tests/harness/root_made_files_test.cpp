@@ -83,7 +83,7 @@ TEST(RootInTheDoorsFolder, EveryFileRootMakesIsTheFolderOwnersAndABadLineMakesNo
   ASSERT_NE(::mkdtemp(programDir), nullptr);
   ::chmod(programDir, 0755);
   const std::string program = std::string(programDir) + "/brambleholt";
-  fs::copy_file(BH_DOOR_BINARY, program);
+  fs::copy_file(doorProgram(), program);
 
   // A first game as root, in a folder of nobody's.
   DoorRun run({.args = {"1"},

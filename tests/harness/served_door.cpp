@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "harness/door_program.h"
 #include "support/file_bytes.h"
 
 namespace bh::harness {
@@ -97,7 +98,7 @@ ServedDoor::ServedDoor(const ServerFolder& folder, std::vector<std::string> args
     fd_ = fds[0];
     doorEnd = fds[1];
   }
-  args.insert(args.begin(), BH_DOOR_BINARY);
+  args.insert(args.begin(), doorProgram());
   const ExecLists exec(std::move(args), folder.path());
   const char* dir = folder.path().c_str();
   const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);

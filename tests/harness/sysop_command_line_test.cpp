@@ -56,7 +56,7 @@ Finished runDoor(const fs::path& folder, const std::vector<std::string>& args) {
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     if (::chdir(folder.c_str()) != 0) ::_exit(127);
-    std::vector<std::string> all{BH_DOOR_BINARY};
+    std::vector<std::string> all{doorProgram()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
@@ -198,7 +198,8 @@ TEST_F(SysopCommandLine, StartUpFailuresStayOffTheCallersConnection) {
     ::setsid();
     for (int fd = 0; fd <= 2; ++fd) ::dup2(pair[1], fd);
     if (::chdir(folder_.c_str()) != 0) ::_exit(127);
-    ::execl(BH_DOOR_BINARY, BH_DOOR_BINARY, "1", "--link=stdio", static_cast<char*>(nullptr));
+    const std::string program = doorProgram();
+    ::execl(program.c_str(), program.c_str(), "1", "--link=stdio", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(pair[1]);

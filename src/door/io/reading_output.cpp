@@ -5,6 +5,7 @@
 #include "context.h"
 #include "door/io/colour_output.h"
 #include "door/io/text_format.h"
+#include "door/run/clean_name.h"
 
 namespace bh {
 
@@ -18,6 +19,26 @@ struct Saying {
   Saying& operator=(const Saying&) = delete;
   Context& ctx;
 };
+
+// One column short of the screen, so the terminal never wraps a said line.
+constexpr std::size_t maxSaidLength = 79;
+
+// CP437 160-165, the last letters among its pictures.
+constexpr char accentedLookAlikes[] = {'a', 'i', 'o', 'u', 'n', 'N'};
+
+// What is said goes out as words in the caller's character set: a UTF-8
+// link turns the CP437 letters of a name into its own; on any other the
+// letters become the plain ones they look like and the pictures a '?'.
+std::string inCallersCharset(const Context& ctx, std::string_view text) {
+  if (ctx.link.utf8) return std::string(text);
+  std::string out = withoutC1Bytes(text);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0xA0) continue;
+    c = b <= 0xA5 ? accentedLookAlikes[b - 0xA0] : '?';
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -35,12 +56,21 @@ std::string plainText(std::string_view codedText) {
 
 void sayLine(Context& ctx, std::string_view text) {
   Saying saying(ctx);
-  doorWriteLine(ctx, plainText(text));
+  std::string rest = inCallersCharset(ctx, plainText(text));
+  // A line a terminal wraps breaks a word in two where a screen reader
+  // reads it; a long one is said as several, broken at spaces.
+  while (rest.size() > maxSaidLength) {
+    std::size_t cut = rest.rfind(' ', maxSaidLength);
+    if (cut == std::string::npos || cut == 0) cut = maxSaidLength;
+    doorWriteLine(ctx, rest.substr(0, cut));
+    rest.erase(0, rest[cut] == ' ' ? cut + 1 : cut);
+  }
+  doorWriteLine(ctx, rest);
 }
 
 void sayText(Context& ctx, std::string_view text) {
   Saying saying(ctx);
-  doorWrite(ctx, text);
+  doorWrite(ctx, inCallersCharset(ctx, text));
 }
 
 void sayWhenReading(Context& ctx, std::string_view codedText) {

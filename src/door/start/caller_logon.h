@@ -15,7 +15,7 @@ inline constexpr int callerLogonLimitMs = 180000;
 // Asked first where the control file says SCREENREADER ASK; an answer
 // beginning with Y turns the screen-reader mode on.
 inline constexpr const char* screenReaderQuestion =
-    "Do you use a screen reader? Type Y and ENTER for a mode made for one, or ENTER alone for the usual screens:";
+    "Do you use a screen reader? Type Y and ENTER for plain lines, or ENTER alone:";
 
 void askCallerName(Context& ctx);
 

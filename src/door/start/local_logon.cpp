@@ -103,9 +103,13 @@ void localLogon(Context& ctx) {
 
   TextConsole& console = ctx.console();
   console.newLine();
-  localLine(ctx, "\xDA" + std::string(31, '\xC4') + "\xBF");
-  localLine(ctx, "\xB3          Local Logon          \xB3");
-  localLine(ctx, "\xC0" + std::string(31, '\xC4') + "\xD9");
+  if (ctx.door.screenReader) {
+    localLine(ctx, "Local Logon");  // no box for a screen reader to spell out
+  } else {
+    localLine(ctx, "\xDA" + std::string(31, '\xC4') + "\xBF");
+    localLine(ctx, "\xB3          Local Logon          \xB3");
+    localLine(ctx, "\xC0" + std::string(31, '\xC4') + "\xD9");
+  }
   console.newLine();
 
   bool sysopNamed = !door.sysopFirstName.empty() || !door.sysopLastName.empty();

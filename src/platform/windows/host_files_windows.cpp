@@ -140,6 +140,18 @@ class HostFileLock : public FileLock {
   bool created_;
 };
 
+// DeleteFileW, and for a read-only file the attribute cleared first (and
+// put back when the file stays all the same).
+bool deleteEvenReadOnly(const std::wstring& path) {
+  if (DeleteFileW(path.c_str())) return true;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return false;
+  if (!SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) return false;
+  if (DeleteFileW(path.c_str())) return true;
+  SetFileAttributesW(path.c_str(), attributes);
+  return false;
+}
+
 bool lockHandle(HANDLE h, bool wait) {
   OVERLAPPED first{};
   const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
@@ -273,11 +285,14 @@ FileFacts HostFileSystem::facts(std::string_view name) const {
 // and deleted there. Windows (and Wine) keep a deleted file under its name
 // while any handle to it is open, and a node that opened the lock file just
 // before its holder removed it would otherwise lock a file that is gone.
+// A read-only file goes too, as unlink takes one on Linux: a lock file that
+// a crashed door left read-only would otherwise stay for good, and every
+// node wait on it.
 bool HostFileSystem::remove(std::string_view name) {
   const std::wstring path = win::widen(resolve(name));
   const std::wstring aside = win::widen(siblingTempName(resolve(name)));
-  if (!MoveFileExW(path.c_str(), aside.c_str(), 0)) return DeleteFileW(path.c_str()) != 0;
-  if (DeleteFileW(aside.c_str())) return true;
+  if (!MoveFileExW(path.c_str(), aside.c_str(), 0)) return deleteEvenReadOnly(path);
+  if (deleteEvenReadOnly(aside)) return true;
   MoveFileExW(aside.c_str(), path.c_str(), 0);  // kept under its own name, as a failed removal leaves it
   return false;
 }

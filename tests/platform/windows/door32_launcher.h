@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,8 +19,10 @@ namespace bh::wintest {
 
 class Door32Launcher {
  public:
+  // prepare, when given, sets the node's folder up further before the door starts.
   Door32Launcher(const std::string& door, const std::string& dataFolder,
-                 std::optional<std::string> handleLine = std::nullopt)
+                 std::optional<std::string> handleLine = std::nullopt,
+                 const std::function<void(const std::filesystem::path&)>& prepare = {})
       : folder_("door32") {
     HANDLE inherited = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(pair_.door), GetCurrentProcess(), &inherited,
@@ -29,6 +32,7 @@ class Door32Launcher {
     write("DOOR32.SYS", "2\r\n" + handleLine.value_or(std::to_string(reinterpret_cast<std::uintptr_t>(inherited))) +
                             "\r\n38400\r\nTest BBS\r\n7\r\nJohn Smith\r\njsmith\r\n100\r\n45\r\n1\r\n1\r\n");
     std::filesystem::copy_file(windowsPath(dataFolder) + "\\BHOLT.ANS", folder_.path() / "BHOLT.ANS");
+    if (prepare) prepare(folder_.path());
     std::wstring command = L"\"" + win::widen(windowsPath(door)) + L"\" 1";
     STARTUPINFOW start{};
     start.cb = sizeof start;

@@ -70,6 +70,24 @@ TEST(WholeWindowsDoor, AHangUpAtTheBoardEndsTheDoorTheNormalWay) {
   expectRecordSaved(door);
 }
 
+// A score file's lock file left behind read-only by a crashed door is no
+// one's lock: the door takes it and starts at once, as on Linux, and the
+// caller plays and is saved.
+TEST(WholeWindowsDoor, AReadOnlyLeftoverLockFileHoldsNothingUp) {
+  Door32Launcher door(BH_DOOR_BINARY, BH_DATA_DIR, std::nullopt, [](const std::filesystem::path& folder) {
+    std::ofstream(folder / "BHScores.daX") << "";
+    SetFileAttributesW((folder / "BHScores.daX").wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+  });
+  ASSERT_TRUE(door.started());
+  std::string seen;
+  ASSERT_TRUE(door.caller().receiveUntil(seen, titlePrompt, promptMs)) << seen;
+  door.caller().send("\r");
+  ASSERT_TRUE(door.caller().receiveUntil(seen, boardLegend, promptMs)) << seen;
+  door.caller().closeCaller();
+  EXPECT_EQ(door.waitExit(promptMs), 0);
+  expectRecordSaved(door);  // the leftover lock file gone with the door's own
+}
+
 // A DOOR32.SYS that names no usable socket is the BBS's set-up fault: the
 // door says which handle and what it is, in BHOLT.LOG and on its console,
 // and ends at once (the exit code of a port that cannot be opened) instead
