@@ -16,22 +16,11 @@ case ${1:-} in -*|'') ;; *) base=$1; shift ;; esac
 case ${1:-} in -*|'') ;; *) new=$1; shift ;; esac
 repo=$(git rev-parse --show-toplevel)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/bh-fleet.XXXXXX")
-cleanup() {
-  for w in "$scratch"/src-*; do
-    [ -d "$w" ] && git -C "$repo" worktree remove --force "$w" >/dev/null 2>&1
-  done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR source=scratch_builds.sh
+. "$(dirname "$0")/scratch_builds.sh"
 builds=
 for commit in "$base" "$new"; do
-  label=$(git -C "$repo" rev-parse --short "$commit^{commit}")
-  if [ ! -x "$scratch/build-$label/brambleholt" ]; then
-    git -C "$repo" worktree add --detach "$scratch/src-$label" "$label" >/dev/null 2>&1
-    cmake -S "$scratch/src-$label" -B "$scratch/build-$label" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DBH_BENCH=OFF -DBH_TESTS=OFF >/dev/null
-    cmake --build "$scratch/build-$label" -j 8 --target brambleholt >/dev/null
-  fi
+  scratch_build "$commit" brambleholt OFF
   builds="$builds $label=$scratch/build-$label/brambleholt"
 done
 cmake -S "$repo" -B "$repo/build-bench" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -3,7 +3,8 @@
 // same result however the reads are cut; no more bytes than came; every
 // ASCII byte arrives in its order; each other byte the door gets stands for a
 // whole character. Out: always well-formed UTF-8, and read back by a UTF-8
-// peer (a codec like ours) as the very bytes the door sent.
+// peer (a codec like ours) as the very bytes the door sent, but for the
+// colours a colour sequence names (a reset is told the door's own colours).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,6 +45,24 @@ bool wellFormedUtf8(const std::string& s) {
   return true;
 }
 
+// The bytes with every colour sequence's parameters left out: ESC [ 0 ; 1 m
+// becomes ESC [ m. What else a sequence is, and where it stands, stays.
+std::string withoutColourParameters(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+      const std::size_t end = s.find_first_not_of("0123456789;", i + 2);
+      if (end != std::string::npos && s[end] == 'm') {
+        out += "\x1b[m";
+        i = end + 1;
+        continue;
+      }
+    }
+    out.push_back(s[i++]);
+  }
+  return out;
+}
+
 // a is found in b in order, not necessarily side by side.
 bool inOrderWithin(const std::string& a, const std::string& b) {
   std::size_t at = 0;
@@ -73,11 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(inOrderWithin(ascii, door), "every ASCII byte reaches the door in its order");
   require(door.size() <= ascii.size() + leads, "each other byte the door gets is one whole character");
 
-  // Out: the same bytes as door output.
+  // Out: the same bytes as door output. A sequence a write leaves unfinished
+  // waits for the next write to finish it, so the door's bytes end here with a
+  // CR, which ends any sequence.
   Utf8Codec out;
   std::string wire;
-  out.encode(bytes, wire);
+  const std::string sent = bytes + "\r";
+  out.encode(sent, wire);
   require(wellFormedUtf8(wire), "the caller is sent well-formed UTF-8");
-  require(decodeInReads(wire, cut % (wire.size() + 1)) == bytes, "a UTF-8 peer reads the door's very bytes");
+  require(withoutColourParameters(decodeInReads(wire, cut % (wire.size() + 1))) == withoutColourParameters(sent),
+          "a UTF-8 peer reads the door's very bytes, colours aside");
   return 0;
 }

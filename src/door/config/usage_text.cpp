@@ -58,7 +58,7 @@ const std::string_view usageText =
     "  /F, /H    no drop file and no logon    /L       a local game (after NODE as well)\n"
     "  /Mxx      read BHxx.<node>             /Ppath   the drop file's folder\n"
     "  /R        RIP on the local screen      /V       no local screen\n"
-    "  /N        callers are never RIP (NORIP)  /W     keep the multitasker type\n"
+    "  /N        never ask RIP (NORIP)        /W       keep the multitasker type\n"
     "\n"
     "BBS types (BBSTYPE in BH.<node>) and their drop files:\n"
     "  DOORSYS DOOR.SYS        DOOR32 DOOR32.SYS       TRIBBS TRIBBS.SYS\n"

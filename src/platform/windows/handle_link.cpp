@@ -10,6 +10,7 @@
 
 #include "platform/links/hangup_signals.h"
 #include "platform/links/utf8_codec.h"
+#include "platform/windows/win_text.h"
 
 namespace bh::win {
 
@@ -107,6 +108,93 @@ class OverlappedOutput : public LinkOutput {
   OVERLAPPED ov_{};
 };
 
+// A socket made without WSA_FLAG_OVERLAPPED, on which ReadFile and WriteFile
+// block whatever OVERLAPPED they are given: read and written through
+// Winsock, which never blocks on it once WSAEventSelect has made it
+// non-blocking. The event is set while the caller has sent something or
+// has closed.
+class SocketInput : public LinkInput {
+ public:
+  explicit SocketInput(SOCKET s) : s_(s), event_(WSACreateEvent()) {
+    if (WSAEventSelect(s_, event_, FD_READ | FD_CLOSE) != 0) closed_ = true;
+  }
+  ~SocketInput() override {
+    WSAEventSelect(s_, nullptr, 0);
+    WSACloseEvent(event_);
+  }
+  void* event() const override { return event_; }
+
+  bool take(std::string& out) override {
+    if (closed_) return false;
+    WSANETWORKEVENTS events{};
+    WSAEnumNetworkEvents(s_, event_, &events);  // resets the event; a recv that leaves bytes sets it again
+    char buffer[readChunk];
+    const int got = recv(s_, buffer, static_cast<int>(sizeof buffer), 0);
+    if (got > 0) {
+      out.append(buffer, static_cast<std::size_t>(got));
+      return true;
+    }
+    if (got < 0 && WSAGetLastError() == WSAEWOULDBLOCK) return true;
+    closed_ = true;  // closed by the caller, reset, aborted: he is gone
+    return false;
+  }
+
+ private:
+  SOCKET s_;
+  WSAEVENT event_;
+  bool closed_ = false;
+};
+
+class SocketOutput : public LinkOutput {
+ public:
+  explicit SocketOutput(SOCKET s) : s_(s) {}
+
+  bool write(const std::string& data, int stallMs) override {
+    std::size_t offset = 0;
+    DWORD waited = 0;
+    while (offset < data.size()) {
+      const int size = static_cast<int>(std::min<std::size_t>(data.size() - offset, 1u << 20));
+      const int put = send(s_, data.data() + offset, size, 0);
+      if (put > 0) {
+        offset += static_cast<std::size_t>(put);
+        waited = 0;
+        continue;
+      }
+      if (put < 0 && WSAGetLastError() != WSAEWOULDBLOCK) return false;
+      fd_set writable;
+      FD_ZERO(&writable);
+      FD_SET(s_, &writable);
+      timeval limit{0, static_cast<long>(stopCheckMs) * 1000};
+      if (select(0, nullptr, &writable, nullptr, &limit) == 0) {
+        waited += stopCheckMs;
+        if (waited >= static_cast<DWORD>(stallMs) || hangUpSignalled()) return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  SOCKET s_;
+};
+
+// True for a handle opened for synchronous I/O (a socket made without
+// WSA_FLAG_OVERLAPPED): the file's mode, as ntdll reports it.
+bool synchronousHandle(HANDLE h) {
+  struct IoStatus {
+    void* status;
+    ULONG_PTR information;
+  };
+  using Query = LONG(WINAPI*)(HANDLE, IoStatus*, void*, ULONG, int);
+  constexpr int fileModeInformation = 16;
+  constexpr ULONG synchronousModes = 0x10 | 0x20;  // FILE_SYNCHRONOUS_IO_ALERT, _NONALERT
+  static const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+  if (query == nullptr) return false;
+  IoStatus status{};
+  ULONG mode = 0;
+  return query(h, &status, &mode, sizeof mode, fileModeInformation) >= 0 && (mode & synchronousModes) != 0;
+}
+
 // What the reading thread and the link share; the thread may outlive the
 // link (a read that never returns), so it holds its own share.
 struct ThreadShared {
@@ -183,6 +271,18 @@ class PlainOutput : public LinkOutput {
 
 std::unique_ptr<LinkInput> overlappedInput(void* handle) { return std::make_unique<OverlappedInput>(handle); }
 std::unique_ptr<LinkOutput> overlappedOutput(void* handle) { return std::make_unique<OverlappedOutput>(handle); }
+
+SocketEnds socketEnds(void* handle) {
+  if (!synchronousHandle(handle)) return {overlappedInput(handle), overlappedOutput(handle)};
+  if (isStreamSocket(reinterpret_cast<long long>(handle))) {
+    const SOCKET s = reinterpret_cast<SOCKET>(handle);
+    return {std::make_unique<SocketInput>(s), std::make_unique<SocketOutput>(s)};
+  }
+  // Wine's view of an inherited socket, which its Winsock does not know
+  // (WSAENOTSOCK): read by a thread and written as it stands, as Wine lets
+  // a read and a write on one synchronous handle go at once.
+  return {threadInput(handle), plainOutput(handle)};
+}
 std::unique_ptr<LinkInput> threadInput(void* handle) { return std::make_unique<ThreadInput>(handle); }
 std::unique_ptr<LinkOutput> plainOutput(void* handle) { return std::make_unique<PlainOutput>(handle); }
 

@@ -2,7 +2,7 @@
 // names in DOOR32.SYS, the door's own TCP connection, or standard input and
 // output. A socket is read and written with overlapped ReadFile and
 // WriteFile, which work on an inherited socket where Winsock's own calls may
-// not (Wine). Standard input is read by a thread of its own, since a pipe
+// not (Wine); one made without the overlapped flag, through Winsock. Standard input is read by a thread of its own, since a pipe
 // cannot be waited on. As on Linux, output is gathered and written at a
 // flush, input is taken one buffer at a time when the door asks (a flood
 // stays with the system), keys sent before a hang-up are read before the
@@ -44,6 +44,14 @@ class LinkOutput {
 // A socket's two directions, overlapped; closesocket at the end when owned.
 std::unique_ptr<LinkInput> overlappedInput(void* handle);
 std::unique_ptr<LinkOutput> overlappedOutput(void* handle);
+// A socket as a BBS hands it over, of either kind: overlapped (socket()'s),
+// or made without WSA_FLAG_OVERLAPPED, on which an overlapped ReadFile would
+// block the door and which Winsock reads and writes without blocking.
+struct SocketEnds {
+  std::unique_ptr<LinkInput> input;
+  std::unique_ptr<LinkOutput> output;
+};
+SocketEnds socketEnds(void* handle);
 // A handle read by a thread (standard input); a handle written as it stands.
 std::unique_ptr<LinkInput> threadInput(void* handle);
 std::unique_ptr<LinkOutput> plainOutput(void* handle);

@@ -50,9 +50,9 @@ Ends openHandle(std::int64_t number) {
     e.error = "it is not a socket (serial lines are not there yet in the Windows door)";
     return e;
   }
-  HANDLE h = reinterpret_cast<HANDLE>(number);
-  e.input = win::overlappedInput(h);
-  e.output = win::overlappedOutput(h);
+  win::SocketEnds ends = win::socketEnds(reinterpret_cast<HANDLE>(number));
+  e.input = std::move(ends.input);
+  e.output = std::move(ends.output);
   return e;
 }
 

@@ -22,8 +22,9 @@ class Door32Launcher {
   // prepare, when given, sets the node's folder up further before the door starts.
   Door32Launcher(const std::string& door, const std::string& dataFolder,
                  std::optional<std::string> handleLine = std::nullopt,
-                 const std::function<void(const std::filesystem::path&)>& prepare = {})
-      : folder_("door32") {
+                 const std::function<void(const std::filesystem::path&)>& prepare = {},
+                 SocketPair::Kind socketKind = SocketPair::Kind::overlapped)
+      : folder_("door32"), pair_(socketKind) {
     HANDLE inherited = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(pair_.door), GetCurrentProcess(), &inherited,
                          0, TRUE, DUPLICATE_SAME_ACCESS))

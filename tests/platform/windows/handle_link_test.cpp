@@ -75,6 +75,33 @@ TEST(HandleLink, AHangUpDropsTheCarrierAfterTheKeysTypedBeforeIt) {
   EXPECT_EQ(link->readByte(), -1);
 }
 
+// The socket a BBS hands over, of either kind, as the door opens it: on a
+// socket made without the overlapped flag the door's output and the
+// caller's keys go both ways, and his hang-up drops the carrier, without a
+// read ever holding the door (here, in the process that made it, Winsock
+// knows the socket, as Windows' own Winsock knows an inherited one).
+TEST(HandleLink, EitherKindOfSocketCarriesBothWaysAndAHangUp) {
+  for (const auto kind : {wintest::SocketPair::Kind::overlapped, wintest::SocketPair::Kind::synchronous}) {
+    SCOPED_TRACE(kind == wintest::SocketPair::Kind::overlapped ? "overlapped" : "synchronous");
+    wintest::SocketPair pair(kind);
+    SocketEnds ends = socketEnds(reinterpret_cast<HANDLE>(pair.door));
+    HandleLink link(std::move(ends.input), std::move(ends.output), {});
+    EXPECT_FALSE(link.byteWaiting());  // nothing sent: no wait for it
+    for (char c : std::string("Hello")) link.writeByte(static_cast<std::uint8_t>(c));
+    link.flush();
+    std::string seen;
+    EXPECT_TRUE(pair.receiveUntil(seen, "Hello", 5000)) << seen;
+    pair.send("6q");
+    EXPECT_EQ(keys(link, 2), "6q");
+    pair.send("y");
+    pair.closeCaller();
+    EXPECT_EQ(keys(link, 1), "y");
+    const ULONGLONG until = GetTickCount64() + 5000;
+    while (link.connected() && GetTickCount64() < until) WaitForSingleObject(link.readyEvent(), 50);
+    EXPECT_FALSE(link.connected());
+  }
+}
+
 TEST(WaitIdle, TheCallersBytesEndTheWaitAtOnceAndNothingEndsItAtItsTime) {
   wintest::SocketPair pair;
   auto link = linkOn(pair.door);

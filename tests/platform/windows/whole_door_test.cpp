@@ -33,8 +33,12 @@ void expectRecordSaved(const Door32Launcher& door) {
   EXPECT_FALSE(std::filesystem::exists(door.folder() / "BHOLT.ERR"));
 }
 
-TEST(WholeWindowsDoor, ACallerOnTheHandedSocketPlaysToTheBoardQuitsAndIsSaved) {
-  Door32Launcher door(BH_DOOR_BINARY, BH_DATA_DIR);
+// Either kind of socket a BBS may make: socket()'s, overlapped, or
+// WSASocket's without the overlapped flag.
+class HandedSocket : public ::testing::TestWithParam<SocketPair::Kind> {};
+
+TEST_P(HandedSocket, ACallerOnItPlaysToTheBoardQuitsAndIsSaved) {
+  Door32Launcher door(BH_DOOR_BINARY, BH_DATA_DIR, std::nullopt, {}, GetParam());
   ASSERT_TRUE(door.started());
   std::string seen;
   // Telnet on the socket: WILL ECHO, and the caller is asked his terminal
@@ -58,8 +62,8 @@ TEST(WholeWindowsDoor, ACallerOnTheHandedSocketPlaysToTheBoardQuitsAndIsSaved) {
   EXPECT_NE(log.find("start: link handle "), std::string::npos) << log;  // as Windows names it, not fd:N
 }
 
-TEST(WholeWindowsDoor, AHangUpAtTheBoardEndsTheDoorTheNormalWay) {
-  Door32Launcher door(BH_DOOR_BINARY, BH_DATA_DIR);
+TEST_P(HandedSocket, AHangUpAtTheBoardEndsTheDoorTheNormalWay) {
+  Door32Launcher door(BH_DOOR_BINARY, BH_DATA_DIR, std::nullopt, {}, GetParam());
   ASSERT_TRUE(door.started());
   std::string seen;
   ASSERT_TRUE(door.caller().receiveUntil(seen, titlePrompt, promptMs)) << seen;
@@ -69,6 +73,12 @@ TEST(WholeWindowsDoor, AHangUpAtTheBoardEndsTheDoorTheNormalWay) {
   EXPECT_EQ(door.waitExit(promptMs), 0);
   expectRecordSaved(door);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HandedSocket,
+                         ::testing::Values(SocketPair::Kind::overlapped, SocketPair::Kind::synchronous),
+                         [](const auto& info) {
+                           return info.param == SocketPair::Kind::overlapped ? "overlapped" : "synchronous";
+                         });
 
 // A score file's lock file left behind read-only by a crashed door is no
 // one's lock: the door takes it and starts at once, as on Linux, and the

@@ -41,11 +41,16 @@ class ScratchFolder {
 };
 
 // Two ends of one loopback TCP connection; closed at the end unless taken.
+// The door's end is made as a BBS makes it: by socket(), overlapped, or by
+// WSASocket without WSA_FLAG_OVERLAPPED, on which every ReadFile and
+// WriteFile is synchronous.
 struct SocketPair {
+  enum class Kind { overlapped, synchronous };
+
   SOCKET caller = INVALID_SOCKET;  // the caller's end
   SOCKET door = INVALID_SOCKET;    // the end a BBS would hand the door
 
-  SocketPair() {
+  explicit SocketPair(Kind kind = Kind::overlapped) {
     if (!win::winsockReady()) throw std::runtime_error("no Winsock");
     SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in at{};
@@ -55,11 +60,15 @@ struct SocketPair {
     if (bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(listener, 1) != 0 ||
         getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size) != 0)
       throw std::runtime_error("no loopback listener");
-    caller = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (connect(caller, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) throw std::runtime_error("no connect");
-    door = accept(listener, nullptr, nullptr);
+    // The connecting end is made as asked; the accepted end is the other.
+    SOCKET connecting = kind == Kind::overlapped ? socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)
+                                                 : WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, 0);
+    if (connect(connecting, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) throw std::runtime_error("no connect");
+    SOCKET accepted = accept(listener, nullptr, nullptr);
     closesocket(listener);
-    if (door == INVALID_SOCKET) throw std::runtime_error("no accept");
+    if (accepted == INVALID_SOCKET) throw std::runtime_error("no accept");
+    caller = kind == Kind::overlapped ? connecting : accepted;
+    door = kind == Kind::overlapped ? accepted : connecting;
     // Only what a test hands on by a duplicate reaches a child: a caller's
     // end inherited by the door would keep the connection open after the
     // caller closes it.
