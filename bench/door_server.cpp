@@ -12,9 +12,12 @@
 // soon as the door lets it go, first silent, then sending one byte of a
 // handshake a second; meanwhile real callers, one after another, measure
 // the time from connecting to the title, and the doors' memory is summed.
+// With --slow-typist, instead: one caller who never names himself at the name
+// prompt but types a key every 50 s, and how long his door holds its node.
 // Goals: xterm, one caller: at most 150 ms to the title; 200 at once: p95 at
-// most 500 ms; under a flood of 1,000, every real caller within 1 s.
-//   bench_door_server [--port N] [--only TERMINAL] [--callers N] [--flood N] [SECONDS_IDLE]
+// most 500 ms; under a flood of 1,000, every real caller within 1 s; the
+// slow typist let go within 190 s (the logon's three minutes and a slice).
+//   bench_door_server [--port N] [--only TERMINAL] [--callers N] [--flood N] [--slow-typist] [SECONDS_IDLE]
 // (port 0, the default: any free one; --only and --callers keep the rounds of
 // one terminal type or one number of callers; SECONDS_IDLE 0 leaves the idle
 // count out, any other value is at least 60)
@@ -329,6 +332,42 @@ bool floodRound(int port, pid_t acceptor, int n, bool slow, int realCallers, dou
   return met;
 }
 
+// A caller whose BBS gives a tag but no name types a key every 50 s at the
+// name prompt and never his name: his door must let him go, and its node,
+// in bounded time. False when it held on.
+bool slowTypist(int port, const fs::path& folder) {
+  constexpr int keyEveryMs = 50000, goalMs = 190000, giveUpMs = 300000;
+  const int fd = connectTo(port);
+  if (fd < 0) return false;
+  const std::string hello = std::string(1, '\0') + "slow" + '\0' + "[BENCH]" + '\0' + "xterm" + '\0';
+  send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+  std::string bytes;
+  const auto start = steady::now();
+  auto nextKey = start;
+  bool closed = false;
+  while (!closed && steady::now() - start < std::chrono::milliseconds(giveUpMs)) {
+    if (steady::now() >= nextKey && bytes.find("Please enter your name below:") != std::string::npos) {
+      send(fd, "x", 1, MSG_NOSIGNAL);
+      nextKey = steady::now() + std::chrono::milliseconds(keyEveryMs);
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char buffer[4096];
+    const long got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got <= 0) closed = true;
+    else bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  const double ms = std::chrono::duration<double, std::milli>(steady::now() - start).count();
+  const bool told = bytes.find("No name was entered.") != std::string::npos;
+  const bool met = closed && told && ms <= goalMs && !anyNodeHeld(folder, 1);
+  std::printf("a key every %d s at the name prompt: %s after %.1f s%s  (%s)\n", keyEveryMs / 1000,
+              closed ? "let go" : "still held", ms / 1000, told ? ", told \"No name was entered.\"" : "",
+              bh::bench::machineLoad().c_str());
+  std::printf("         %s: let go within %d s\n", met ? "PASS" : "FAIL", goalMs / 1000);
+  return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -338,10 +377,13 @@ int main(int argc, char** argv) {
   std::string only;  // one terminal type's rounds
   int onlyCallers = 0;
   int flood = 0;
+  bool slow = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--port" && i + 1 < argc)
       port = std::atoi(argv[++i]);
+    else if (a == "--slow-typist")
+      slow = true;
     else if (a == "--flood" && i + 1 < argc)
       flood = std::max(1, std::atoi(argv[++i]));
     else if (a == "--only" && i + 1 < argc)
@@ -379,6 +421,13 @@ int main(int argc, char** argv) {
       {"xterm", 1, 150, false},  {"xterm", 50, 0, false},    {"xterm", 200, 500, true},
   };
   int status = 0;
+  if (slow) {
+    status = slowTypist(port, folder) ? 0 : 1;
+    kill(acceptor, SIGTERM);
+    waitpid(acceptor, nullptr, 0);
+    fs::remove_all(folder);
+    return status;
+  }
   if (flood > 0) {
     constexpr int realCallers = 20;
     constexpr double floodGoalMs = 1000;

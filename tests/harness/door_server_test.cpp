@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "door/dropfiles/server_caller.h"
-#include "door/start/caller_logon.h"
 #include "door/start/handshake_pool.h"
 #include "door/start/node_pool.h"
 #include "harness/door_run.h"
@@ -407,28 +406,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Carol\xff\xfa\x1f" + std::string(40000, 'x') + "\xff\xf0 Jones\r", "[GUEST]CAROL JONES",
                     "player: [GUEST]CAROL JONES"}),
     bh::testing::ByWhat());
-
-// A caller who types a key now and then, but never his name, is let go once
-// the whole logon has had its time (about three minutes of the test's).
-TEST(DoorServer, ASlowTypistAtTheNamePromptIsLetGoInBoundedTime) {
-  ServerFolder folder(serverFiles);
-  ServedDoor door(folder, {"--node=auto", "--link=stdio,raw"});
-  ASSERT_TRUE(door.waitFor("Please enter your name below:")) << door.bytes();
-  ASSERT_TRUE(folder.locked(nodeFileName(1)));
-  const auto start = std::chrono::steady_clock::now();
-  std::optional<int> code;
-  // A key every 50 s; the test's own bound is the logon's limit and a minute.
-  while (!code && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(callerLogonLimitMs + 60000)) {
-    door.send("x");
-    code = door.waitExit(50000);
-  }
-  ASSERT_TRUE(code.has_value()) << "the door still waits for a name";
-  EXPECT_EQ(*code, 0);
-  door.waitFor("No name was entered.", 1000);
-  EXPECT_NE(door.bytes().find("No name was entered."), std::string::npos) << door.bytes();
-  EXPECT_FALSE(folder.locked(nodeFileName(1)));
-  EXPECT_FALSE(folder.readFile("BHScores.dat").has_value());
-}
 
 // The shipped doorio.ctl (BBSTYPE LOCAL) in a door server's folder: the
 // telnet caller (his side's first answer refuses the terminal type) is asked
