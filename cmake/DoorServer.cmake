@@ -1,5 +1,5 @@
-# The door server: the systemd units that start one door per rlogin or telnet
-# connection, the unprivileged user they run as, the folder they run in and
+# The door server: the systemd units that start one door per rlogin, telnet
+# or web connection, the unprivileged user they run as, the folder they run in and
 # the control file for that folder. The units are written at configure time,
 # naming the door this build installs (under its prefix), so the install
 # rules only copy files.
@@ -25,8 +25,18 @@ if(NOT BH_DOOR)
   set(BH_DOOR ${CMAKE_INSTALL_FULL_BINDIR}/brambleholt)
 endif()
 
+# The web caller's page, and where its xterm.js comes from: Debian's
+# libjs-xterm (the style sheet, and the loader that the page runs) with
+# node-xterm (the modules the loader asks for). Elsewhere put xterm.js and
+# xterm.css in the page's folder, under xterm/.
+set(BH_WEB_DIR ${CMAKE_INSTALL_FULL_DATADIR}/brambleholt/web)
+set(BH_XTERM_DIRS "/usr/share/javascript/xterm:/usr/share/nodejs/xterm/lib" CACHE STRING
+    "Folders xterm.js is served from after the page's own xterm/ (separated by :)")
+target_compile_definitions(bh_core PRIVATE BH_WEB_DIR="${BH_WEB_DIR}" BH_XTERM_DIRS="${BH_XTERM_DIRS}")
+install(FILES data/web/brambleholt.html DESTINATION ${CMAKE_INSTALL_DATADIR}/brambleholt/web)
+
 set(BH_UNITS_BUILD_DIR ${CMAKE_CURRENT_BINARY_DIR}/systemd)
-foreach(kind rlogin telnet)
+foreach(kind rlogin telnet web)
   configure_file(data/systemd/brambleholt-${kind}@.service.in ${BH_UNITS_BUILD_DIR}/brambleholt-${kind}@.service @ONLY)
   install(FILES ${BH_UNITS_BUILD_DIR}/brambleholt-${kind}@.service data/systemd/brambleholt-${kind}.socket
           DESTINATION ${BH_SYSTEMD_UNIT_DIR})

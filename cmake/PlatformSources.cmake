@@ -24,7 +24,8 @@ set(BH_POSIX_ONLY_SOURCES
     src/platform/links/handle_kind.cpp
     src/platform/links/hangup_signals.cpp
     src/platform/links/link_open.cpp
-    src/platform/links/serial_link.cpp)
+    src/platform/links/serial_link.cpp
+    src/platform/links/websocket_codec.cpp)
 
 if(WIN32)
   # The monitor's program (src/monitor) talks to the door's UNIX socket;

@@ -4,7 +4,8 @@
 #   play (the default)  building the door and playing it (scripts/play.sh)
 #   ci                  everything .ci/run needs: the tests under both
 #                       compilers, the Debian and arm64 packages, the
-#                       Windows door under Wine
+#                       Windows door under Wine, and the browser test's
+#                       Node.js module (npm ci in tests/browser)
 # Each package is checked for the architecture it is needed for (a name
 # alone: this machine's, or an architecture-independent package), so the
 # arm64 copies of multiarch packages do not hide a missing native one or
@@ -13,7 +14,8 @@
 set -euo pipefail
 
 # One list per purpose; a purpose installs the lists it names below.
-play=(cmake g++ make pkg-config libncurses-dev)
+# Nettle: the WebSocket handshake's SHA-1.
+play=(cmake g++ make pkg-config libncurses-dev nettle-dev)
 tests=(
   libgtest-dev
   libvterm-dev
@@ -26,6 +28,12 @@ tests=(
   libclang-rt-16-dev
   man-db
   socat
+  # The web caller's test and benchmark (tests/browser): headless Chromium
+  # and Debian's xterm.js, which the door serves to the page; the test's
+  # Node.js module comes from tests/browser/package-lock.json (below).
+  chromium
+  libjs-xterm
+  node-xterm
 )
 # The Debian package (scripts/package.sh).
 package=(dpkg-dev debhelper lintian logrotate)
@@ -37,6 +45,7 @@ arm64=(
   pkg-config:arm64
   libstdc++6:arm64
   libncurses-dev:arm64
+  nettle-dev:arm64
   libgtest-dev:arm64
 )
 # The Windows door (scripts/test-windows.sh): the cross compiler, Wine, zip.
@@ -75,7 +84,19 @@ missing=()
 for p in "${need[@]}"; do
   installed "$p" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && [ "$stale" = no ] && exit 0
+# The browser test's driver (playwright-core, which brings no browser of its
+# own), with the machine's Node.js and npm; without them the test says it
+# is skipped.
+browser_modules() {
+  [ "$purpose" = ci ] && command -v npm >/dev/null 2>&1 || return 0
+  local dir
+  dir="$(dirname "$0")/../tests/browser"
+  [ -d "$dir/node_modules/playwright-core" ] || npm ci --prefix "$dir" --no-audit --no-fund --loglevel=error
+}
+if [ ${#missing[@]} -eq 0 ] && [ "$stale" = no ]; then
+  browser_modules
+  exit 0
+fi
 
 export DEBIAN_FRONTEND=noninteractive
 lock_wait=(-o DPkg::Lock::Timeout=600)
@@ -93,3 +114,4 @@ for try in $(seq 60); do
   sleep 10
 done
 [ ${#missing[@]} -eq 0 ] || apt-get "${lock_wait[@]}" install -y -qq "${missing[@]}"
+browser_modules

@@ -103,8 +103,13 @@ TEST(CallerWindow, TooSmallForTheBoardIsSaidBeforeTheTitle) {
                  .files = {{"door32.sys", charsetCallerDoor32}}, .callerUtf8 = true, .callerTerm = "xterm",
                  .callerColumns = c.columns, .callerRows = c.rows});
     ASSERT_TRUE(run.started()) << "telnet (inetutils-telnet) could not be run";
-    ASSERT_TRUE(run.waitFor([&] { return run.callerBytes().find(titlePrompt) != std::string::npos; }, 15000))
-        << run.callerBytes();
+    const auto shown = [&](const char* text) { return run.callerBytes().find(text) != std::string::npos; };
+    if (c.told) {
+      ASSERT_TRUE(run.waitFor([&] { return shown("Make the window larger if you can."); }, 15000))
+          << run.callerBytes();
+      run.type(" ");  // read: a key goes on at once
+    }
+    ASSERT_TRUE(run.waitFor([&] { return shown(titlePrompt); }, 15000)) << run.callerBytes();
     const std::string& bytes = run.callerBytes();
     const std::size_t note = bytes.find("Your window is 60 columns by 20 rows; this game needs 80 by 24");
     EXPECT_EQ(note != std::string::npos, c.told) << bytes;

@@ -468,6 +468,7 @@ TEST(DoorServer, ARealRloginClientReachesTheTitle) {
       close(accepted);
       std::string screen;
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      bool answered = false;
       while (screen.find(titlePrompt) == std::string::npos && std::chrono::steady_clock::now() < until) {
         pollfd m{master, POLLIN, 0};
         if (::poll(&m, 1, 100) <= 0) continue;
@@ -475,6 +476,9 @@ TEST(DoorServer, ARealRloginClientReachesTheTitle) {
         const long n = read(master, buffer, sizeof buffer);
         if (n <= 0) break;
         screen.append(buffer, static_cast<std::size_t>(n));
+        // A key ends the note's reading time at once.
+        if (!answered && screen.find("larger if you can.") != std::string::npos)
+          answered = write(master, " ", 1) == 1;
       }
       EXPECT_NE(screen.find(titlePrompt), std::string::npos) << screen;
       EXPECT_EQ(screen.find("Your window is 60 columns by 20 rows") != std::string::npos, w.told) << screen;

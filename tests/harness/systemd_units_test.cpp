@@ -36,8 +36,9 @@ std::vector<std::string> values(const std::string& unit, const std::string& key)
 }
 
 struct UnitKind {
-  const char* kind;  // rlogin or telnet
+  const char* kind;  // rlogin, telnet or web
   const char* port;
+  const char* link;  // what the door speaks on the connection
 };
 
 class ServerUnits : public ::testing::TestWithParam<UnitKind> {};
@@ -83,14 +84,15 @@ TEST_P(ServerUnits, PassSystemdsCheckAndStartOneDoorPerConnection) {
   EXPECT_GT(number("MaxConnectionsPerSource"), lastPoolNode);
   EXPECT_LE(number("MaxConnectionsPerSource"), number("MaxConnections") / 2);
   EXPECT_EQ(values(service, "ExecStart"),
-            std::vector<std::string>{std::string(BH_DOOR_BINARY) + " --node=auto --link=stdio," + k.kind});
+            std::vector<std::string>{std::string(BH_DOOR_BINARY) + " --node=auto --link=stdio," + k.link});
   EXPECT_EQ(values(service, "User"), std::vector<std::string>{"brambleholt"});
   EXPECT_EQ(values(service, "StandardInput"), std::vector<std::string>{"socket"});
   EXPECT_EQ(values(service, "StandardOutput"), std::vector<std::string>{"socket"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ServerUnits,
-                         ::testing::Values(UnitKind{"rlogin", "513"}, UnitKind{"telnet", "2323"}),
+                         ::testing::Values(UnitKind{"rlogin", "513", "rlogin"}, UnitKind{"telnet", "2323", "telnet"},
+                                           UnitKind{"web", "8023", "websocket"}),
                          [](const auto& info) { return std::string(info.param.kind); });
 
 }  // namespace

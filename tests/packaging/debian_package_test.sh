@@ -58,6 +58,9 @@ expected=(
   "root/root -rw-r--r-- $units/brambleholt-rlogin@.service"
   "root/root -rw-r--r-- $units/brambleholt-telnet.socket"
   "root/root -rw-r--r-- $units/brambleholt-telnet@.service"
+  "root/root -rw-r--r-- $units/brambleholt-web.socket"
+  "root/root -rw-r--r-- $units/brambleholt-web@.service"
+  "root/root -rw-r--r-- /usr/share/brambleholt/web/brambleholt.html"
   "root/root -rw-r--r-- /usr/lib/sysusers.d/brambleholt.conf"
   "root/root -rw-r--r-- /usr/lib/tmpfiles.d/brambleholt.conf"
   "root/root -rw-r--r-- /etc/logrotate.d/brambleholt"
@@ -67,12 +70,14 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$listing") >"$work/listing
   fail "the package's files differ from the expected (< expected, > packaged):
 $(cat "$work/listing.diff")"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section), not games"
-[[ $(dpkg-deb -f "$deb" Depends) == *libncursesw6* ]] || fail "Depends lacks libncursesw6: $(dpkg-deb -f "$deb" Depends)"
+for needed in libncursesw6 libnettle8 libjs-xterm node-xterm; do
+  [[ $(dpkg-deb -f "$deb" Depends) == *$needed* ]] || fail "Depends lacks $needed: $(dpkg-deb -f "$deb" Depends)"
+done
 dpkg-deb -x "$deb" "$work/root"
-for kind in rlogin telnet; do
-  start=$(sed -n 's/^ExecStart=//p' "$work/root$units/brambleholt-$kind@.service")
-  [ "$start" = "/usr/games/brambleholt --node=auto --link=stdio,$kind" ] ||
-    fail "brambleholt-$kind@.service starts '$start'"
+for kind in rlogin:rlogin telnet:telnet web:websocket; do
+  start=$(sed -n 's/^ExecStart=//p' "$work/root$units/brambleholt-${kind%%:*}@.service")
+  [ "$start" = "/usr/games/brambleholt --node=auto --link=stdio,${kind#*:}" ] ||
+    fail "brambleholt-${kind%%:*}@.service starts '$start'"
 done
 conffiles=$(dpkg-deb -I "$deb" conffiles 2>/dev/null)
 [ "$conffiles" = /etc/logrotate.d/brambleholt ] || fail "conffiles: '$conffiles'"
@@ -116,7 +121,8 @@ enabled=$(find /etc/systemd/system -name 'brambleholt*' 2>/dev/null)
 [ -z "$enabled" ] || fail "enabled by the package: $enabled"
 
 said=$(cd / && systemd-analyze verify "$units"/brambleholt-rlogin.socket "$units"/brambleholt-rlogin@.service \
-       "$units"/brambleholt-telnet.socket "$units"/brambleholt-telnet@.service 2>&1)
+       "$units"/brambleholt-telnet.socket "$units"/brambleholt-telnet@.service \
+       "$units"/brambleholt-web.socket "$units"/brambleholt-web@.service 2>&1)
 [ -z "$said" ] || fail "systemd-analyze verify on the installed units: $said"
 if command -v logrotate >/dev/null; then
   logrotate --debug /etc/logrotate.d/brambleholt >"$work/logrotate.log" 2>&1 ||
@@ -161,6 +167,16 @@ if [[ $listening == Listening* ]]; then
 else
   fail "systemd-socket-activate did not listen: $listening"
 fi
+# The web service's door, as its user, serves the page and xterm.js from
+# Debian's libjs-xterm and node-xterm: the loader, a module it asks for and
+# the style sheet.
+web_start=$(sed -n 's/^ExecStart=//p' "$units/brambleholt-web@.service")
+for target in / /xterm/xterm.js /xterm/public/Terminal.js /xterm/xterm.css; do
+  # shellcheck disable=SC2086  # the unit's command line is split into its words
+  status=$(printf 'GET %s HTTP/1.0\r\n\r\n' "$target" |
+    (cd "$folder" && timeout 20 setpriv --reuid="$user" --regid="$user" --init-groups $web_start) | head -n1 | tr -d '\r')
+  [ "$status" = "HTTP/1.1 200 OK" ] || fail "the web door answers GET $target with '$status'"
+done
 for file in BHScores.dat HofK.dat BHOLT.LOG; do
   [ "$(stat -c %U "$folder/$file" 2>&1)" = brambleholt ] || fail "$folder/$file is not the door user's: $(ls -l "$folder" 2>&1)"
 done

@@ -82,7 +82,7 @@ rm -f "$work/foreign" "$work/absent"
 touch "$work/fresh"
 run
 expected="apt-get -o DPkg::Lock::Timeout=600 update -qq
-apt-get -o DPkg::Lock::Timeout=600 install -y -qq cmake g++ make pkg-config libncurses-dev"
+apt-get -o DPkg::Lock::Timeout=600 install -y -qq cmake g++ make pkg-config libncurses-dev nettle-dev"
 [ "$calls" = "$expected" ] || fail "a fresh machine, play: got
 $calls"
 

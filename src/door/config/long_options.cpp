@@ -17,14 +17,19 @@ constexpr std::string_view charsetPrefix = "--charset=";
 constexpr std::string_view logPrefix = "--log=";
 constexpr std::string_view dropFilePrefix = "--dropfile=";
 
+constexpr std::string_view webPrefix = "--web=";
+
 struct TelnetSuffix {
   std::string_view suffix;
   bool telnet;
   bool rlogin;
+  bool websocket;
 };
 
-constexpr std::array<TelnetSuffix, 3> telnetSuffixes{
-    {{",raw", false, false}, {",telnet", true, false}, {",rlogin", false, true}}};
+constexpr std::array<TelnetSuffix, 4> telnetSuffixes{{{",raw", false, false, false},
+                                                      {",telnet", true, false, false},
+                                                      {",rlogin", false, true, false},
+                                                      {",websocket", false, false, true}}};
 
 }  // namespace
 
@@ -33,12 +38,14 @@ bool setLink(LinkOptions& link, const std::string& text) {
   bool telnetChosen = false;
   bool telnet = false;
   bool rlogin = false;
+  bool websocket = false;
   for (const auto& s : telnetSuffixes) {
     if (body.size() > s.suffix.size() && body.ends_with(s.suffix)) {
       body.remove_suffix(s.suffix.size());
       telnetChosen = true;
       telnet = s.telnet;
       rlogin = s.rlogin;
+      websocket = s.websocket;
       break;
     }
   }
@@ -49,6 +56,7 @@ bool setLink(LinkOptions& link, const std::string& text) {
   link.telnetChosen = telnetChosen;
   link.telnet = telnet;
   link.rlogin = rlogin;
+  link.websocket = websocket;
   return true;
 }
 
@@ -87,7 +95,12 @@ LongOptions takeLongOptions(std::vector<std::string>& args, LinkOptions& link) {
     } else if (a.starts_with(linkPrefix)) {
       if (!setLink(link, std::string(a.substr(linkPrefix.size()))))
         problem = "Unusable link in " + arg +
-                  " (use stdio, fd:N, tcp:HOST:PORT or serial:DEVICE, optionally ,raw, ,telnet or ,rlogin)";
+                  " (use stdio, fd:N, tcp:HOST:PORT or serial:DEVICE, optionally ,raw, ,telnet, ,rlogin or ,websocket)";
+    } else if (a.starts_with(webPrefix)) {
+      if (a.size() == webPrefix.size())
+        problem = "--web= names no folder (give the folder of brambleholt.html)";
+      else
+        link.webFolder = std::string(a.substr(webPrefix.size()));
     } else if (a.starts_with(charsetPrefix)) {
       const std::string_view charset = a.substr(charsetPrefix.size());
       link.charsetChosen = true;

@@ -23,6 +23,19 @@ namespace {
 constexpr int handshakeSliceMs = 100;
 constexpr std::int32_t servedSpeed = 38400;  // the port's speed when the link names none
 
+std::string handshakeName(const Context& ctx) {
+  return ctx.link.websocket ? "his web request" : "the rlogin handshake";
+}
+
+// The link answered requests by itself (a browser fetched the page or
+// xterm.js) and no caller came: the run was no session and leaves nothing
+// in the log.
+[[noreturn]] void linkAnsweredAlone(Context& ctx) {
+  ctx.platform.connection->flush();
+  ctx.sessionLog.off = true;
+  endProgram(0);
+}
+
 // Waits within deadline until shown(caller) holds for what the link has
 // taken in; a failed handshake or a hang-up ends the door.
 bool waitForLinkCaller(Context& ctx, CallerDeadline& deadline, bool (*shown)(const LinkCaller&), LinkCaller& caller) {
@@ -31,11 +44,14 @@ bool waitForLinkCaller(Context& ctx, CallerDeadline& deadline, bool (*shown)(con
     caller = link->linkCaller();
     if (shown(caller)) return true;
     if (caller.handshake == LinkCaller::Handshake::failed)
-      handshakeNotCompleted(ctx, "The caller sent no valid rlogin handshake.");
-    if (!link->connected())
-      handshakeNotCompleted(ctx, caller.handshake == LinkCaller::Handshake::pending
-                                     ? "The caller left during the rlogin handshake."
-                                     : "The caller left before his side sent anything.");
+      handshakeNotCompleted(ctx, caller.handshakeText.empty() ? "The caller sent no valid rlogin handshake."
+                                                              : std::string_view(caller.handshakeText));
+    if (!link->connected()) {
+      if (caller.handshake == LinkCaller::Handshake::answered) linkAnsweredAlone(ctx);
+      handshakeNotCompleted(ctx, caller.handshake == LinkCaller::Handshake::none
+                                     ? std::string("The caller left before his side sent anything.")
+                                     : "The caller left during " + handshakeName(ctx) + ".");
+    }
     return false;
   }, handshakeSliceMs);
 }
@@ -53,9 +69,14 @@ void handshakeNotCompleted(Context& ctx, std::string_view why) {
   carrierLost(ctx);
 }
 
-std::string_view notShownText(const LinkCaller& caller) {
-  return caller.handshake == LinkCaller::Handshake::pending ? "The caller did not complete the rlogin handshake."
-                                                            : "The caller's side sent nothing.";
+std::string notShownText(const Context& ctx, const LinkCaller& caller) {
+  return caller.handshake == LinkCaller::Handshake::none ? "The caller's side sent nothing."
+                                                         : "The caller did not complete " + handshakeName(ctx) + ".";
+}
+
+void callerNotShown(Context& ctx, const LinkCaller& caller, std::string_view more) {
+  if (caller.handshake == LinkCaller::Handshake::answered) linkAnsweredAlone(ctx);
+  handshakeNotCompleted(ctx, notShownText(ctx, caller) + std::string(more));
 }
 
 bool callerShownWithin(Context& ctx, int waitMs, LinkCaller& caller) {
@@ -95,7 +116,7 @@ LinkCaller awaitLinkHandshake(Context& ctx) {
   if (ctx.platform.connection == nullptr) return {};
   CallerDeadline deadline(ctx, handshakeWaitMs);
   LinkCaller caller;
-  if (!waitForLinkCaller(ctx, deadline, handshakeOver, caller)) handshakeNotCompleted(ctx, notShownText(caller));
+  if (!waitForLinkCaller(ctx, deadline, handshakeOver, caller)) callerNotShown(ctx, caller, "");
   return caller;
 }
 

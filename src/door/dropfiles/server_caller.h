@@ -34,9 +34,10 @@ LinkCaller awaitLinkHandshake(Context& ctx);
 // meanwhile, ends the door as a lost carrier.
 bool callerShownWithin(Context& ctx, int waitMs, LinkCaller& caller);
 
-// Why a caller the wait gave up on was not shown, for the log and the
-// local screen.
-std::string_view notShownText(const LinkCaller& caller);
+// A caller the wait gave up on: a link that only answered requests by
+// itself (web files) ends quietly, as no session; any other ends as a lost
+// carrier, the log saying what was missing, and then more.
+[[noreturn]] void callerNotShown(Context& ctx, const LinkCaller& caller, std::string_view more);
 
 // Logs why, shows it locally, and ends the door as a lost carrier.
 [[noreturn]] void handshakeNotCompleted(Context& ctx, std::string_view why);

@@ -27,6 +27,8 @@ std::string decideRip(Context& ctx, const TerminalKind& kind) {
   // A sysop naming UTF-8 has modern terminals, which never answer the query.
   if (link.charsetChosen && !link.charsetAuto && link.utf8) return "RIP probe skipped (--charset=utf8)";
   if (link.servedCaller && kind.known && !kind.mayBeRip) return "RIP probe skipped (the type cannot answer it)";
+  // A browser's terminal that names no type is played with at once.
+  if (link.websocket && !kind.known) return "RIP probe skipped (a web terminal)";
   if (detectRip(ctx)) {
     door.graphicsMode = graphicsRip;
     return "RIP probe: RIP";
@@ -52,6 +54,9 @@ std::string decideCharset(Context& ctx, const TerminalKind& kind) {
       return std::string(name) + ", as the terminal type says";
     case CharsetWay::cp437Default:
       return "CP437, the default";
+    case CharsetWay::webTerminal:
+      useCharset(ctx, true);
+      return "UTF-8, a web terminal";
     case CharsetWay::probe:
       break;
   }

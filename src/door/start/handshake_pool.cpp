@@ -28,11 +28,10 @@ void awaitCallerShown(Context& ctx) {
   if (callerShownWithin(ctx, 0, caller)) return;
   const std::unique_ptr<FileLock> place = takeHandshakePlace(ctx);
   if (callerShownWithin(ctx, place != nullptr ? handshakeWaitMs : placeLessWaitMs, caller)) return;
-  std::string why(notShownText(caller));
-  if (place == nullptr)
-    why += " Every one of the " + std::to_string(handshakePlaces) +
-           " handshake places was taken, and it had a second.";
-  handshakeNotCompleted(ctx, why);
+  callerNotShown(ctx, caller,
+                 place != nullptr ? std::string()
+                                  : " Every one of the " + std::to_string(handshakePlaces) +
+                                        " handshake places was taken, and it had a second.");
 }
 
 }  // namespace bh

@@ -12,6 +12,7 @@ bool talksToCallerItself(const LinkOptions& link) {
 CharsetChoice chooseCharset(const LinkOptions& link, const TerminalKind& kind) {
   if (link.charsetChosen && !link.charsetAuto) return {CharsetWay::named, link.utf8};
   if (kind.utf8) return {CharsetWay::terminalType, *kind.utf8};
+  if (link.websocket && !link.charsetAuto) return {CharsetWay::webTerminal, true};
   if (link.charsetAuto || talksToCallerItself(link)) return {CharsetWay::probe, false};
   return {};
 }

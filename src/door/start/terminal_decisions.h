@@ -21,6 +21,7 @@ enum class CharsetWay {
   terminalType,  // the terminal type names it
   probe,         // asked of the terminal (--charset=auto, or a type that does not say on a line the door holds)
   cp437Default,  // CP437, as a BBS between expects
+  webTerminal,   // UTF-8 at once: a browser's terminal that names no type
 };
 
 struct CharsetChoice {

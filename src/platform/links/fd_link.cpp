@@ -94,6 +94,10 @@ FdLink::FdLink(LinkEnds ends, std::vector<std::unique_ptr<LinkCodec>> codecs, in
 
 FdLink::~FdLink() {
   flush();
+  if (!lost_) {
+    for (auto& codec : codecs_) codec->closing(wire_);
+    if (!wire_.empty()) sendWire();
+  }
   // Output first: when both are the same terminal, the input's copy is the
   // one taken before the link changed anything.
   restore(out_);
@@ -176,13 +180,19 @@ void FdLink::readSome() {
     received_.clear();
     receivedPos_ = 0;
     std::string data(buffer, static_cast<std::size_t>(n));
+    bool broken = false;
     for (auto it = codecs_.rbegin(); it != codecs_.rend(); ++it) {
       std::string decoded;
       (*it)->decode(data, decoded, wire_);
       data = std::move(decoded);
-      if ((*it)->broken()) lost_ = true;
+      broken = broken || (*it)->broken();
     }
     received_ = std::move(data);
+    // A stage's answer goes out before the next read, which may find the end
+    // of the caller's side; and its last word to a caller who broke its
+    // protocol (an HTTP status, a close frame) before the carrier drops.
+    if (!wire_.empty()) sendWire();
+    if (broken) lost_ = true;
   }
   // Answers to the caller's negotiations go out at once, urgent data after
   // them (a socket's only: a pipe has none).
@@ -197,6 +207,7 @@ LinkCaller FdLink::linkCaller() {
   for (const auto& codec : codecs_) {
     if (const LinkCaller* caller = codec->caller()) {
       const bool waiting = caller->handshake == LinkCaller::Handshake::pending ||
+                           caller->handshake == LinkCaller::Handshake::answered ||
                            caller->terminalQuery == LinkCaller::TerminalQuery::asked || !spoke_;
       if (waiting && !lost_) byteWaiting();
       LinkCaller seen = *caller;

@@ -1,5 +1,6 @@
-// Who a link's own handshake says the caller is. Only rlogin names anybody:
-// on every other link the handshake is "none". The terminal type comes with
+// Who a link's own handshake says the caller is. Only rlogin names anybody;
+// a WebSocket link has a handshake that names nobody, and on every other
+// link the handshake is "none". The terminal type comes with
 // the rlogin handshake, or from telnet's TERMINAL-TYPE option when the door
 // asked for it.
 #pragma once
@@ -9,8 +10,13 @@
 namespace bh {
 
 struct LinkCaller {
-  enum class Handshake { none, pending, done, failed };
+  // answered: the link has answered requests by itself (web files); more
+  // may follow, or the upgrade that makes him a caller.
+  enum class Handshake { none, pending, done, failed, answered };
   Handshake handshake = Handshake::none;
+  // Why a handshake failed, as a line for the log ("" for one that gives no reason).
+  std::string handshakeText;
+  int filesAnswered = 0;  // requests the link answered by itself
   std::string clientUser;  // the user on the calling side
   std::string serverUser;  // the user asked for here: "[TAG]name" from a BBS
   std::string terminal;    // the terminal type, without its "/speed"

@@ -1,4 +1,5 @@
-// One stage between the door's bytes and the wire: telnet, a character set.
+// One stage between the door's bytes and the wire: telnet, a character set,
+// WebSocket.
 // A link runs the door's output through its stages in order and the caller's
 // input through them in reverse. Stages keep their own state, so a sequence
 // split across two reads or two flushes comes out whole.
@@ -27,6 +28,9 @@ class LinkCodec {
   // What the stage says first, as the link opens (a telnet offer); appended
   // to wire, which goes to the caller as it stands.
   virtual void opening(std::string& /*wire*/) {}
+  // What the stage says last, as the link closes (a WebSocket close frame);
+  // appended to wire, which goes to the caller as it stands.
+  virtual void closing(std::string& /*wire*/) {}
   // Bytes the stage must send the caller as urgent (out-of-band) data, each
   // once, appended to urgent: rlogin's request for the window size.
   virtual void takeUrgent(std::string& /*urgent*/) {}

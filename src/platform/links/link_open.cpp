@@ -16,10 +16,28 @@
 #include "platform/links/rlogin_codec.h"
 #include "platform/links/serial_link.h"
 #include "platform/links/telnet_codec.h"
+#include "platform/links/web_files.h"
+#include "platform/links/websocket_codec.h"
 
 namespace bh {
 
 namespace {
+
+// Where the installed page and xterm.js are: the build names them in
+// BH_WEB_DIR and BH_XTERM_DIRS (folders separated by ':').
+
+WebFolders installedWebFolders(const std::string& pageFolder) {
+  WebFolders folders;
+  folders.page = pageFolder.empty() ? std::string(BH_WEB_DIR) : pageFolder;
+  std::string_view dirs = BH_XTERM_DIRS;
+  while (!dirs.empty()) {
+    const auto separator = dirs.find(':');
+    if (separator != 0) folders.xterm.emplace_back(dirs.substr(0, separator));
+    if (separator == std::string_view::npos) break;
+    dirs.remove_prefix(separator + 1);
+  }
+  return folders;
+}
 
 // How long the door tries to reach a bridge's TCP port.
 constexpr int connectTimeoutMs = 10000;
@@ -132,6 +150,8 @@ OpenedLink openLink(const LinkOptions& options) {
   // Every telnet caller is asked his terminal type and window size.
   if (telnet) codecs.push_back(std::make_unique<TelnetCodec>(true));
   if (options.rlogin) codecs.push_back(std::make_unique<RloginCodec>());
+  if (options.websocket)
+    codecs.push_back(std::make_unique<WebSocketCodec>(folderWebFiles(installedWebFolders(options.webFolder))));
   if (o.serial)
     result.connection = std::make_unique<SerialLink>(o.ends.readFd, std::move(codecs));
   else

@@ -15,6 +15,7 @@ std::string describeLink(const LinkOptions& options) {
   std::string text = options.link.name();
   if (speaksTelnet(options)) text += ",telnet";
   if (options.rlogin) text += ",rlogin";
+  if (options.websocket) text += ",websocket";
   return text;
 }
 

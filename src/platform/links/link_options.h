@@ -19,6 +19,8 @@ struct LinkOptions {
   bool utf8 = false;          // --charset=utf8, or what --charset=auto found
   bool charsetAuto = false;   // --charset=auto: the caller's terminal is asked at start-up
   bool servedCaller = false;  // a door server's caller, whom the link names
+  bool websocket = false;     // ",websocket": a browser's HTTP request first, then WebSocket (telnet is then off)
+  std::string webFolder;      // --web=DIR: where the page (and maybe xterm/) is; "" for the installed one
 };
 
 // Telnet unless chosen otherwise: on when the caller is on a TCP socket passed
@@ -28,8 +30,8 @@ bool telnetByDefault(const LinkAddress& link);
 // Whether telnet is spoken on the link, chosen or by default.
 bool speaksTelnet(const LinkOptions& options);
 
-// The link as the log and the monitor list name it: its text, then ",telnet"
-// and ",rlogin" as spoken ("fd:3,telnet", "stdio,rlogin").
+// The link as the log and the monitor list name it: its text, then ",telnet",
+// ",rlogin" and ",websocket" as spoken ("fd:3,telnet", "stdio,rlogin").
 std::string describeLink(const LinkOptions& options);
 
 }  // namespace bh

@@ -176,6 +176,10 @@ Ends openEnds(const LinkAddress& link) {
 
 OpenedLink openLink(const LinkOptions& options) {
   OpenedLink result;
+  if (options.websocket) {
+    result.failure = "Cannot open " + options.link.text() + ",websocket: WebSocket links are served on Linux only";
+    return result;
+  }
   Ends e = openEnds(options.link);
   if (e.input == nullptr) {
     result.failure = "Cannot open " + options.link.name() + ": " + e.error;

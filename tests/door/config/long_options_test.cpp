@@ -24,6 +24,8 @@ struct OptionCase {
   bool error;
   bool rlogin = false;
   bool nodeFromPool = false;
+  bool websocket = false;
+  std::string webFolder = {};
 };
 
 class LongOptionsTest : public ::testing::TestWithParam<OptionCase> {};
@@ -42,6 +44,8 @@ TEST_P(LongOptionsTest, TakesLongOptionsOutAndKeepsTheRestInOrder) {
   EXPECT_EQ(result.version, c.version);
   EXPECT_EQ(link.rlogin, c.rlogin);
   EXPECT_EQ(result.nodeFromPool, c.nodeFromPool);
+  EXPECT_EQ(link.websocket, c.websocket);
+  EXPECT_EQ(link.webFolder, c.webFolder);
   EXPECT_EQ(!result.error.empty(), c.error) << result.error;
 }
 
@@ -58,7 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"--version"}, {}, "", false, false, false, true, false},
         OptionCase{{"--node=auto", "--link=stdio,rlogin"}, {}, "stdio", true, false, false, false, false, true, true},
         OptionCase{{"--link=fd:3,rlogin", "/MX"}, {"/MX"}, "fd:3", true, false, false, false, false, true, false},
+        OptionCase{{"--node=auto", "--link=stdio,websocket", "--web=/srv/bh"}, {}, "stdio", true, false, false, false,
+                   false, false, true, true, "/srv/bh"},
         OptionCase{{"--node=7"}, {}, "", false, false, false, false, true},
+        OptionCase{{"--link=stdio,websocket", "--web="}, {}, "stdio", true, false, false, false, true, false, false,
+                   true},
         // Unusable options are reported; the parameters are still taken apart.
         OptionCase{{"3", "--link=fd:x"}, {"3"}, "", false, false, false, false, true},
         OptionCase{{"3", "--link=fd:"}, {"3"}, "", false, false, false, false, true},
