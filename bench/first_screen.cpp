@@ -1,5 +1,5 @@
 // Exec to the title, for a drop-file door on standard I/O as a BBS runs it
-// (a socket pair, no controlling terminal): the designed start-up with its
+// (a socket pair, no controlling terminal): the usual start-up with its
 // RIP probe beside the ways that send no probe at all (--charset=utf8, the
 // control file's NORIP, the /N switch, a drop file that says RIP). Rounds
 // are interleaved so a busy moment hits every kind alike. Goal: every
@@ -35,7 +35,7 @@ struct Kind {
   std::vector<std::string> args;  // after the node and the drop file
   const char* controlFile;        // BH.1
   int emulation;
-  bool probes;                    // the RIP probe is designed to run
+  bool probes;                    // the RIP probe runs (no goal)
 };
 
 // Milliseconds from fork-and-exec to the title's prompt on the caller's
@@ -57,7 +57,7 @@ double median(std::vector<double> v) {
 
 int main() {
   const Kind kinds[] = {
-      {"designed (RIP probe)", {}, "", 1, true},
+      {"default (RIP probe)", {}, "", 1, true},
       {"--charset=utf8", {"--charset=utf8"}, "", 1, false},
       {"NORIP line", {}, "NORIP\r\n", 1, false},
       {"/N switch", {"/N"}, "", 1, false},

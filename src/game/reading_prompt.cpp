@@ -31,7 +31,7 @@ KeySet promptKeys(const KeySet& phaseKeys) {
   for (char digit = '0'; digit <= '9'; ++digit) keys.set(static_cast<std::uint8_t>(digit));
   for (const ArrowMove& a : arrowMoves) keys.set(a.arrow);
   for (std::uint8_t k : {std::uint8_t{' '}, std::uint8_t{','}, key::backspace, key::del, key::enter,
-                         std::uint8_t{'B'}, std::uint8_t{'C'}, std::uint8_t{'P'}, std::uint8_t{'?'}})
+                         std::uint8_t{'B'}, std::uint8_t{'C'}, std::uint8_t{'P'}, std::uint8_t{'?'}, chatDoneKey})
     keys.set(k);
   return keys;
 }
@@ -131,7 +131,7 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
       if (key == a.arrow) return a.move;
     if (key == 'B') {
       sayBoard(ctx);
-    } else if (key == 'C') {
+    } else if (key == 'C' || key == chatDoneKey) {  // after a chat: where the game stands
       sayHand(ctx, pairing);
     } else if (key == 'P') {
       sayScore(ctx);

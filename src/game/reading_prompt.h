@@ -3,8 +3,8 @@
 // the cursor on that slot and acts there as 5 does; two numbers in the
 // pairing phase mark a pair, one after the other; ENTER alone acts where the
 // cursor is; the arrows move it as 8, 2, 4 and 6 do. B, C, P and ? read the
-// board, the card in hand, the score and the keys, and a slot that does not
-// exist is said. What comes back is a key of the phase's own set, so the game
+// board, the card in hand, the score and the keys (the card in hand is said
+// again after a sysop chat), and a slot that does not exist is said. What comes back is a key of the phase's own set, so the game
 // goes on as it does with the keypad.
 #pragma once
 

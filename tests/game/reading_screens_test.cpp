@@ -125,6 +125,8 @@ std::vector<ReadingScreenCase> readingScreenCases() {
          fillPhase(c);
        },
        "7\r", {"You hold the 7 of Clubs. 51 cards left.", "7", "7 of Clubs to slot 7, row 2, column 3."}},
+      {"the card in hand said again after a sysop chat (key 3)", [](ReadingDoor& r) { r.hand(sevenC); }, fillPhase,
+       "\x03" "7\r", {"You hold the 7 of Clubs. 51 cards left.", "7", "7 of Clubs to slot 7, row 2, column 3."}},
       {"slots that do not exist, and two for one card",
        [](ReadingDoor& r) { r.hand(sevenC); }, fillPhase, "17\r0\r123\r3 4\r3\r",
        {"17", "slot 17 does not exist; slots are 1 to 16.", "0", "slot 0 does not exist; slots are 1 to 16.", "123",
