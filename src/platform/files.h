@@ -55,6 +55,11 @@ struct FileFacts {
   std::int64_t size = 0;  // of a regular file
 };
 
+struct FileOwner {
+  std::string user;        // the owner's name ("uid N" without one)
+  bool mayWrite = false;  // the mode gives the owner write access
+};
+
 enum class OpenMode {
   readOnly,   // the file must exist
   readWrite,  // the file must exist
@@ -114,6 +119,13 @@ class FileSystem {
   }
   // The user the door reads and writes its files as, for messages.
   virtual std::string userName() const { return {}; }
+  // Who owns the named file, or for an empty name the folder, and whether
+  // its mode lets that owner write it, for saying how to mend a file the
+  // door may not write. Nothing when this file system cannot tell.
+  virtual std::optional<FileOwner> owner(std::string_view name) const {
+    (void)name;
+    return std::nullopt;
+  }
   // The name is a symbolic link (the file it points to is not looked at).
   virtual bool isSymbolicLink(std::string_view name) const {
     (void)name;

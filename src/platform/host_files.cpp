@@ -324,6 +324,14 @@ int HostFileSystem::writeError(std::string_view name) const {
   return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0 ? 0 : errno;
 }
 
+std::optional<FileOwner> HostFileSystem::owner(std::string_view name) const {
+  struct stat st {};
+  if (::lstat((name.empty() ? root_ : resolve(name)).c_str(), &st) != 0) return std::nullopt;
+  const passwd* pw = ::getpwuid(st.st_uid);
+  return FileOwner{pw != nullptr ? std::string(pw->pw_name) : "uid " + std::to_string(st.st_uid),
+                   (st.st_mode & S_IWUSR) != 0};
+}
+
 std::string HostFileSystem::userName() const {
   const uid_t uid = ::geteuid();
   const passwd* pw = ::getpwuid(uid);

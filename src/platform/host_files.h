@@ -30,6 +30,7 @@ class HostFileSystem : public FileSystem {
 #ifndef _WIN32
   std::string notAFile(std::string_view name) const override;
   std::vector<std::string> namesInAnyCase(std::string_view name) const override;
+  std::optional<FileOwner> owner(std::string_view name) const override;
 #endif
   int writeError(std::string_view name) const override;
   std::string userName() const override;

@@ -34,15 +34,19 @@ TEST(UnwritableFolder, TheCallerIsToldInOneLineAndTheSysopWhy) {
   if (::geteuid() != 0) GTEST_SKIP() << "running the door as user nobody needs root";
   const BadFolder cases[] = {
       {"read-only folder", false, 0555, false,
-       "start-up failure: The door cannot make files in its folder {folder} as user nobody: Permission denied."},
+       "start-up failure: The door cannot make files in its folder {folder} as user nobody: Permission denied. It "
+       "belongs to root: give it to the door's user (chown nobody: {folder}; chmod u+w {folder})."},
       {"score files of root's after a run as root", false, 0777, true,
-       "start-up failure: The door cannot write {folder}/BHScores.dat as user nobody: Permission denied."},
+       "start-up failure: The door cannot write {folder}/BHScores.dat as user nobody: Permission denied. It belongs "
+       "to root: give it to the door's user (chown nobody: {folder}/BHScores.dat)."},
       {"door server in a read-only folder", true, 0555, false,
        "start-up failure: No node could be taken. The door cannot make files in its folder {folder} as user "
-       "nobody: Permission denied."},
+       "nobody: Permission denied. It belongs to root: give it to the door's user (chown nobody: {folder}; chmod "
+       "u+w {folder})."},
+      // A node is taken: the score file is what is wrong.
       {"door server with root's score files", true, 0777, true,
-       "start-up failure: No node could be taken. The door cannot write {folder}/BHScores.dat as user nobody: "
-       "Permission denied."},
+       "start-up failure: The door cannot write {folder}/BHScores.dat as user nobody: Permission denied. It belongs "
+       "to root: give it to the door's user (chown nobody: {folder}/BHScores.dat)."},
   };
   for (const BadFolder& c : cases) {
     SCOPED_TRACE(c.what);
@@ -75,7 +79,8 @@ TEST(UnwritableFolder, TheCallerIsToldInOneLineAndTheSysopWhy) {
     run.pump(0);
     EXPECT_EQ(run.callerBytes(), "The door cannot start. Please tell the sysop.\r\n");
     std::string told = c.told;
-    told.replace(told.find("{folder}"), 8, run.folder());
+    for (auto at = told.find("{folder}"); at != std::string::npos; at = told.find("{folder}"))
+      told.replace(at, 8, run.folder());
     const std::string err = run.stderrText();
     EXPECT_NE(err.find("brambleholt: " + told + "\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("goes on without it"), std::string::npos) << err;

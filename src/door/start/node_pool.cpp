@@ -59,8 +59,9 @@ namespace {
 
 void startFromPool(Context& ctx) {
   // A folder the door cannot write takes no node file either: that is said,
-  // not "full".
-  std::string why = doorFolderProblem(ctx);
+  // not "full". A shared file it cannot write is no matter of nodes: the
+  // start after the node is taken says it.
+  std::string why = folderProblem(ctx);
   const int node = why.empty() ? takePoolNode(ctx) : 0;
   if (why.empty()) why = ctx.start.poolProblem;
   if (node == 0 && !why.empty()) refuseStart(ctx, "No node could be taken. " + why, ctx.link.linkGiven);

@@ -1,6 +1,7 @@
 #include "door/start/start_refusal.h"
 
 #include <cstring>
+#include <optional>
 
 #include "context.h"
 #include "door/config/control_file.h"
@@ -25,16 +26,36 @@ void tellCaller(Context& ctx, std::string_view line) {
   caller->flush();
 }
 
-std::string doorFolderProblem(Context& ctx) {
+std::string mendingText(Context& ctx, std::string_view name) {
+  FileSystem& files = ctx.files();
+  const std::optional<FileOwner> owner = files.owner(name);
+  const std::string user = files.userName();
+  if (!owner || user.empty()) return {};
+  const std::string path = files.resolve(name);
+  const std::string writable = owner->mayWrite ? std::string() : "; chmod u+w " + path;
+  if (owner->user != user)
+    return " It belongs to " + owner->user + ": give it to the door's user (chown " + user + ": " + path + writable +
+           ").";
+  return owner->mayWrite ? std::string() : " It is " + user + "'s own, without write access: chmod u+w " + path + ".";
+}
+
+std::string folderProblem(Context& ctx) {
   FileSystem& files = ctx.files();
   if (const int error = files.writeError(""); error != 0)
     return "The door cannot make files in its folder " + files.resolve("") + asUser(ctx) + ": " +
-           std::strerror(error) + ".";
+           std::strerror(error) + "." + mendingText(ctx, "");
+  return {};
+}
+
+std::string doorFolderProblem(Context& ctx) {
+  FileSystem& files = ctx.files();
+  if (std::string why = folderProblem(ctx); !why.empty()) return why;
   for (const std::string& name : ctx.start.sharedFiles) {
     // A link, a FIFO or a device at the name is refused where the file is opened.
     if (!files.exists(name) || !files.notAFile(name).empty()) continue;
     if (const int error = files.writeError(name); error != 0)
-      return "The door cannot write " + files.resolve(name) + asUser(ctx) + ": " + std::strerror(error) + ".";
+      return "The door cannot write " + files.resolve(name) + asUser(ctx) + ": " + std::strerror(error) + "." +
+             mendingText(ctx, name);
   }
   return {};
 }

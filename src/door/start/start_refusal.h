@@ -23,9 +23,18 @@ std::string asUser(Context& ctx);
 // open), after his handshake when his link has one.
 void tellCaller(Context& ctx, std::string_view line);
 
+// How to mend a file (or for an empty name the folder) the door may not
+// write, as a sentence to follow the reason: whom it belongs to and the
+// command that gives it to the door's user. Empty when that is not known.
+std::string mendingText(Context& ctx, std::string_view name);
+
+// Why the door cannot make files in its folder, with how to mend it; empty
+// when it may.
+std::string folderProblem(Context& ctx);
+
 // The first reason the door cannot keep its files in its folder, as a
-// sentence naming the file, the user and the system's words; empty when
-// there is none. Checks ctx.start.sharedFiles.
+// sentence naming the file, the user and the system's words and how to
+// mend it; empty when there is none. Checks ctx.start.sharedFiles.
 std::string doorFolderProblem(Context& ctx);
 
 // Ends the start when doorFolderProblem finds one: the reason as a start-up
