@@ -174,11 +174,10 @@ bool sleepUntilNews(Context& ctx) {
   Clock& clock = ctx.clock();
   const TimeOfDay before = clock.timeOfDay();
   int waitMs = (100 - before.hundredths) * 10 + pastTheSecondMs;
-  const bool everySecond = tickEverySecond(ctx);
   const std::uint64_t lastKey = ctx.keys.lastKeyUs;
   if (lastKey != 0 && clock.microseconds() - lastKey < typingWindowUs) {
     waitMs = std::min(waitMs, typingStepMs);
-  } else if (!everySecond) {
+  } else if (!tickEverySecond(ctx)) {
     waitMs += (secondsToSleep(ctx) - 1) * 1000;
     // The time field may come back on the seconds it showed; drawn all the
     // same, it is what a door that woke every second would show.
