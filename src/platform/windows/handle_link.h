@@ -93,6 +93,7 @@ class HandleLink : public Connection {
   std::function<void()> closeAtEnd_;
   int stallLimitMs_;
   bool lost_ = false;
+  bool spoke_ = false;  // the caller's side has sent something
   std::string pending_, wire_, received_;
   std::size_t receivedPos_ = 0;
 };
