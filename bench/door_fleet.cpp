@@ -5,7 +5,7 @@
 //
 //   bench_door_fleet [--rounds N] [--seconds N] [--doors N] [--busy N] [--only SCENARIO] LABEL=BINARY...
 //
-// (SCENARIO: idle, fleet, typists, loaded, start or flood.) Every figure is
+// (SCENARIO: idle, fleet, typists, paced, loaded, start or flood.) Every figure is
 // printed for each round with the machine's load when it was taken, then the
 // median of the rounds.
 //
@@ -17,6 +17,7 @@
 // - 50 doors, each caller pressing a key every 100 ms: total CPU %, round
 //   trip from a key to the first byte of the answer, p50 and p99, and per
 //   key the CPU and the time the doors waited for a processor (schedstat);
+// - the same at a typist's pace, a key every 400 ms;
 // - the same on a loaded machine: --busy processes (default one per usable
 //   processor) spin while the typists type;
 // - exec to the title over TCP, locally, and for a drop-file door on
@@ -431,7 +432,7 @@ class BusyLoad {
 // once-a-second status tick.
 constexpr int secondStartMs = 50;
 
-Figures typeAtTenKeysASecond(const std::string& exe, const Options& o, int busy) {
+Figures typeEvery(const std::string& exe, const Options& o, int busy, int keyGapMs) {
   Figures f;
   Scratch scene(o.typists);
   Listener listener;
@@ -455,8 +456,8 @@ Figures typeAtTenKeysASecond(const std::string& exe, const Options& o, int busy)
       const auto now = Clock::now();
       Clock::time_point next = end;
       for (int i = 0; i < n; ++i) {
-        // Door i types at t0 + i * 2 ms + k * 100 ms.
-        const auto due = t0 + std::chrono::milliseconds(i * 2 + sent[i] * 100);
+        // Door i types at t0 + i * 2 ms + k * keyGapMs.
+        const auto due = t0 + std::chrono::milliseconds(i * 2 + sent[i] * keyGapMs);
         if (due <= now) {
           Door& d = doors[i];
           seenAtSend[i] = d.line.seen;
@@ -469,7 +470,7 @@ Figures typeAtTenKeysASecond(const std::string& exe, const Options& o, int busy)
           d.line.type(sent[i] % 2 == 0 ? "6" : "4");
           ++sent[i];
         }
-        next = std::min(next, t0 + std::chrono::milliseconds(i * 2 + sent[i] * 100));
+        next = std::min(next, t0 + std::chrono::milliseconds(i * 2 + sent[i] * keyGapMs));
       }
       const int waitMs = static_cast<int>(std::max<long long>(
           0, std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count()));
@@ -488,7 +489,7 @@ Figures typeAtTenKeysASecond(const std::string& exe, const Options& o, int busy)
     long long cpu1 = 0, queued1 = 0;
     for (auto& d : doors) cpu1 += cpuNs(d.pid), queued1 += runQueueNs(d.pid);
     const double keys = static_cast<double>(std::max<std::size_t>(rtt.size(), 1));
-    const std::string label = std::to_string(n) + " doors, a key each every 100 ms" +
+    const std::string label = std::to_string(n) + " doors, a key each every " + std::to_string(keyGapMs) + " ms" +
                               (busy > 0 ? ", " + std::to_string(busy) + " busy processes" : std::string()) + ": ";
     f[label + "total CPU % of a core"] = 100.0 * static_cast<double>(cpu1 - cpu0) / 1e9 / wall;
     f[label + "key round trip p50, ms"] = quantile(rtt, 0.5);
@@ -502,10 +503,14 @@ Figures typeAtTenKeysASecond(const std::string& exe, const Options& o, int busy)
   return f;
 }
 
-Figures typists(const std::string& exe, const Options& o) { return typeAtTenKeysASecond(exe, o, 0); }
+Figures typists(const std::string& exe, const Options& o) { return typeEvery(exe, o, 0, 100); }
+
+// A typist's pace: each key's door is still in its short steps when the
+// next key comes, so every step is a wake that finds the line empty.
+Figures pacedTypists(const std::string& exe, const Options& o) { return typeEvery(exe, o, 0, 400); }
 
 Figures loadedTypists(const std::string& exe, const Options& o) {
-  return typeAtTenKeysASecond(exe, o, o.busy >= 0 ? o.busy : bh::bench::usableProcessors());
+  return typeEvery(exe, o, o.busy >= 0 ? o.busy : bh::bench::usableProcessors(), 100);
 }
 
 // A drop-file door on standard I/O (DOOR32.SYS, ANSI) whose control file
@@ -628,7 +633,7 @@ int main(int argc, char** argv) {
 
   using Scenario = Figures (*)(const std::string&, const Options&);
   const std::pair<const char*, Scenario> scenarios[] = {{"idle", idleOne},       {"fleet", idleFleet},
-                                                        {"typists", typists},    {"loaded", loadedTypists},
+                                                        {"typists", typists},    {"paced", pacedTypists},    {"loaded", loadedTypists},
                                                         {"start", startUps},     {"flood", flood}};
   struct Taken {
     double value;

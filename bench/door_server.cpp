@@ -8,9 +8,16 @@
 // once). Then, with the 200 xterm callers at the title and settled, the
 // doors' total CPU over at least 60 s and their memory (resident and
 // proportional). Every figure has the machine's load beside it.
+// With --flood N, instead: N hostile connections held open, each reopened as
+// soon as the door lets it go, first silent, then sending one byte of a
+// handshake a second; meanwhile real callers, one after another, measure
+// the time from connecting to the title, and the doors' memory is summed.
+// With --slow-typist, instead: one caller who never names himself at the name
+// prompt but types a key every 50 s, and how long his door holds its node.
 // Goals: xterm, one caller: at most 150 ms to the title; 200 at once: p95 at
-// most 500 ms.
-//   bench_door_server [--port N] [--only TERMINAL] [--callers N] [SECONDS_IDLE]
+// most 500 ms; under a flood of 1,000, every real caller within 1 s; the
+// slow typist let go within 190 s (the logon's three minutes and a slice).
+//   bench_door_server [--port N] [--only TERMINAL] [--callers N] [--flood N] [--slow-typist] [SECONDS_IDLE]
 // (port 0, the default: any free one; --only and --callers keep the rounds of
 // one terminal type or one number of callers; SECONDS_IDLE 0 leaves the idle
 // count out, any other value is at least 60)
@@ -25,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -218,6 +226,148 @@ bool report(const std::string& terminal, int n, const std::vector<Call>& calls, 
   return met;
 }
 
+// A connection begun without waiting: a flood's, whose door may be long in
+// coming.
+int connectSoon(int port) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(static_cast<std::uint16_t>(port));
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+struct Hostile {
+  int fd = -1;
+  std::size_t sent = 0;  // bytes of its handshake sent so far
+  steady::time_point nextByte;
+};
+
+// n hostile connections kept open (reopened as soon as a door lets one go),
+// silent or a byte a second, while real callers come one after another;
+// false when a real caller missed the goal.
+bool floodRound(int port, pid_t acceptor, int n, bool slow, int realCallers, double goalMs) {
+  std::vector<Hostile> flood(static_cast<std::size_t>(n));
+  const std::string never = std::string(1, '\0') + "flood" + '\0' + "[BENCH]Flood" + '\0' + "xterm";  // no final NUL
+  int reopened = 0;
+  auto keepUp = [&](steady::time_point until) {
+    while (steady::now() < until) {
+      std::vector<pollfd> fds;
+      for (auto& h : flood) {
+        if (h.fd < 0) {
+          h.fd = connectSoon(port);
+          h.sent = 0;
+          h.nextByte = steady::now() + std::chrono::seconds(1);
+          ++reopened;
+        }
+        fds.push_back({h.fd, POLLIN, 0});
+      }
+      poll(fds.data(), fds.size(), 20);
+      const auto now = steady::now();
+      for (std::size_t i = 0; i < flood.size(); ++i) {
+        Hostile& h = flood[i];
+        if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+          char buffer[512];
+          if (recv(h.fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0) {
+            close(h.fd);
+            h.fd = -1;
+            continue;
+          }
+        }
+        if (slow && now >= h.nextByte && h.sent < never.size()) {
+          if (send(h.fd, never.data() + h.sent, 1, MSG_DONTWAIT | MSG_NOSIGNAL) == 1) ++h.sent;
+          h.nextByte = now + std::chrono::seconds(1);
+        }
+      }
+    }
+  };
+  // The flood first reaches its full strength.
+  keepUp(steady::now() + std::chrono::seconds(8));
+  reopened = 0;
+  const auto floodStart = steady::now();
+  std::vector<double> t;
+  bool met = true;
+  for (int r = 0; r < realCallers; ++r) {
+    const auto start = steady::now();
+    bool reached = false;
+    // The real caller's own connection, its answer read between the flood's turns.
+    const int fd = connectTo(port);
+    if (fd >= 0) {
+      const std::string h = handshake(r, "xterm");
+      send(fd, h.data(), h.size(), MSG_NOSIGNAL);
+      std::string bytes;
+      while (!reached && steady::now() - start < std::chrono::seconds(30)) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 0) > 0) {
+          char buffer[16384];
+          const long got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+          if (got <= 0) break;
+          bytes.append(buffer, static_cast<std::size_t>(got));
+          reached = bytes.find(titlePrompt) != std::string::npos;
+        }
+        if (!reached) keepUp(steady::now() + std::chrono::milliseconds(5));
+      }
+      close(fd);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(steady::now() - start).count();
+    t.push_back(reached ? ms : 1e9);
+    met = met && reached && ms <= goalMs;
+    keepUp(steady::now() + std::chrono::milliseconds(500));
+  }
+  const double seconds = std::chrono::duration<double>(steady::now() - floodStart).count();
+  long long pss = 0;
+  const auto doors = childrenOf(acceptor);
+  for (const pid_t p : doors) pss += kilobytes("/proc/" + std::to_string(p) + "/smaps_rollup", "Pss:");
+  std::printf("%4d %s connections (%d reopened, %.0f a second): %d real callers, connection to title median"
+              " %.1f ms, max %.1f ms; %zu doors at the end, proportional memory %.1f MB  (%s)\n",
+              n, slow ? "one-byte-a-second" : "silent", reopened, reopened / seconds, realCallers, quantile(t, 0.5),
+              quantile(t, 1.0), doors.size(), static_cast<double>(pss) / 1024, bh::bench::machineLoad().c_str());
+  std::printf("         %s: every real caller within %.0f ms\n", met ? "PASS" : "FAIL", goalMs);
+  for (auto& h : flood)
+    if (h.fd >= 0) close(h.fd);
+  return met;
+}
+
+// A caller whose BBS gives a tag but no name types a key every 50 s at the
+// name prompt and never his name: his door must let him go, and its node,
+// in bounded time. False when it held on.
+bool slowTypist(int port, const fs::path& folder) {
+  constexpr int keyEveryMs = 50000, goalMs = 190000, giveUpMs = 300000;
+  const int fd = connectTo(port);
+  if (fd < 0) return false;
+  const std::string hello = std::string(1, '\0') + "slow" + '\0' + "[BENCH]" + '\0' + "xterm" + '\0';
+  send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+  std::string bytes;
+  const auto start = steady::now();
+  auto nextKey = start;
+  bool closed = false;
+  while (!closed && steady::now() - start < std::chrono::milliseconds(giveUpMs)) {
+    if (steady::now() >= nextKey && bytes.find("Please enter your name below:") != std::string::npos) {
+      send(fd, "x", 1, MSG_NOSIGNAL);
+      nextKey = steady::now() + std::chrono::milliseconds(keyEveryMs);
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char buffer[4096];
+    const long got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got <= 0) closed = true;
+    else bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  const double ms = std::chrono::duration<double, std::milli>(steady::now() - start).count();
+  const bool told = bytes.find("No name was entered.") != std::string::npos;
+  const bool met = closed && told && ms <= goalMs && !anyNodeHeld(folder, 1);
+  std::printf("a key every %d s at the name prompt: %s after %.1f s%s  (%s)\n", keyEveryMs / 1000,
+              closed ? "let go" : "still held", ms / 1000, told ? ", told \"No name was entered.\"" : "",
+              bh::bench::machineLoad().c_str());
+  std::printf("         %s: let go within %d s\n", met ? "PASS" : "FAIL", goalMs / 1000);
+  return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,10 +376,16 @@ int main(int argc, char** argv) {
   int idleSeconds = 60;
   std::string only;  // one terminal type's rounds
   int onlyCallers = 0;
+  int flood = 0;
+  bool slow = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--port" && i + 1 < argc)
       port = std::atoi(argv[++i]);
+    else if (a == "--slow-typist")
+      slow = true;
+    else if (a == "--flood" && i + 1 < argc)
+      flood = std::max(1, std::atoi(argv[++i]));
     else if (a == "--only" && i + 1 < argc)
       only = argv[++i];
     else if (a == "--callers" && i + 1 < argc)
@@ -265,6 +421,24 @@ int main(int argc, char** argv) {
       {"xterm", 1, 150, false},  {"xterm", 50, 0, false},    {"xterm", 200, 500, true},
   };
   int status = 0;
+  if (slow) {
+    status = slowTypist(port, folder) ? 0 : 1;
+    kill(acceptor, SIGTERM);
+    waitpid(acceptor, nullptr, 0);
+    fs::remove_all(folder);
+    return status;
+  }
+  if (flood > 0) {
+    constexpr int realCallers = 20;
+    constexpr double floodGoalMs = 1000;
+    for (const bool slow : {false, true})
+      if (!floodRound(port, acceptor, flood, slow, realCallers, floodGoalMs)) status = 1;
+    kill(acceptor, SIGTERM);
+    waitpid(acceptor, nullptr, 0);
+    poll(nullptr, 0, 6000);  // the last doors of the flood end
+    fs::remove_all(folder);
+    return status;
+  }
   std::vector<Call> calls;
   for (const Round& r : rounds) {
     if (!only.empty() && only != r.terminal) continue;

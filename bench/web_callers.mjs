@@ -5,10 +5,10 @@
 //    name to the title's prompt;
 // 2. N callers at once (default 50) on plain WebSocket clients: from the
 //    connection to the first screen, and from the name to the title, p50/p95;
-// 3. one idle web caller against one idle telnet caller, both waiting at the
-//    name prompt, measured over the same seconds, the order of their starts
+// 3. one idle web caller against one idle telnet caller (in UTF-8 too), both
+//    waiting at the name prompt, measured over the same seconds, the order of their starts
 //    alternating by round: each door's CPU and its memory (RSS and PSS).
-//   node bench/web_callers.mjs DOOR [--callers N] [--rounds R] [--seconds S]
+//   node bench/web_callers.mjs DOOR [--callers N] [--rounds R] [--seconds S] [--only PART]
 // Run from the source tree after `scripts/install-deps.sh` (Chromium and
 // tests/browser's playwright-core); every figure is printed with the load.
 import crypto from 'node:crypto';
@@ -32,6 +32,8 @@ const option = (name, fallback) => {
 const callers = option('--callers', 50);
 const rounds = option('--rounds', 3);
 const seconds = option('--seconds', 10);
+// --only browser|many|idle runs one part.
+const only = args.includes('--only') ? args[args.indexOf('--only') + 1] : null;
 const namePrompt = 'Please enter your name below:';
 const titlePrompt = 'Press <ENTER> To Continue';
 
@@ -162,18 +164,20 @@ function cpuTicks(pid) {
 function memoryKiB(pid) {
   const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
   const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(rollup)[1]);
-  return { rss: field('Rss'), pss: field('Pss') };
+  // USS: the pages no other process shares, what one more door costs.
+  return { rss: field('Rss'), pss: field('Pss'), uss: field('Private_Clean') + field('Private_Dirty') };
 }
 
 async function idleCallers() {
   const ticksPerSecond = 100;
-  const web = { cpu: [], rss: [], pss: [] }, telnet = { cpu: [], rss: [], pss: [] };
+  const web = { cpu: [], rss: [], pss: [], uss: [] }, telnet = { cpu: [], rss: [], pss: [], uss: [] };
   for (let round = 0; round < rounds; ++round) {
     const folder = serverFolder(dataDir);
     const webDir = path.join(dataDir, 'web');
     const units = {
       web: await startSocketUnit({ door, folder, webDir }),
-      telnet: await startSocketUnit({ door, folder, webDir, link: 'telnet' }),
+      // In UTF-8 as the web caller is, so the two differ by their link alone.
+      telnet: await startSocketUnit({ door, folder, webDir, link: 'telnet', doorArgs: ['--charset=utf8'] }),
     };
     const webCaller = new WebCaller(units.web.port);
     let telnetText = '';
@@ -203,6 +207,7 @@ async function idleCallers() {
       const m = memoryKiB(pid);
       into.rss.push(m.rss);
       into.pss.push(m.pss);
+      into.uss.push(m.uss);
     }
     webCaller.hangUp();
     telnetSocket.destroy();
@@ -213,12 +218,12 @@ async function idleCallers() {
     fs.rmSync(folder, { recursive: true, force: true });
   }
   const show = (m) => `CPU ${m.cpu.map((v) => v.toFixed(3) + ' %').join(', ')} of a core; ` +
-    `RSS ${m.rss.join(', ')} KiB; PSS ${m.pss.join(', ')} KiB`;
+    `RSS ${m.rss.join(', ')} KiB; PSS ${m.pss.join(', ')} KiB; USS ${m.uss.join(', ')} KiB`;
   console.log(`idle at the name prompt, ${rounds} interleaved rounds of ${seconds} s (load ${load()}):`);
   console.log(`  web caller:    ${show(web)}`);
   console.log(`  telnet caller: ${show(telnet)}`);
 }
 
-await browserRounds();
-await manyAtOnce();
-await idleCallers();
+if (!only || only === 'browser') await browserRounds();
+if (!only || only === 'many') await manyAtOnce();
+if (!only || only === 'idle') await idleCallers();

@@ -14,13 +14,13 @@ work=$(realpath -m "${1:-build-arm64}")
 
 # Score file and Hall of Kings records, the control file and drop files, the
 # server's caller, the telnet and rlogin codecs, CP437, the monitor's frames,
-# cursor keys and the deck: where another CPU (unsigned char, alignment)
+# cursor keys, the deck and the WebSocket frames: where another CPU (unsigned char, alignment)
 # would read a byte differently.
 names=(
   score_file_test.cpp hall_of_kings_test.cpp top_board_test.cpp
   control_file_test.cpp drop_files_test.cpp server_caller_test.cpp
   codec_test.cpp rlogin_codec_test.cpp cp437_test.cpp
-  monitor_protocol_test.cpp cursor_keys_test.cpp deck_test.cpp
+  monitor_protocol_test.cpp cursor_keys_test.cpp deck_test.cpp websocket_frames_test.cpp
 )
 # Named by file, found wherever the tree keeps them.
 tests=()

@@ -8,6 +8,7 @@
 #include "door/config/control_file.h"
 #include "door/exit/exit_procedure.h"
 #include "door/config/node_argument.h"
+#include "door/start/handshake_pool.h"
 #include "door/start/node_pool.h"
 #include "door/run/session_log.h"
 #include "door/io/colour_output.h"
@@ -59,7 +60,11 @@ bool gameGoesOn(const GameState& game) {
 
 void runProgram(Context& ctx) {
   ctx.start.sharedFiles = {std::string(scoreFileName), std::string(hallFileName)};
-  if (ctx.start.nodeFromPool) startFromPool(ctx);
+  if (ctx.start.nodeFromPool) {
+    // A node only for a caller who has shown he is one.
+    if (ctx.link.linkGiven) awaitCallerShown(ctx);
+    startFromPool(ctx);
+  }
   std::string first = ctx.args.empty() ? std::string() : ctx.args.front();
   if (upperCase(first) == "/S") runSetup(ctx);
 

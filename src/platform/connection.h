@@ -32,6 +32,9 @@ class Connection {
   virtual bool news() { return true; }
   // The idle wait saw the descriptor ready (input, or a hang-up).
   virtual void inputReady() {}
+  // The idle wait watched the descriptor and it had nothing: the line is
+  // empty as of now, so a timed wake costs no read that finds nothing.
+  virtual void inputQuiet() {}
   // A hang-up wakes the idle wait (the descriptor reports it), so a door
   // may sleep long; false where only asking shows it (a serial line's DCD),
   // or where it is not known.

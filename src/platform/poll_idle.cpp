@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/connection.h"
@@ -56,10 +57,17 @@ void PollIdle::waitForInput(int maxMs) {
   if (maxMs <= 0) return;
   std::vector<pollfd> set;
   sources_.appendTo(set);
+  const int caller = connectionDescriptor();
   // One call: a signal (EINTR) ends the wait as input does, so the caller
   // looks at what the signal meant at once.
-  if (::poll(set.data(), set.size(), maxMs) <= 0) return;
-  sources_.dispatch(set, 0);
+  const int ready = ::poll(set.data(), set.size(), maxMs);
+  if (ready < 0) return;
+  // The caller's line was watched to the end of the wait and nothing came.
+  if (caller >= 0 && std::none_of(set.begin(), set.end(), [caller](const pollfd& p) {
+        return p.fd == caller && p.revents != 0;
+      }))
+    connection_->inputQuiet();
+  if (ready > 0) sources_.dispatch(set, 0);
 }
 
 }  // namespace bh

@@ -79,11 +79,11 @@ export async function waitUntil(check, boundMs, what) {
 // The door's web socket as brambleholt-web.socket sets it up (or, with
 // another link, the telnet or rlogin socket), on a free port of the
 // loopback address.
-export async function startSocketUnit({ door, folder, webDir, link = 'websocket' }) {
+export async function startSocketUnit({ door, folder, webDir, link = 'websocket', doorArgs = [] }) {
   const port = await freePort();
   const child = spawn('systemd-socket-activate',
     ['-l', `127.0.0.1:${port}`, '--accept', '--inetd',
-      path.resolve(door), '--node=auto', `--link=stdio,${link}`, `--web=${path.resolve(webDir)}`],
+      path.resolve(door), '--node=auto', `--link=stdio,${link}`, `--web=${path.resolve(webDir)}`, ...doorArgs],
     { cwd: folder, stdio: ['ignore', 'ignore', 'pipe'] });
   let said = '';
   child.stderr.on('data', (d) => { said += d; });

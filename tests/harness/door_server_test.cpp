@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "door/dropfiles/server_caller.h"
+#include "door/start/handshake_pool.h"
 #include "door/start/node_pool.h"
 #include "harness/door_run.h"
 #include "harness/served_door.h"
@@ -210,6 +212,48 @@ TEST(DoorServer, FiftyConnectionsAtOnceGetFiftyNodesAndAllPlay) {
   EXPECT_EQ(players(folder.readFile("BHScores.dat")).size(), static_cast<std::size_t>(callers));
 }
 
+// More connections that never send their handshake than there are nodes,
+// held open: none of their doors takes a node, and a real caller arriving
+// while every handshake place is held still plays on node 1.
+TEST(DoorServer, IdleConnectionsTakeNoNodeAndARealCallerIsServed) {
+  constexpr int idle = lastPoolNode + 5;
+  ServerFolder folder(serverFiles);
+  int port = 0;
+  const int listener = listenLoopback(port);
+  ASSERT_GE(listener, 0);
+  ASSERT_EQ(listen(listener, idle + 1), 0);
+  FolderProcess activator(folder, {"/usr/bin/systemd-socket-activate", "--accept", "--inetd", BH_DOOR_BINARY,
+                                   "--node=auto", "--link=stdio,rlogin"}, listener);
+  close(listener);
+  ASSERT_TRUE(activator.started());
+  std::vector<std::unique_ptr<Caller>> silent;
+  for (int i = 0; i < idle; ++i) {
+    silent.push_back(Caller::connectTo(port));
+    ASSERT_NE(silent.back(), nullptr) << "connection " << i + 1;
+  }
+  // Every handshake place is held by a silent connection's door.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto placesHeld = [&] {
+    for (int place = 1; place <= handshakePlaces; ++place)
+      if (!folder.locked(handshakePlaceName(place))) return false;
+    return true;
+  };
+  while (!placesHeld() && std::chrono::steady_clock::now() < until) ::poll(nullptr, 0, 20);
+  ASSERT_TRUE(placesHeld());
+  std::unique_ptr<Caller> real = Caller::connectTo(port);
+  ASSERT_NE(real, nullptr);
+  real->send(handshake("bob", "[DP]Bob", "xterm"));
+  ASSERT_TRUE(real->waitFor(titlePrompt, 30000)) << real->bytes();
+  EXPECT_TRUE(folder.locked(nodeFileName(1)));
+  EXPECT_FALSE(folder.readFile(nodeFileName(2)).has_value()) << "a silent connection took a node";
+  for (auto& s : silent) {
+    s->poll();
+    EXPECT_EQ(s->bytes(), "") << "nothing is sent to a connection that never shook hands";
+  }
+  real->hangUp();
+  EXPECT_TRUE(real->waitClosed());
+}
+
 TEST(DoorServer, AFullPoolTellsTheCallerInOneLine) {
   ServerFolder folder(serverFiles);
   std::vector<int> held;
@@ -310,12 +354,67 @@ INSTANTIATE_TEST_SUITE_P(
                            "; RIP probe: not RIP; UTF-8, the probe's answer (--charset=auto)"}),
     bh::testing::ByWhat());
 
+struct HostileCase {
+  const char* what;
+  std::vector<std::string> args;
+  std::string sent;    // as the connection opens
+  std::string name;    // typed at the name prompt; "" for a caller who never gets one
+  std::string player;  // the record made; "" for none
+  std::string logged;  // a line of the session log
+};
+
+class HostileCaller : public ::testing::TestWithParam<HostileCase> {};
+
+// What a connection sends that no caller's client would gives no keys, takes
+// no node it has not shown it needs, and ends in bounded time.
+TEST_P(HostileCaller, GetsNoKeysAndNoNodeFromWhatIsNoCallersInput) {
+  const HostileCase& c = GetParam();
+  ServerFolder folder(serverFiles);
+  ServedDoor door(folder, c.args);
+  ASSERT_TRUE(door.started());
+  door.send(c.sent);
+  if (!c.name.empty()) {
+    ASSERT_TRUE(door.waitFor("Please enter your name below:")) << c.what << "\n" << door.bytes();
+    door.send(c.name);
+    ASSERT_TRUE(door.waitFor(titlePrompt)) << c.what << "\n" << door.bytes();
+    door.hangUp();
+  }
+  EXPECT_EQ(door.waitExit(handshakeWaitMs + 10000), 0) << c.what;
+  EXPECT_EQ(players(folder.readFile("BHScores.dat")),
+            c.player.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.player})
+      << c.what;
+  if (c.name.empty()) {
+    EXPECT_FALSE(folder.readFile(nodeFileName(1)).has_value()) << c.what << ": no node was ever taken";
+    EXPECT_EQ(door.bytes().find("Please enter"), std::string::npos) << c.what;
+  }
+  const std::string log = folder.readFile("BHOLT.LOG").value_or("");
+  EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << "\n" << log;
+}
+
+const std::vector<std::string> telnetArgs{"--node=auto", "--link=stdio,telnet"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileCaller,
+    ::testing::Values(
+        HostileCase{"a silent telnet connection", telnetArgs, "", "", "", "The caller's side sent nothing."},
+        HostileCase{"a silent rlogin connection", rloginArgs, "", "", "",
+                    "The caller did not complete the rlogin handshake."},
+        HostileCase{"a terminal type of 40,000 bytes", telnetArgs,
+                    "\xff\xfb\x18\xff\xfa\x18\x00" + std::string(40000, 'x') + "\xff\xf0", "Carol Jones\r",
+                    "[GUEST]CAROL JONES", "no terminal type"},
+        HostileCase{"a subnegotiation of 40,000 bytes inside the name", telnetArgs, "\xff\xfc\x18",
+                    "Carol\xff\xfa\x1f" + std::string(40000, 'x') + "\xff\xf0 Jones\r", "[GUEST]CAROL JONES",
+                    "player: [GUEST]CAROL JONES"}),
+    bh::testing::ByWhat());
+
 // The shipped doorio.ctl (BBSTYPE LOCAL) in a door server's folder: the
-// telnet caller is asked his name on his own screen, and hanging up there
-// ends the door at once, its start in the log, its node let go.
+// telnet caller (his side's first answer refuses the terminal type) is asked
+// his name on his own screen, and hanging up there ends the door at once,
+// its start in the log, its node let go.
 TEST(DoorServer, ALocalControlFileStillServesTheCallerAndNoticesHisHangUp) {
   ServerFolder folder({});
   ServedDoor door(folder, {"--node=auto", "--link=stdio,telnet"});
+  door.send("\xFF\xFC\x18");  // IAC WONT TERMINAL-TYPE
   ASSERT_TRUE(door.waitFor("Please enter your name below:")) << door.bytes();
   EXPECT_EQ(door.bytes().rfind("\xFF", 0), 0u) << "the telnet options come first";
   door.hangUp();

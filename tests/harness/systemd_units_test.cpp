@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "door/start/handshake_pool.h"
 #include "door/start/node_pool.h"
 #include "support/file_bytes.h"
 
@@ -73,7 +74,15 @@ TEST_P(ServerUnits, PassSystemdsCheckAndStartOneDoorPerConnection) {
   EXPECT_EQ(values(socket, "Accept"), std::vector<std::string>{"yes"});
   EXPECT_EQ(values(socket, "ListenStream"), std::vector<std::string>{std::string("127.0.0.1:") + k.port})
       << "loopback only unless the sysop says otherwise";
-  EXPECT_EQ(values(socket, "MaxConnections"), std::vector<std::string>{std::to_string(lastPoolNode)});
+  // Room for every node and every handshake place at once; one address may
+  // fill every node (a BBS's callers all come from it) but not all the room.
+  const auto number = [&](const char* key) {
+    const auto v = values(socket, key);
+    return v.size() == 1 ? std::stoi(v[0]) : -1;
+  };
+  EXPECT_GE(number("MaxConnections"), lastPoolNode + handshakePlaces);
+  EXPECT_GT(number("MaxConnectionsPerSource"), lastPoolNode);
+  EXPECT_LE(number("MaxConnectionsPerSource"), number("MaxConnections") / 2);
   EXPECT_EQ(values(service, "ExecStart"),
             std::vector<std::string>{std::string(BH_DOOR_BINARY) + " --node=auto --link=stdio," + k.link});
   EXPECT_EQ(values(service, "User"), std::vector<std::string>{"brambleholt"});

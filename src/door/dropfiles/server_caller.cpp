@@ -23,13 +23,6 @@ namespace {
 constexpr int handshakeSliceMs = 100;
 constexpr std::int32_t servedSpeed = 38400;  // the port's speed when the link names none
 
-[[noreturn]] void handshakeNotCompleted(Context& ctx, std::string_view why) {
-  logEvent(ctx, why);
-  ctx.console().write(why);
-  ctx.console().newLine();
-  carrierLost(ctx);
-}
-
 std::string handshakeName(const Context& ctx) {
   return ctx.link.websocket ? "his web request" : "the rlogin handshake";
 }
@@ -43,7 +36,54 @@ std::string handshakeName(const Context& ctx) {
   endProgram(0);
 }
 
+// Waits within deadline until shown(caller) holds for what the link has
+// taken in; a failed handshake or a hang-up ends the door.
+bool waitForLinkCaller(Context& ctx, CallerDeadline& deadline, bool (*shown)(const LinkCaller&), LinkCaller& caller) {
+  Connection* link = ctx.platform.connection;
+  return waitOnCaller(ctx, deadline, [&] {
+    caller = link->linkCaller();
+    if (shown(caller)) return true;
+    if (caller.handshake == LinkCaller::Handshake::failed)
+      handshakeNotCompleted(ctx, caller.handshakeText.empty() ? "The caller sent no valid rlogin handshake."
+                                                              : std::string_view(caller.handshakeText));
+    if (!link->connected()) {
+      if (caller.handshake == LinkCaller::Handshake::answered) linkAnsweredAlone(ctx);
+      handshakeNotCompleted(ctx, caller.handshake == LinkCaller::Handshake::none
+                                     ? std::string("The caller left before his side sent anything.")
+                                     : "The caller left during " + handshakeName(ctx) + ".");
+    }
+    return false;
+  }, handshakeSliceMs);
+}
+
+bool handshakeOver(const LinkCaller& caller) {
+  return caller.handshake == LinkCaller::Handshake::none || caller.handshake == LinkCaller::Handshake::done;
+}
+
 }  // namespace
+
+void handshakeNotCompleted(Context& ctx, std::string_view why) {
+  logEvent(ctx, why);
+  ctx.console().write(why);
+  ctx.console().newLine();
+  carrierLost(ctx);
+}
+
+std::string notShownText(const Context& ctx, const LinkCaller& caller) {
+  return caller.handshake == LinkCaller::Handshake::none ? "The caller's side sent nothing."
+                                                         : "The caller did not complete " + handshakeName(ctx) + ".";
+}
+
+void callerNotShown(Context& ctx, const LinkCaller& caller, std::string_view more) {
+  if (caller.handshake == LinkCaller::Handshake::answered) linkAnsweredAlone(ctx);
+  handshakeNotCompleted(ctx, notShownText(ctx, caller) + std::string(more));
+}
+
+bool callerShownWithin(Context& ctx, int waitMs, LinkCaller& caller) {
+  if (ctx.platform.connection == nullptr) return true;
+  CallerDeadline deadline(ctx, waitMs);
+  return waitForLinkCaller(ctx, deadline, callerShown, caller);
+}
 
 std::string cleanLinkName(std::string_view text) {
   std::string name;
@@ -73,25 +113,10 @@ ServedName servedName(const LinkCaller& caller) {
 }
 
 LinkCaller awaitLinkHandshake(Context& ctx) {
-  Connection* link = ctx.platform.connection;
-  if (link == nullptr) return {};
+  if (ctx.platform.connection == nullptr) return {};
   CallerDeadline deadline(ctx, handshakeWaitMs);
   LinkCaller caller;
-  const bool over = waitOnCaller(ctx, deadline, [&] {
-    caller = link->linkCaller();
-    if (caller.handshake == LinkCaller::Handshake::none || caller.handshake == LinkCaller::Handshake::done)
-      return true;
-    if (caller.handshake == LinkCaller::Handshake::failed)
-      handshakeNotCompleted(ctx, caller.handshakeText.empty() ? "The caller sent no valid rlogin handshake."
-                                                              : std::string_view(caller.handshakeText));
-    if (!link->connected()) {
-      if (caller.handshake == LinkCaller::Handshake::answered) linkAnsweredAlone(ctx);
-      handshakeNotCompleted(ctx, "The caller left during " + handshakeName(ctx) + ".");
-    }
-    return false;
-  }, handshakeSliceMs);
-  if (!over && caller.handshake == LinkCaller::Handshake::answered) linkAnsweredAlone(ctx);
-  if (!over) handshakeNotCompleted(ctx, "The caller did not complete " + handshakeName(ctx) + ".");
+  if (!waitForLinkCaller(ctx, deadline, handshakeOver, caller)) callerNotShown(ctx, caller, "");
   return caller;
 }
 

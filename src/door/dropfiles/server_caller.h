@@ -16,8 +16,9 @@ namespace bh {
 
 struct Context;
 
-// How long a caller may take over the rlogin handshake.
-inline constexpr int handshakeWaitMs = 10000;
+// How long a caller may take over the rlogin handshake, or a telnet
+// caller's side to send its first answer or key.
+inline constexpr int handshakeWaitMs = 5000;
 
 // The reader for BBS type SERVER.
 void readServerCaller(Context& ctx);
@@ -26,6 +27,20 @@ void readServerCaller(Context& ctx);
 // once when the link has none). A handshake that fails, never completes or
 // whose caller hangs up ends the door as a lost carrier, logged.
 LinkCaller awaitLinkHandshake(Context& ctx);
+
+// Waits, within waitMs, until the caller on the link has shown he is one
+// (callerShown); false when the time passed first, caller then holding how
+// far the link came. A handshake that fails, or a caller who hangs up
+// meanwhile, ends the door as a lost carrier.
+bool callerShownWithin(Context& ctx, int waitMs, LinkCaller& caller);
+
+// A caller the wait gave up on: a link that only answered requests by
+// itself (web files) ends quietly, as no session; any other ends as a lost
+// carrier, the log saying what was missing, and then more.
+[[noreturn]] void callerNotShown(Context& ctx, const LinkCaller& caller, std::string_view more);
+
+// Logs why, shows it locally, and ends the door as a lost carrier.
+[[noreturn]] void handshakeNotCompleted(Context& ctx, std::string_view why);
 
 // How long a telnet caller's side may take to name its terminal type: two
 // round trips for any telnet client; one that is no telnet client at all

@@ -34,8 +34,9 @@ struct KeyState {
   CursorKeyDecoder callerKeys;
   // The local keyboard's function keys do nothing: a caller may be at it.
   bool sysopKeysOff = false;
-  // Run once a second by the key wait (its status tick), for what a room
-  // above this one tries again then (a monitor socket another door held).
+  // Run by the key wait at its status tick (once a second, or at each wake
+  // of a door nobody watches, at most 40 s apart), for what a room above
+  // this one tries again then (a monitor socket another door held).
   std::vector<void (*)(Context&)> everySecond;
 };
 

@@ -45,7 +45,7 @@ void logonLine(Context& ctx, std::string_view text) {
 // A line typed by the caller, echoed to both screens, through the door's
 // one line editor; his cursor keys come through the cursor-key decoder and
 // do nothing.
-std::string readCallerLine(Context& ctx) {
+std::string readCallerLine(Context& ctx, const CallerDeadline& wholeLogon) {
   SerialLayer& port = ctx.serial();
   std::string line;
   CallerDeadline untilNextKey(ctx, callerLogonWaitMs);
@@ -53,6 +53,7 @@ std::string readCallerLine(Context& ctx) {
     std::uint8_t key = 0;
     const bool typed = waitOnCaller(ctx, untilNextKey, [&] {
       if (!port.commCarrier()) carrierLost(ctx);
+      if (wholeLogon.passed()) noNameGiven(ctx);
       // A byte that made no key (a dropped cursor key) costs no wait.
       do {
         key = callerLineKey(ctx);
@@ -70,16 +71,16 @@ std::string readCallerLine(Context& ctx) {
   }
 }
 
-std::string askCaller(Context& ctx, std::string_view question) {
+std::string askCaller(Context& ctx, std::string_view question, const CallerDeadline& wholeLogon) {
   logonLine(ctx, question);
   sayText(ctx, ">");
-  return cleanLinkName(readCallerLine(ctx));
+  return cleanLinkName(readCallerLine(ctx, wholeLogon));
 }
 
 // Asked before anything is drawn, in words a screen reader reads as they
 // stand.
-void askScreenReader(Context& ctx) {
-  const std::string answer = askCaller(ctx, screenReaderQuestion);
+void askScreenReader(Context& ctx, const CallerDeadline& wholeLogon) {
+  const std::string answer = askCaller(ctx, screenReaderQuestion, wholeLogon);
   if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) ctx.door.screenReader = true;
 }
 
@@ -87,7 +88,8 @@ void askScreenReader(Context& ctx) {
 
 void askCallerName(Context& ctx) {
   DoorInfo& door = ctx.door;
-  if (door.askScreenReader && !door.screenReader) askScreenReader(ctx);
+  const CallerDeadline wholeLogon(ctx, callerLogonLimitMs);
+  if (door.askScreenReader && !door.screenReader) askScreenReader(ctx, wholeLogon);
   if (door.screenReader) {
     sayLine(ctx, "Player Logon");
   } else {
@@ -99,9 +101,10 @@ void askCallerName(Context& ctx) {
     doorWriteLine(ctx, "");
   }
   std::string answer;
-  while (answer.empty()) answer = askCaller(ctx, "Please enter your name below:");
+  while (answer.empty()) answer = askCaller(ctx, "Please enter your name below:", wholeLogon);
   setCallerName(ctx, answer);
-  if (door.userLastName.empty()) door.userLastName = upperText(askCaller(ctx, "Please enter your last name:"));
+  if (door.userLastName.empty())
+    door.userLastName = upperText(askCaller(ctx, "Please enter your last name:", wholeLogon));
   door.askCallerName = false;
   logCallerNamed(ctx);
 }

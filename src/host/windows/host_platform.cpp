@@ -65,6 +65,7 @@ HostPlatform::HostPlatform(Context& ctx)
   p.serial = &serial_->dispatcher;
   installHangUpSignals();
   p.stopRequested = hangUpSignalled;
+  p.consoleWatched = [this] { return monitor_.monitorCount() > 0; };
   wait_.watchOnce(win::stopEvent());
   wait_.watchConsole([this] { return local_.inputEvent(); });
   wait_.watchConnection(&connection_, [this]() -> void* {

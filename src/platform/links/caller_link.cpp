@@ -49,6 +49,10 @@ void CallerLink::inputReady() {
   if (link_ != nullptr) link_->inputReady();
 }
 
+void CallerLink::inputQuiet() {
+  if (link_ != nullptr) link_->inputQuiet();
+}
+
 int CallerLink::inputDescriptor() const { return link_ != nullptr ? link_->inputDescriptor() : -1; }
 
 void CallerLink::setSpeed(std::int32_t bitsPerSecond) {

@@ -30,6 +30,7 @@ class CallerLink : public Connection {
   int inputDescriptor() const override;
   bool news() override;
   void inputReady() override;
+  void inputQuiet() override;
   bool hangUpWakes() const override { return link_ != nullptr && link_->hangUpWakes(); }
   void setSpeed(std::int32_t bitsPerSecond) override;
   LinkCaller linkCaller() override;

@@ -36,6 +36,12 @@ long long coarseMs() {
   return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+long long monotonicUs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
 bool isSocket(int fd) {
   struct stat st {};
   return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
@@ -166,12 +172,11 @@ void FdLink::readSome() {
       if (errno == EINTR) continue;
       if (errno != EAGAIN && errno != EWOULDBLOCK) lost_ = true;
       mayRead_ = false;
-      timespec t{};
-      clock_gettime(CLOCK_MONOTONIC, &t);
-      emptyReadUs_ = static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+      emptyReadUs_ = monotonicUs();
       break;
     }
     mayRead_ = true;
+    spoke_ = true;
     received_.clear();
     receivedPos_ = 0;
     std::string data(buffer, static_cast<std::size_t>(n));
@@ -203,22 +208,27 @@ LinkCaller FdLink::linkCaller() {
     if (const LinkCaller* caller = codec->caller()) {
       const bool waiting = caller->handshake == LinkCaller::Handshake::pending ||
                            caller->handshake == LinkCaller::Handshake::answered ||
-                           caller->terminalQuery == LinkCaller::TerminalQuery::asked;
+                           caller->terminalQuery == LinkCaller::TerminalQuery::asked || !spoke_;
       if (waiting && !lost_) byteWaiting();
-      return *caller;
+      LinkCaller seen = *caller;
+      seen.spoke = spoke_;
+      return seen;
     }
   }
   return {};
+}
+
+void FdLink::inputQuiet() {
+  if (lost_) return;
+  mayRead_ = false;
+  emptyReadUs_ = monotonicUs();
 }
 
 // Waits that do not go through the idle wait (a pause of a few
 // milliseconds) still see input once a millisecond has passed.
 bool FdLink::news() {
   if (receivedPos_ < received_.size() || lost_ || mayRead_) return true;
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  const long long nowUs = static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-  return nowUs - emptyReadUs_ >= newsAfterUs;
+  return monotonicUs() - emptyReadUs_ >= newsAfterUs;
 }
 
 bool FdLink::byteWaiting() {

@@ -52,6 +52,7 @@ class FdLink : public Connection {
   int inputDescriptor() const override { return ends_.readFd; }
   bool news() override;
   void inputReady() override { mayRead_ = true; }
+  void inputQuiet() override;
   // poll() reports the far end closing on the descriptor read from.
   bool hangUpWakes() const override { return ends_.readFd >= 0; }
   LinkCaller linkCaller() override;
@@ -101,7 +102,8 @@ class FdLink : public Connection {
   // Reading may find something: the last read brought bytes, or the idle
   // wait saw input since the descriptor was last found empty.
   bool mayRead_ = true;
-  long long emptyReadUs_ = 0;  // when it was last found empty, on the monotonic clock
+  long long emptyReadUs_ = 0;
+  bool spoke_ = false;  // a read has brought something  // when it was last found empty, on the monotonic clock
   std::atomic<std::uint64_t> writeCalls_{0};
   std::atomic<std::uint64_t> bytesWritten_{0};
 };

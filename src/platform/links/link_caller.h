@@ -28,6 +28,17 @@ struct LinkCaller {
   // The caller's window, once a window-size message came (0 before).
   int rows = 0;
   int columns = 0;
+  // The caller's side has sent something, whatever it was.
+  bool spoke = false;
 };
+
+// Whether the caller has shown he is one, as a door server waits for before
+// it gives him a node: a link with a handshake of its own once that is done;
+// a link that asked his side something (telnet) once it sent anything, an
+// answer or a key; a link that asks nothing at once.
+inline bool callerShown(const LinkCaller& caller) {
+  if (caller.handshake != LinkCaller::Handshake::none) return caller.handshake == LinkCaller::Handshake::done;
+  return caller.terminalQuery == LinkCaller::TerminalQuery::none || caller.spoke;
+}
 
 }  // namespace bh

@@ -84,6 +84,7 @@ void TelnetCodec::decode(std::string_view in, std::string& out, std::string& rep
 void TelnetCodec::startAfresh() {
   state_ = State::data;
   sub_.clear();
+  subDropped_ = false;
   us_.fill(Q::no);
   him_.fill(Q::no);
 }
@@ -114,6 +115,7 @@ bool TelnetCodec::takeByte(std::uint8_t b, std::string& out, std::string& reply)
     case State::subOption:
       subOption_ = b;
       sub_.clear();
+      subDropped_ = false;
       state_ = State::sub;
       return true;
     case State::sub:
@@ -143,13 +145,16 @@ bool TelnetCodec::takeByte(std::uint8_t b, std::string& out, std::string& reply)
   return true;
 }
 
-// A subnegotiation past its bound is dropped there, this byte with it; the
-// bytes after it are the caller's again.
+// A subnegotiation past its bound is dropped whole: what it kept is let go,
+// and the rest of it, up to its end, is skipped.
 void TelnetCodec::keepSubByte(std::uint8_t b) {
-  if (sub_.size() < maxSubnegotiation)
+  if (subDropped_) return;
+  if (sub_.size() < maxSubnegotiation) {
     sub_.push_back(static_cast<char>(b));
-  else
-    state_ = State::data;
+    return;
+  }
+  subDropped_ = true;
+  sub_.clear();
 }
 
 void TelnetCodec::dataByte(char c, std::string& out) {
@@ -164,6 +169,7 @@ void TelnetCodec::dataByte(char c, std::string& out) {
 // A malformed TERMINAL-TYPE answer is ignored; only an unasked start of
 // compression is an error the parser cannot go on from.
 bool TelnetCodec::subnegotiationEnded() {
+  if (subDropped_) return true;
   switch (subOption_) {
     case optTerminalType:  // TERMINAL-TYPE IS name (SEND, a question, the door ignores)
       if (!sub_.empty() && static_cast<std::uint8_t>(sub_[0]) == ttypeIs)

@@ -13,8 +13,10 @@
 // the caller agrees, asks for the type with SB SEND; the first type named is
 // kept (at most maxTerminalLength characters). It also sends DO NAWS
 // (RFC 1073) and keeps the window size the caller last reported.
-// A subnegotiation ends at IAC SE, at an IAC with any other command (which
-// is then taken as that command) or at its byte past maxSubnegotiation. A
+// A subnegotiation ends at IAC SE or at an IAC with any other command (which
+// is then taken as that command); one that grows past maxSubnegotiation is
+// dropped whole, read as nothing up to its end, and one never ended takes
+// every byte after it, so nothing inside either ever reaches the door. A
 // start of compression, which the door never offers, has the codec start
 // afresh at the next byte, every option back to "no".
 #pragma once
@@ -36,7 +38,7 @@ class TelnetCodec : public LinkCodec {
   // The longest subnegotiation read after its option byte: no option the
   // door reads comes near it, and a caller's endless one must not grow
   // without bound.
-  static constexpr std::size_t maxSubnegotiation = 16384;
+  static constexpr std::size_t maxSubnegotiation = 1024;
 
   explicit TelnetCodec(bool askTerminalType = false);
 
@@ -69,6 +71,7 @@ class TelnetCodec : public LinkCodec {
   std::uint8_t verb_ = 0;       // the negotiation awaiting its option
   std::uint8_t subOption_ = 0;  // the option of the subnegotiation being read
   std::string sub_;             // its bytes so far, IAC IAC as one 255
+  bool subDropped_ = false;     // it grew past the bound: nothing of it is read
   bool afterCr_ = false;        // the last data byte was CR
   std::array<Q, 256> us_{};   // the door's side of each option (Q::no is zero)
   std::array<Q, 256> him_{};  // the caller's side

@@ -334,6 +334,7 @@ void HandleLink::takeIn() {
   std::string data;
   if (!input_->take(data)) lost_ = true;
   if (!data.empty()) {
+    spoke_ = true;
     for (auto it = codecs_.rbegin(); it != codecs_.rend(); ++it) {
       std::string decoded;
       (*it)->decode(data, decoded, wire_);
@@ -366,8 +367,12 @@ int HandleLink::readByte() {
 LinkCaller HandleLink::linkCaller() {
   for (const auto& codec : codecs_) {
     if (const LinkCaller* caller = codec->caller()) {
-      if (caller->handshake == LinkCaller::Handshake::pending && !lost_) byteWaiting();
-      return *caller;
+      const bool waiting = caller->handshake == LinkCaller::Handshake::pending ||
+                           caller->terminalQuery == LinkCaller::TerminalQuery::asked || !spoke_;
+      if (waiting && !lost_) byteWaiting();
+      LinkCaller seen = *caller;
+      seen.spoke = spoke_;
+      return seen;
     }
   }
   return {};

@@ -102,6 +102,7 @@ class HandleLink : public Connection {
   std::function<void(std::int32_t)> speedSetter_;
   int stallLimitMs_;
   bool lost_ = false;
+  bool spoke_ = false;  // the caller's side has sent something
   std::string pending_, wire_, received_;
   std::size_t receivedPos_ = 0;
 };

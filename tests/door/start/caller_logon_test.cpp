@@ -55,18 +55,43 @@ TEST(AskCallerName, AsksInTheLocalLogonsBoxAndWords) {
   }
 }
 
-TEST(AskCallerName, NobodyTypingEndsTheDoorAfterTheWait) {
-  LogonDoor d;
-  try {
-    askCallerName(d.ctx);
-    FAIL() << "the wait is bounded";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 0);
+TEST(AskCallerName, NobodyTypingOrASlowTypistEndsTheDoorInBoundedTime) {
+  struct Case {
+    const char* what;
+    int keyEveryMs;  // 0: no key at all
+    int endsAtMs;    // and at most 200 ms later
+  };
+  const Case cases[] = {
+      {"nobody types", 0, callerLogonWaitMs},
+      {"a key every 40 s, never a name", 40000, callerLogonLimitMs},
+      {"a key every 30 s over two lines", 30000, callerLogonLimitMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogonDoor d;
+    std::int64_t nextKeyMs = c.keyEveryMs;
+    int keys = 0;
+    d.idle.onWait([&] {
+      if (d.clock.delayed > 10 * 60 * 1000) throw ScriptEnded{};  // ten minutes: it never ends
+      if (c.keyEveryMs == 0 || d.clock.delayed < nextKeyMs) return;
+      // The second case gives a first name, then types on and on.
+      d.serial.type(c.keyEveryMs == 30000 && keys == 1 ? "\r" : "x");
+      ++keys;
+      nextKeyMs += c.keyEveryMs;
+    });
+    try {
+      askCallerName(d.ctx);
+      FAIL() << "the wait is bounded";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.code, 0);
+    } catch (const ScriptEnded&) {
+      FAIL() << "still waiting after ten minutes";
+    }
+    EXPECT_GE(d.clock.delayed, c.endsAtMs);
+    EXPECT_LE(d.clock.delayed, c.endsAtMs + 200);
+    EXPECT_NE(d.serial.sent.find("No name was entered."), std::string::npos);
+    EXPECT_EQ(d.ctx.sessionLog.endReason, EndReason::inactivity) << "logged as inactivity, not as an error";
   }
-  EXPECT_GE(d.clock.delayed, callerLogonWaitMs);
-  EXPECT_LE(d.clock.delayed, callerLogonWaitMs + 200);
-  EXPECT_NE(d.serial.sent.find("No name was entered."), std::string::npos);
-  EXPECT_EQ(d.ctx.sessionLog.endReason, EndReason::inactivity) << "logged as inactivity, not as an error";
 }
 
 TEST(AskCallerName, AHangUpEndsTheDoor) {

@@ -56,16 +56,52 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"a refusal needs no answer", {bytes({iac, wont, 3})}, "", ""}),
     testing::ByWhat());
 
+// A subnegotiation past the bound, closed or not, is dropped whole: none of
+// its bytes are keys, an option inside it is not taken, and what follows its
+// IAC SE is the caller's again; however the bytes are cut into reads.
 TEST(TelnetDecode, EndlessSubnegotiationLeavesTheStreamUsable) {
-  TelnetCodec codec;
-  std::string door, reply;
-  codec.decode(bytes({iac, sb, 24}), door, reply);
-  const std::string flood(100000, 'x');
-  codec.decode(flood, door, reply);
-  EXPECT_LT(door.size(), flood.size());  // at least the buffered part never reached the door
-  door.clear();
-  codec.decode(bytes({iac, se, '7', iac, iac}), door, reply);
-  EXPECT_EQ(door, bytes({'7', 255}));
+  constexpr int ttype = 24, is = 0;
+  constexpr std::size_t bound = TelnetCodec::maxSubnegotiation;
+  const std::string agree = bytes({iac, will, ttype});
+  const std::string open = bytes({iac, sb, ttype, is});
+  const std::string close = bytes({iac, se});
+  struct Case {
+    const char* what;
+    std::string stream;
+    std::string door;
+    std::string terminal;  // "" when not taken
+    bool closed = true;    // keys typed after the stream reach the door
+  };
+  const Case cases[] = {
+      {"40,000 bytes of a terminal type", agree + open + std::string(40000, 'x') + close + "k", "k", ""},
+      {"never closed: every key after it is inside", agree + open + std::string(100000, 'x'), "", "", false},
+      {"closed after the flood", agree + open + std::string(100000, 'x') + close + bytes({'7', iac, iac}),
+       bytes({'7', 255}), ""},
+      {"just within the bound is read", agree + open + std::string(bound - 1, 'v') + close + "k", "k",
+       std::string(TelnetCodec::maxTerminalLength, 'v')},
+      {"one byte past it is dropped", agree + open + std::string(bound, 'v') + close + "k", "k", ""},
+      {"the bound passed on a doubled IAC",
+       agree + open + std::string(bound - 2, 'v') + bytes({iac, iac, iac, iac}) + close + "k", "k", ""},
+      {"IAC IAC and IAC SB inside a dropped one", agree + open + std::string(bound, 'v') +
+       bytes({iac, iac, iac, sb, 'a', iac, se, 'k'}), "k", ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool byteByByte : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (byteByByte ? ", byte by byte" : ", in one read"));
+      TelnetCodec codec(true);
+      std::string wire, door, reply;
+      codec.opening(wire);
+      if (byteByByte)
+        for (const char b : c.stream) codec.decode(std::string_view(&b, 1), door, reply);
+      else
+        codec.decode(c.stream, door, reply);
+      EXPECT_EQ(door, c.door);
+      EXPECT_EQ(codec.caller()->terminal, c.terminal);
+      door.clear();
+      codec.decode("ok", door, reply);
+      EXPECT_EQ(door, c.closed ? "ok" : "");
+    }
+  }
 }
 
 // A caller's unasked start of compressed data (MCCP, IAC SB 86 IAC SE) is
