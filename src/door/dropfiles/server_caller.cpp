@@ -28,11 +28,15 @@ std::string handshakeName(const Context& ctx) {
 }
 
 // The link answered requests by itself (a browser fetched the page or
-// xterm.js) and no caller came: the run was no session and leaves nothing
-// in the log.
+// xterm.js) and no caller came. A door server's run was then no session
+// and leaves nothing in the log (its start is logged only once the caller
+// has come); under a BBS the start is logged already, so its end is too.
 [[noreturn]] void linkAnsweredAlone(Context& ctx) {
   ctx.platform.connection->flush();
-  ctx.sessionLog.off = true;
+  if (ctx.link.servedCaller)
+    ctx.sessionLog.off = true;
+  else
+    noteEndReason(ctx, EndReason::hangUp);
   endProgram(0);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/links/link_open.h"
 #include "platform/links/serial_link.h"
 #include "platform/links/telnet_codec.h"
+#include "platform/links/websocket_codec.h"
 #include "support/loopback_listener.h"
 
 namespace bh {
@@ -156,6 +157,61 @@ TEST(FdLink, EndOfFileIsALostCarrierButKeysTypedBeforeItAreRead) {
   EXPECT_EQ(keys(*link, 2), "ab");
   EXPECT_EQ(link->readByte(), -1);
   EXPECT_FALSE(link->connected());
+}
+
+// A stage that answers by itself (the WebSocket link) is heard before the
+// link drops: its answer to a request followed at once by the end of the
+// caller's side, its close frame to a peer that broke the protocol, and its
+// close frame when the door ends.
+std::unique_ptr<FdLink> webLinkOn(int fd) {
+  std::vector<std::unique_ptr<LinkCodec>> codecs;
+  codecs.push_back(std::make_unique<WebSocketCodec>([](std::string_view) {
+    return std::optional<WebFile>(WebFile{"text/html; charset=utf-8", "page"});
+  }));
+  return std::make_unique<FdLink>(LinkEnds{fd, fd, true}, std::move(codecs));
+}
+
+const std::string fdUpgrade =
+    "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+
+TEST(FdLink, AStagesOwnAnswerGoesOutBeforeTheLinkDrops) {
+  {
+    SocketPair pair;
+    auto link = webLinkOn(pair.door);
+    send(pair.caller, "GET / HTTP/1.0\r\n\r\n");
+    shutdown(pair.caller, SHUT_WR);
+    EXPECT_EQ(keys(*link, 1), "");
+    EXPECT_FALSE(link->connected());
+    link.reset();
+    const std::string got = drain(pair.caller, 4096);
+    EXPECT_TRUE(got.starts_with("HTTP/1.1 200 OK\r\n")) << got;
+    EXPECT_TRUE(got.ends_with("\r\n\r\npage")) << got;
+  }
+  {
+    SocketPair pair;
+    auto link = webLinkOn(pair.door);
+    send(pair.caller, fdUpgrade + "\x81\x01x");  // an unmasked frame
+    EXPECT_EQ(keys(*link, 1), "");
+    EXPECT_FALSE(link->connected());
+    link.reset();
+    std::string closeFrame;
+    appendWebSocketFrame(WebSocketOpcode::close, closePayload(closeProtocolError, "client frame not masked"), closeFrame);
+    EXPECT_TRUE(drain(pair.caller, 4096).ends_with(closeFrame)) << "one close frame, and no other at the end";
+  }
+  {
+    SocketPair pair;
+    auto link = webLinkOn(pair.door);
+    send(pair.caller, fdUpgrade);
+    link->byteWaiting();
+    EXPECT_EQ(link->linkCaller().handshake, LinkCaller::Handshake::done);
+    link->writeByte('Z');
+    link.reset();  // the door ends
+    std::string frames;
+    appendWebSocketFrame(WebSocketOpcode::binary, "Z", frames);
+    appendWebSocketFrame(WebSocketOpcode::close, closePayload(closeNormal, doorEndedReason), frames);
+    EXPECT_TRUE(drain(pair.caller, 4096).ends_with(frames));
+  }
 }
 
 TEST(FdLink, HangUpIsSeenByTheCarrierTestAlone) {
