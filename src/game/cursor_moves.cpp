@@ -47,12 +47,13 @@ void moveCursor(Context& ctx, std::uint8_t key) {
   const Move* move = moveFor(key);
   if (!move) return;
   GameState& game = ctx.game;
+  const int fromX = game.cursorX, fromY = game.cursorY;
   eraseCursorBar(ctx);
   game.cursorX = static_cast<std::int16_t>(game.cursorX + columnStep * move->columns);
   clampCursorX(game);
   game.cursorY = static_cast<std::int16_t>(game.cursorY + rowStep * move->rows);
   clampCursorY(game);
-  tellCursor(ctx);
+  tellCursor(ctx, game.cursorX != fromX || game.cursorY != fromY);
 }
 
 }  // namespace bh

@@ -82,10 +82,14 @@ void tellCardInHand(Context& ctx) {
   sayLine(ctx, "You hold the " + cardName(cardInHand(game)) + ". " + cardsLeft(game));
 }
 
-void tellCursor(Context& ctx) {
+void tellCursor(Context& ctx, bool moved) {
   if (!readingMode(ctx)) return;
   const GameState& game = ctx.game;
   const int slot = cursorSlot(game);
+  if (!moved) {
+    sayLine(ctx, "The edge of the board: you stay on " + slotName(slot) + ".");
+    return;
+  }
   std::string where = slotName(slot);
   where[0] = 'S';
   sayLine(ctx, where + ": " + slotHolds(game, slot) + ".");

@@ -15,8 +15,9 @@ enum class MarkOutcome { faceCard, takenBack, tenRemoved, pairRemoved, firstCard
 void tellNewGame(Context& ctx);
 // "You hold the Queen of Spades. 37 cards left."
 void tellCardInHand(Context& ctx);
-// Where an arrow key took the cursor, and what lies there.
-void tellCursor(Context& ctx);
+// Where an arrow key took the cursor, and what lies there; or that it met
+// the board's edge (moved false).
+void tellCursor(Context& ctx, bool moved);
 // The card in hand has gone to the cursor's slot.
 void tellPlaced(Context& ctx);
 void tellRefused(Context& ctx, Refusal why);

@@ -160,11 +160,18 @@ std::vector<DataFileState> readBoth(Context& ctx) {
 std::vector<Finding> report(ToolRun& run, const std::vector<DataFileState>& states, bool afterRepair) {
   std::vector<Finding> all;
   std::string counts;
+  // Every file is named in the verdict, so no file's finding reads as another's.
   for (const DataFileState& s : states) {
     for (Finding& f : findingsOf(s)) all.push_back(std::move(f));
-    if (s.presence != DataFileState::Presence::present) continue;
     const std::int64_t n = static_cast<std::int64_t>(s.bytes.size() / s.recordSize);
-    counts += (counts.empty() ? "" : ", ") + s.name + " " + number(n) + (n == 1 ? " record" : " records");
+    std::string state;
+    switch (s.presence) {
+      case DataFileState::Presence::present: state = number(n) + (n == 1 ? " record" : " records"); break;
+      case DataFileState::Presence::missing: state = "not there"; break;
+      case DataFileState::Presence::notAFile: state = "not a file"; break;
+      case DataFileState::Presence::unreadable: state = "unreadable"; break;
+    }
+    counts += (counts.empty() ? "" : ", ") + s.name + " " + state;
   }
   for (const Finding& f : all) say(run, f.text);
   const auto mendable = std::count_if(all.begin(), all.end(), [](const Finding& f) { return f.mendable; });

@@ -130,6 +130,12 @@ int renamePlayer(ToolRun& run, const std::string& from, const std::string& to) {
     complain(run, refusal);
     return toolRefused;
   }
+  // The record holds the new name already (the same name, written
+  // differently): nothing to write, and no change to log.
+  if (before->record.playerName == *newKey) {
+    say(run, describe(before->record) + " has that name already; nothing changed");
+    return toolDone;
+  }
   return changeOnePlayer(
       run, *oldKey, [&](const Found& f) { return "Rename " + describe(f.record) + " to " + shownName(*newKey) + "?"; },
                          [&](OpenFile& file, const Found& now) -> std::optional<std::string> {

@@ -70,8 +70,12 @@ std::string takeNames(const CommandEntry& entry, std::optional<std::string_view>
       return "";
     case Names::two: {
       const std::size_t comma = value ? value->find(',') : std::string_view::npos;
+      const std::string form = option + (option == "--rename" ? "=OLD,NEW" : "=FROM,INTO");
       if (comma == std::string_view::npos || comma == 0 || comma + 1 == value->size())
-        return option + " needs two names: " + option + (option == "--rename" ? "=OLD,NEW" : "=FROM,INTO");
+        return option + " needs two names: " + form;
+      // A name never holds a comma: a third part is no part of either name.
+      if (value->find(',', comma + 1) != std::string_view::npos)
+        return option + " takes two names, and a name has no comma: " + form;
       c.names.emplace_back(value->substr(0, comma));
       c.names.emplace_back(value->substr(comma + 1));
       return "";

@@ -42,7 +42,11 @@ std::string typedName(std::string_view typed) {
   return matchingKey(cleanName(cp437));
 }
 
-std::string shownName(std::string_view stored) { return cp437ToUtf8(cleanName(stored)); }
+std::string shownName(std::string_view stored) {
+  std::string name = cleanName(stored);
+  name.erase(name.find_last_not_of(' ') + 1);  // a one-word name's space for its empty last name
+  return cp437ToUtf8(name);
+}
 
 std::string number(std::int64_t n) {
   return intToText(static_cast<std::int32_t>(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX)));

@@ -19,4 +19,9 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // Each byte read as CP437, the whole encoded as UTF-8.
 std::string cp437ToUtf8(std::string_view bytes);
 
+// Every CP437 letter that has a capital in CP437 as that capital: a to z,
+// and the accented ones (ö is Ö, ç is Ç ...); other bytes as they are.
+std::string upperCp437(std::string_view bytes);
+std::uint8_t upperCp437(std::uint8_t code);
+
 }  // namespace bh

@@ -7,6 +7,7 @@
 
 #include "context.h"
 #include "door/run/clean_name.h"
+#include "platform/cp437.h"
 #include "door/exit/data_files.h"
 #include "door/run/program_exit.h"
 #include "records/hall_of_kings.h"
@@ -83,10 +84,14 @@ std::string playerKey(Context& ctx) {
 }
 
 bool matchesPlayerKey(std::string_view storedName, std::string_view key) {
-  return upperAscii(storedName.substr(0, storedNameLength)) == matchingKey(key);
+  return matchingKey(storedName) == matchingKey(key);
 }
 
-std::string matchingKey(std::string_view key) { return upperAscii(key.substr(0, storedNameLength)); }
+std::string matchingKey(std::string_view key) {
+  std::string out = upperCp437(key.substr(0, storedNameLength));
+  out.erase(out.find_last_not_of(' ') + 1);
+  return out;
+}
 
 bool recordMatches(const std::uint8_t* record, std::string_view key) {
   const std::size_t length = std::min<std::size_t>(record[nameOffset], storedNameLength);
@@ -94,7 +99,11 @@ bool recordMatches(const std::uint8_t* record, std::string_view key) {
   std::size_t at = 0;
   for (std::size_t i = 0; i < length; ++i) {
     if (isControlCharacter(name[i])) continue;
-    if (at == key.size() || upperAscii(name[i]) != key[at]) return false;
+    if (at == key.size()) {
+      if (name[i] == ' ') continue;  // trailing spaces: a one-word name keeps the one before its empty last name
+      return false;
+    }
+    if (upperCp437(name[i]) != static_cast<std::uint8_t>(key[at])) return false;
     ++at;
   }
   return at == key.size();

@@ -38,10 +38,13 @@ std::int32_t averagePoints(std::int32_t totalPoints, std::int16_t gamesPlayed);
 // a door server's caller has "[TAG]" before his name (and no space after a
 // one-word name).
 std::string playerKey(Context& ctx);
-// Whether a stored name is the key's: names are compared upper-cased, on at
-// most the 35 characters a record keeps.
+// Whether a stored name is the key's: names are compared upper-cased (CP437's
+// letters, not only ASCII's), on at most the 35 characters a record keeps,
+// trailing spaces dropped (a one-word name is stored with the space its
+// empty last name leaves).
 bool matchesPlayerKey(std::string_view storedName, std::string_view key);
-// The key as matchesPlayerKey compares it: upper-cased, its first 35 characters.
+// The key as matchesPlayerKey compares it: upper-cased, its first 35
+// characters, no trailing spaces.
 std::string matchingKey(std::string_view key);
 // The same test on a record where it lies in the file (name field first):
 // the stored name as decodeScoreRecord would read it (control characters

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "door/io/door_timers.h"
+#include "door/io/status_line.h"
 #include "door/io/sysop_chat.h"
 #include "door/run/program_exit.h"
 #include "door/start/caller_logon.h"
@@ -158,8 +159,9 @@ std::vector<ReadingScreenCase> readingScreenCases() {
          r.put(4, sevenC);
          r.hand(twoH);
        },
-       fillPhase, "\x1b[C\x1b[Bbcp\r",
-       {"Slot 2, row 1, column 2: empty.", "Slot 6, row 2, column 2: empty.",
+       fillPhase, "\x1b[A\x1b[C\x1b[Bbcp\r",
+       {"The edge of the board: you stay on slot 1, row 1, column 1.", "Slot 2, row 1, column 2: empty.",
+        "Slot 6, row 2, column 2: empty.",
         "Row 1: King of Hearts, empty, empty, 7 of Clubs.", "Row 2: " + emptyReadingRow, "Row 3: " + emptyReadingRow,
         "Row 4: " + emptyReadingRow, "You are on slot 6, row 2, column 2.", "You hold the 2 of Hearts. 51 cards left.",
         "Your total is 0 points in 0 games; your rank is Jester.", "2 of Hearts to slot 6, row 2, column 2."}},
@@ -246,6 +248,8 @@ std::vector<ReadingScreenCase> readingScreenCases() {
        [](Context& c) { inactivityCheck(c, 7, 0); }, "", {"*** I guess you fell asleep! ***"}},
       {"the time limit", [](ReadingDoor& r) { r.ctx.door.minutesLeft = 0; }, timeLimitCheck, "",
        {"", "Your time is up. Back to the BBS."}},
+      {"the sysop's eject", nullptr, ejectCaller, "",
+       {"The SYSOP has terminated the game and is returning you to the BBS!"}},
       {"the goodbye", nullptr, tellGoodbye, "", {"Thank you for playing Brambleholt. Back to the BBS."}},
       {"the logon's question answered yes",
        [](ReadingDoor& r) {

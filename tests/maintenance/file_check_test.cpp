@@ -136,7 +136,7 @@ const CheckCase checkCases[] = {
      0, "removed the stale lock file BHScores.daX\n", john, oldKing},
     {"no Hall", john, "", false,
      "HofK.dat does not exist (a door makes it at its first start)\n"
-     "BHScores.dat 1 record: 1 problem, none of which --check --repair can mend without guessing.\n",
+     "BHScores.dat 1 record, HofK.dat not there: 1 problem, none of which --check --repair can mend without guessing.\n",
      1, "", john, ""},
 };
 

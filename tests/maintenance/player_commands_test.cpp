@@ -94,8 +94,29 @@ INSTANTIATE_TEST_SUITE_P(
                  "Hall of Kings with an average of 1,073,741,, and starts again at 0 points, 0 games\n",
                  scoreBytes("A", INT32_MAX - 47, 1) + scoreBytes("B", 100, 1)},
         EditCase{"merge into himself", {"--merge=bob,BOB"}, 1, players, emptyHall,
-                 "brambleholt: BOB and BOB are one player\n"}),
+                 "brambleholt: BOB and BOB are one player\n"},
+        // Names in CP437's letters, upper-cased as CP437 has them, found in any case.
+        EditCase{"rename to accented letters", {"--rename=bob,Jöhn Çelik"}, 0,
+                 john + taggedJohn + mary + scoreBytes("J\x99HN \x80" "ELIK", 300, 3), emptyHall,
+                 "renamed BOB (300 points, 3 games) to JÖHN ÇELIK\n"},
+        EditCase{"accented letters in any case", {"--remove=JÖHN"}, 0, mary, emptyHall,
+                 "removed JöHN (10 points, 1 game)\n", scoreBytes("J\x94HN", 10, 1) + mary},
+        // A one-word name as a drop file's caller is stored: with the space of his empty last name.
+        EditCase{"a one-word name", {"--reset=bob"}, 0, john + scoreBytes("BOB ", 0, 0), emptyHall,
+                 "reset BOB (300 points, 3 games) to 0 points, 0 games\n", john + scoreBytes("BOB ", 300, 3)}),
     [](const auto& info) { return testing::caseName(info.param.what); });
+
+// A rename to the name the record holds already (written in another case)
+// changes nothing, says so, and logs nothing.
+TEST(PlayerEdits, ARenameToTheSameNameChangesNothing) {
+  ToolDoor d;
+  d.files.put("BHScores.dat", players);
+  d.files.put("HofK.dat", emptyHall);
+  EXPECT_EQ(d.command({"--rename=BOB,bob"}), 0);
+  EXPECT_EQ(d.scores(), players);
+  EXPECT_EQ(d.terminal.out, "BOB (300 points, 3 games) has that name already; nothing changed\n");
+  EXPECT_EQ(d.sessionLog(), "");
+}
 
 TEST(PlayerEdits, AKingEntersAFullHallAsTheGameEntersHim) {
   ToolDoor d;

@@ -17,7 +17,9 @@ TEST(RecordCommandLine, NamesOneCommandOrSaysWhyNot) {
       {{"--players"}, ""},
       {{"--players=John Smith", "--dir=/srv/door", "--log=off"}, "", {"John Smith"}},
       {{"--rename=OLD NAME,NEW NAME", "--yes"}, "", {"OLD NAME", "NEW NAME"}},
-      {{"--merge=A,B,C"}, "", {"A", "B,C"}},  // names split at the first comma
+      // A name has no comma: a third part would make one no tool reaches again.
+      {{"--merge=A,B,C"}, "--merge takes two names, and a name has no comma: --merge=FROM,INTO"},
+      {{"--rename=MARY JONES,Mary,Smith"}, "--rename takes two names, and a name has no comma: --rename=OLD,NEW"},
       {{"--check", "--repair"}, ""},
       {{"--players="}, "--players= names no player"},
       {{"--remove"}, "--remove needs a player's name: --remove=NAME"},
