@@ -15,7 +15,7 @@ namespace bh::harness {
 namespace {
 
 // A served caller's name as a hostile caller chose it: C1 bytes, a C0 byte.
-const std::string hostileName = "[EV]A\x9b" "B\x9d" "C\x82\x1b" "E\x9b" "31MF";
+const std::string nameWithC1Bytes = "[EV]A\x9b" "B\x9d" "C\x82\x1b" "E\x9b" "31MF";
 
 // The code points U+0080-U+009F of a UTF-8 text.
 bool holdsC1CodePoint(const std::string& utf8) {
@@ -51,8 +51,8 @@ TEST(HostileNames, NoControlByteOfANameReachesAnotherCallerOnAnyCharset) {
         .link = CallerLink::socketPair,
         .files = {{"BH.1", "BBSTYPE DOOR32\r\nSTATUS ON\r\n"},
                   {"DOOR32.SYS", "2\r\n0\r\n38400\r\nTest BBS\r\n7\r\nJohn Smith\r\njsmith\r\n100\r\n45\r\n1\r\n1\r\n"},
-                  {"BHScores.dat", testing::scoreBytes(hostileName, 900, 3) + testing::scoreBytes("JOHN SMITH", 5, 1)},
-                  {"HofK.dat", testing::hallBytes(hostileName, "2\x9b" "1")}},
+                  {"BHScores.dat", testing::scoreBytes(nameWithC1Bytes, 900, 3) + testing::scoreBytes("JOHN SMITH", 5, 1)},
+                  {"HofK.dat", testing::hallBytes(nameWithC1Bytes, "2\x9b" "1")}},
         .callerUtf8 = c.utf8,
     });
     ASSERT_TRUE(run.waitForCaller(titlePrompt)) << run.caller().dump(1, 24);
