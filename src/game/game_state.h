@@ -25,6 +25,9 @@ struct ReadingState {
   // card of a pair.
   std::array<std::int8_t, 2> namedSlots{};
   std::int8_t namedCount = 0, namedNext = 0;
+  // The phase they were named in: a pairing phase that ends on the first
+  // takes the second with it, and it never places the next card.
+  bool namedWhilePairing = false;
 };
 
 struct GameState {

@@ -85,20 +85,27 @@ void endEcho(Context& ctx, std::string& entry) {
 std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase) {
   GameState& game = ctx.game;
   ReadingState& reading = game.reading;
-  if (reading.namedNext < reading.namedCount) {
+  const bool pairing = phase == BoardPhase::pairing;
+  if (reading.namedNext < reading.namedCount && reading.namedWhilePairing == pairing) {
     putCursorOn(game, reading.namedSlots[static_cast<std::size_t>(reading.namedNext++)]);
     return placeKey;
   }
   reading.namedCount = reading.namedNext = 0;
   const KeySet keys = promptKeys(phaseKeys);
-  const bool pairing = phase == BoardPhase::pairing;
   std::string entry;
+  bool overlong = false;
   for (;;) {
     const std::uint8_t key = hotKey(ctx, keys);
     if ((key >= '0' && key <= '9') || key == ' ' || key == ',') {
+      if (overlong) continue;
       if (entry.size() < maxEntryLength) {
         entry.push_back(static_cast<char>(key));
         sayText(ctx, std::string(1, static_cast<char>(key)));
+      } else {
+        // The rest of it, up to its ENTER, is let go with it.
+        endEcho(ctx, entry);
+        sayLine(ctx, "That is longer than any slot number; type it again.");
+        overlong = true;
       }
       continue;
     }
@@ -110,6 +117,10 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
       continue;
     }
     if (key == key::enter) {
+      if (overlong) {
+        overlong = false;
+        continue;
+      }
       if (entry.empty()) return key;
       const std::string typed = entry;
       endEcho(ctx, entry);
@@ -123,6 +134,7 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
       for (std::size_t i = 0; i < named.slots.size(); ++i)
         reading.namedSlots[i] = static_cast<std::int8_t>(named.slots[i]);
       reading.namedNext = 1;
+      reading.namedWhilePairing = pairing;
       putCursorOn(game, named.slots[0]);
       return placeKey;
     }

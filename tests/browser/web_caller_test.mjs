@@ -33,7 +33,9 @@ test('a web caller plays in Chromium and the door ends when he closes the tab', 
     await waitForScreen(page, 'Please enter your name below:', 15000);
     assert.match(await screenText(page), /Player Logon/);
     await page.click('#terminal');
-    await page.keyboard.type('Web Caller');
+    // Backspace takes back a key typed wrong, as on any terminal.
+    await page.keyboard.type('Web Callerz');
+    await page.keyboard.press('Backspace');
     await page.keyboard.press('Enter');
     await waitForScreen(page, titlePrompt, 15000);
     // The title in UTF-8: the box characters arrive as themselves.
@@ -54,7 +56,7 @@ test('a web caller plays in Chromium and the door ends when he closes the tab', 
     assert.match(text, new RegExp(`node ${node} start: link stdio,websocket, BBS type SERVER`));
     // A browser that names no terminal type gets UTF-8 at once, without the RIP query.
     assert.match(text, new RegExp(`node ${node} terminal: no terminal type; RIP probe skipped \\(a web terminal\\); UTF-8, a web terminal`));
-    assert.match(text, new RegExp(`node ${node} player: \\[GUEST\\]Web Caller`, 'i'));
+    assert.match(text, new RegExp(`node ${node} player: \\[GUEST\\]Web Caller$`, 'im'));
     assert.match(text, new RegExp(`node ${node} end: hang-up, exit code 0`));
     assert.equal(text.match(/ start: /g).length, 1, 'the page and xterm.js leave nothing in the log:\n' + text);
     assert.doesNotMatch(text, /start-up failure|The caller|The web caller/);

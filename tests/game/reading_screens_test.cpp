@@ -176,6 +176,29 @@ std::vector<ReadingScreenCase> readingScreenCases() {
         "The 4 of Hearts in slot 6 and the 6 of Hearts in slot 7 are taken off.", "10",
         "The 10 of Clubs in slot 10 is taken off.",
         "No more pairs. Empty slots: 6, 7 and 10.", "Press ENTER for the next card."}},
+      {"a pair named as the pairing phase ends takes nothing into the next card",
+       [](ReadingDoor& r) {
+         fullPairingBoard(r);
+         for (int slot : {6, 7, 10}) {
+           r.ctx.game.slotFilled[slot] = false;
+           r.ctx.game.slotValue[slot] = 0;
+           r.ctx.game.reading.slotCard[slot] = 0;
+         }
+         r.ctx.game.currentCard = 20;
+         r.hand(sevenC);
+       },
+       [](Context& c) {
+         pairPhase(c);
+         fillPhase(c);
+       },
+       "6 7\r10\r",
+       {"The board is full: take off a 10 alone, or two cards that make 10.",
+        "Type one slot for a 10, or two for a pair, and ENTER.", "No more pairs. Empty slots: 6, 7 and 10.",
+        "Press ENTER for the next card.", "6 7", "10", "7 of Clubs to slot 10, row 3, column 2."}},
+      {"an entry longer than any slot number",
+       [](ReadingDoor& r) { r.hand(sevenC); }, fillPhase, "1234567890123\r2\r",
+       {"123456789012", "That is longer than any slot number; type it again.", "2",
+        "7 of Clubs to slot 2, row 1, column 2."}},
       {"a blocked game, Play Again, the quit and the closing Top 15",
        [](ReadingDoor& r) {
          r.records();

@@ -1,6 +1,7 @@
 // Opening the caller's link from its text: stdio, fd:N, tcp:HOST:PORT or
 // serial:DEVICE, with telnet and the character set stacked on as chosen. On
-// Windows fd:N is an inherited handle, and serial lines are not there yet.
+// Windows fd:N is an inherited handle (a socket or a serial port) and serial:
+// names a COM port.
 #pragma once
 
 #include <memory>

@@ -177,9 +177,11 @@ class SocketOutput : public LinkOutput {
   SOCKET s_;
 };
 
-// True for a handle opened for synchronous I/O (a socket made without
-// WSA_FLAG_OVERLAPPED): the file's mode, as ntdll reports it.
-bool synchronousHandle(HANDLE h) {
+}  // namespace
+
+// The file's mode, as ntdll reports it (a socket made without
+// WSA_FLAG_OVERLAPPED is synchronous).
+bool synchronousHandle(void* h) {
   struct IoStatus {
     void* status;
     ULONG_PTR information;
@@ -194,6 +196,8 @@ bool synchronousHandle(HANDLE h) {
   ULONG mode = 0;
   return query(h, &status, &mode, sizeof mode, fileModeInformation) >= 0 && (mode & synchronousModes) != 0;
 }
+
+namespace {
 
 // What the reading thread and the link share; the thread may outlive the
 // link (a read that never returns), so it holds its own share.

@@ -52,6 +52,9 @@ struct SocketEnds {
   std::unique_ptr<LinkOutput> output;
 };
 SocketEnds socketEnds(void* handle);
+// True for a handle opened for synchronous I/O, on which an overlapped
+// ReadFile blocks all the same.
+bool synchronousHandle(void* handle);
 // A handle read by a thread (standard input); a handle written as it stands.
 std::unique_ptr<LinkInput> threadInput(void* handle);
 std::unique_ptr<LinkOutput> plainOutput(void* handle);
@@ -77,6 +80,11 @@ class HandleLink : public Connection {
   bool news() override;
   LinkCaller linkCaller() override;
   void useUtf8(bool on) override;
+  void setSpeed(std::int32_t bitsPerSecond) override {
+    if (speedSetter_) speedSetter_(bitsPerSecond);
+  }
+  // Where the door's line speed goes (a serial port's); nowhere by default.
+  void onSpeed(std::function<void(std::int32_t)> set) { speedSetter_ = std::move(set); }
 
   // Set while the caller's side has something for the door (a HANDLE).
   void* readyEvent() const { return input_->event(); }
@@ -91,6 +99,7 @@ class HandleLink : public Connection {
   std::vector<std::unique_ptr<LinkCodec>> codecs_;
   LinkCodec* utf8_ = nullptr;
   std::function<void()> closeAtEnd_;
+  std::function<void(std::int32_t)> speedSetter_;
   int stallLimitMs_;
   bool lost_ = false;
   bool spoke_ = false;  // the caller's side has sent something

@@ -1,6 +1,7 @@
-// Opening the caller's link on Windows: stdio, fd:N (an inherited socket
-// handle, as DOOR32.SYS names it), tcp:HOST:PORT. Serial lines are not there
-// yet on Windows, and say so.
+// Opening the caller's link on Windows: stdio, fd:N (an inherited socket or
+// serial port handle, as DOOR32.SYS names it), tcp:HOST:PORT and
+// serial:COMn. On a serial port the carrier is DCD and the door sets the
+// line's speed.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include "platform/links/link_open.h"
 #include "platform/links/rlogin_codec.h"
 #include "platform/links/telnet_codec.h"
+#include "platform/windows/com_port.h"
 #include "platform/windows/handle_link.h"
 #include "platform/windows/win_text.h"
 
@@ -25,8 +27,18 @@ struct Ends {
   std::unique_ptr<win::LinkInput> input;
   std::unique_ptr<win::LinkOutput> output;
   std::function<void()> closeAtEnd;
+  std::shared_ptr<win::ComPort> port;  // a serial line's controls
   std::string error;  // why there are none
 };
+
+// A serial port's ends: its bytes overlapped, its carrier and speed apart.
+Ends portEnds(HANDLE h) {
+  Ends e;
+  e.port = win::systemComPort(h);
+  e.input = win::carrierInput(win::overlappedInput(h), e.port);
+  e.output = win::overlappedOutput(h);
+  return e;
+}
 
 std::string systemMessage(DWORD error) {
   wchar_t* text = nullptr;
@@ -46,8 +58,19 @@ Ends openHandle(std::int64_t number) {
     e.error = "no such handle";
     return e;
   }
+  HANDLE port = reinterpret_cast<HANDLE>(number);
+  if (kind == HandleKind::terminal && win::isComPort(port)) {
+    // A port the BBS opened without FILE_FLAG_OVERLAPPED would block the
+    // door in its first read.
+    if (win::synchronousHandle(port)) {
+      e.error = "it is a serial port opened for synchronous I/O, which the door cannot wait on";
+      return e;
+    }
+    if (!win::readyComPort(port, e.error)) return e;
+    return portEnds(port);
+  }
   if (kind != HandleKind::socket) {
-    e.error = "it is not a socket (serial lines are not there yet in the Windows door)";
+    e.error = "it is neither a socket nor a serial port";
     return e;
   }
   win::SocketEnds ends = win::socketEnds(reinterpret_cast<HANDLE>(number));
@@ -162,10 +185,16 @@ Ends openEnds(const LinkAddress& link) {
     case Kind::stdio: return openStandardIo();
     case Kind::descriptor: return openHandle(link.descriptor());
     case Kind::tcp: return openTcp(link.host(), link.port());
-    case Kind::serial:
-      e.error = "serial lines are not there yet in the Windows door (a socket in DOOR32.SYS, "
-                "--link=tcp:HOST:PORT and --link=stdio are)";
+    case Kind::serial: {
+      const win::ComOpenResult opened = win::openComPort(link.device());
+      if (opened.handle == nullptr) {
+        e.error = opened.error;
+        return e;
+      }
+      e = portEnds(opened.handle);
+      e.closeAtEnd = [h = opened.handle] { CloseHandle(h); };
       return e;
+    }
     case Kind::none: break;
   }
   e.error = "not a link this door knows";
@@ -190,8 +219,10 @@ OpenedLink openLink(const LinkOptions& options) {
   // Every telnet caller is asked his terminal type and window size.
   if (telnet) codecs.push_back(std::make_unique<TelnetCodec>(true));
   if (options.rlogin) codecs.push_back(std::make_unique<RloginCodec>());
-  result.connection = std::make_unique<win::HandleLink>(std::move(e.input), std::move(e.output), std::move(codecs),
-                                                        std::move(e.closeAtEnd));
+  auto link = std::make_unique<win::HandleLink>(std::move(e.input), std::move(e.output), std::move(codecs),
+                                                std::move(e.closeAtEnd));
+  if (e.port) link->onSpeed([port = e.port](std::int32_t bitsPerSecond) { port->setSpeed(bitsPerSecond); });
+  result.connection = std::move(link);
   result.connection->useUtf8(options.utf8);
   return result;
 }
