@@ -113,6 +113,12 @@ bool LocalTerminal::loginTerminal() {
   return login;
 }
 
+bool LocalTerminal::callerOnLoginTerminal() {
+  if (ctx_.link.link.kind() != LinkAddress::Kind::stdio) return false;
+  const char* name = isatty(STDIN_FILENO) ? ttyname(STDIN_FILENO) : nullptr;
+  return name != nullptr && hasLoginRecord(name);
+}
+
 bool LocalTerminal::screenExpected() const {
   if (decided_) return terminal_ != nullptr;
   const int fd = open(controllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);

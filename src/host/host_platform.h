@@ -51,6 +51,7 @@ class LocalTerminal : public ConsoleView, public Keyboard {
   // The sysop has a screen here (decided on first use, as for the view).
   bool hasScreen() override;
   bool loginTerminal() override;
+  bool callerOnLoginTerminal() override;
   // The same without deciding: before the first use (the caller's link may
   // not be known yet) what the decision would be, without starting curses.
   bool screenExpected() const;

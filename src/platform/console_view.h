@@ -16,6 +16,9 @@ class ConsoleView {
   // The screen is on a terminal somebody logged in on, not one a program
   // made for a caller; only there do the sysop's keys belong to the sysop.
   virtual bool loginTerminal() { return hasScreen(); }
+  // The caller's standard I/O is the terminal somebody logged in on: the
+  // one who reads the caller's screen is the sysop trying the door by hand.
+  virtual bool callerOnLoginTerminal() { return false; }
 };
 
 // No terminal: the console lives in its buffer only.

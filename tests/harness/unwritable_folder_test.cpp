@@ -93,5 +93,24 @@ TEST(UnwritableFolder, TheCallerIsToldInOneLineAndTheSysopWhy) {
   }
 }
 
+// Where the one who reads the screen is the sysop, a local game on his
+// terminal, the reason stands on that screen (the log cannot be written, and
+// standard error is that screen).
+TEST(UnwritableFolder, ALocalGameShowsTheSysopWhyOnItsScreen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running the door as user nobody needs root";
+  DoorRunOptions options{.args = {"/L"}, .addLinkOption = false, .files = {}};
+  options.prepare = [](const std::string& folder) { ::chmod(folder.c_str(), 0555); };
+  options.user = nobodyUid();
+  DoorRun run(options);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.waitFor([&] { return run.local().contains("Please enter your name"); })) << run.local().dump(1, 25);
+  run.typeLocal("\r");
+  EXPECT_EQ(run.waitExit(), 1);
+  run.pump(100);
+  const std::string why = "ERROR: The door cannot make files in its folder " + run.folder().substr(0, 32);
+  EXPECT_TRUE(run.local().contains(why)) << run.local().dump(1, 25);
+  ::chmod(run.folder().c_str(), 0700);
+}
+
 }  // namespace
 }  // namespace bh::harness

@@ -8,6 +8,7 @@
 #include "door/run/program_exit.h"
 #include "door/dropfiles/server_caller.h"
 #include "platform/connection.h"
+#include "platform/console_view.h"
 #include "platform/files.h"
 
 namespace bh {
@@ -67,6 +68,10 @@ void checkDoorFolder(Context& ctx, bool tellCallerToo) {
 
 void refuseStart(Context& ctx, std::string_view why, bool tellCallerToo) {
   if (tellCallerToo) tellCaller(ctx, cannotStartLine);
+  // Standard error leads to that screen and the log may be what cannot be
+  // written: a sysop trying the door on his own terminal reads why there.
+  ConsoleView* view = ctx.platform.view;
+  if (tellCallerToo && view != nullptr && view->callerOnLoginTerminal()) tellCaller(ctx, why);
   showStartupError(ctx, why);
   endProgram(dataFileErrorCode);
 }

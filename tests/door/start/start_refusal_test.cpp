@@ -10,6 +10,7 @@
 #include <string>
 
 #include "door/start/node_pool.h"
+#include "support/fake_connection.h"
 #include "support/test_door.h"
 
 namespace bh {
@@ -79,6 +80,30 @@ TEST(StartRefusal, AServerThatTakesANodeDoesNotSayNoneCouldBe) {
   EXPECT_EQ(runWithExitSteps(d.ctx, [](Context& ctx) { startFromPool(ctx); }), 0);
   EXPECT_EQ(d.ctx.args, std::vector<std::string>{"1"});
   EXPECT_EQ(d.log.files["BHOLT.LOG"].find("No node could be taken"), std::string::npos) << d.log.files["BHOLT.LOG"];
+}
+
+// The caller's screen tells the one who reads it the reason only where he is
+// the sysop, logged in on the terminal that is the caller's standard I/O;
+// a caller of a BBS reads the one plain line.
+TEST(StartRefusal, TheReasonReachesTheCallersScreenOnlyWhenTheSysopReadsIt) {
+  class LoginView : public TestView {
+   public:
+    bool callerOnLoginTerminal() override { return login; }
+    bool login = false;
+  };
+  for (const bool login : {false, true}) {
+    SCOPED_TRACE(login ? "the sysop's login terminal" : "a caller's terminal");
+    TestDoor d;
+    LoginView view;
+    view.login = login;
+    FakeConnection caller;
+    d.ctx.platform.view = &view;
+    d.ctx.platform.connection = &caller;
+    EXPECT_EQ(runWithExitSteps(d.ctx, [](Context& ctx) { refuseStart(ctx, "The door cannot write BHScores.dat.", true); }),
+              1);
+    const std::string told = std::string(cannotStartLine) + "\r\n";
+    EXPECT_EQ(caller.sent, login ? told + "The door cannot write BHScores.dat.\r\n" : told);
+  }
 }
 
 }  // namespace
