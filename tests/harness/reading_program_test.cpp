@@ -52,6 +52,9 @@ TEST(ReadingProgram, TheDoorSaysEveryStepInLinesOnATelnetLink) {
   EXPECT_EQ(run.waitExit(), 0);
   EXPECT_EQ(run.callerBytes().find('\x1b', title), std::string::npos)
       << "no escape sequence from the title on:\n" << run.callerBytes().substr(title);
+  EXPECT_EQ(run.callerBytes().find("\x1b[!"), std::string::npos) << "no RIP query, which leaves black on black";
+  EXPECT_NE(run.readFile("BHOLT.LOG").value_or("").find("RIP probe skipped (the screen-reader mode)"),
+            std::string::npos);
 }
 
 // SCREENREADER ASK: the question comes first, in words, before any box.

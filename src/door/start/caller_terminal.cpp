@@ -24,6 +24,9 @@ std::string decideRip(Context& ctx, const TerminalKind& kind) {
   const LinkOptions& link = ctx.link;
   if (door.graphicsMode == graphicsRip) return "RIP from the drop file";
   if (door.callersNeverRip) return "RIP probe skipped (NORIP)";
+  // Nothing is drawn for a screen reader, and the query would leave the
+  // terminal drawing black on black with no colour of the door's after it.
+  if (door.screenReader) return "RIP probe skipped (the screen-reader mode)";
   // A sysop naming UTF-8 has modern terminals, which never answer the query.
   if (link.charsetChosen && !link.charsetAuto && link.utf8) return "RIP probe skipped (--charset=utf8)";
   if (link.servedCaller && kind.known && !kind.mayBeRip) return "RIP probe skipped (the type cannot answer it)";
