@@ -71,18 +71,18 @@ std::vector<std::string> loadScreenFile(Context& ctx, std::string_view baseName)
                                          : "is not a regular file (a device, FIFO or socket).");
   }
   checkOpenResult(ctx, "data", !notAFile);
-  if (!lockDataFile(ctx, name, true)) checkOpenResult(ctx, "data", false);
+  DataFileLock lock = lockDataFile(ctx, name, true);
+  if (!lock) checkOpenResult(ctx, "data", false);
   // A line of the picture is cut to 255 bytes after its CR is taken off, so
   // one byte more is kept for the CR.
   std::optional<std::string> data = ctx.files().readLines(name, maxScreenLines, maxTextLength + 1);
   if (!data) {
-    unlockDataFile(ctx, name);
+    lock.release();
     tellUnreadablePicture(ctx, name, "cannot be read.");
   }
   checkOpenResult(ctx, "data", data.has_value());
-  std::vector<std::string> lines = pictureLines(*data);
-  unlockDataFile(ctx, name);
-  return lines;
+  lock.release();
+  return pictureLines(*data);
 }
 
 void showScreenFile(Context& ctx, std::string_view baseName) {

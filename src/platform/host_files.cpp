@@ -84,6 +84,12 @@ bool writeAllTo(int fd, std::string_view data) {
   return data.empty() || file.writeAt(file.size(), data.data(), data.size());
 }
 
+// The folder a path's last name is in.
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool isLink(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -110,8 +116,7 @@ int onlyIfFile(int fd) {
 
 void giveToFolderOwner(int fd, const std::string& path) {
   if (::geteuid() != 0) return;
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = folderOf(path);
   struct stat file {}, dir {};
   // Empty: made just now (or never written), not a file of root's with something in it.
   if (::fstat(fd, &file) != 0 || file.st_uid != 0 || file.st_size != 0 || ::stat(folder.c_str(), &dir) != 0 ||
@@ -296,9 +301,8 @@ bool HostFileSystem::isSymbolicLink(std::string_view name) const { return isLink
 
 std::vector<std::string> HostFileSystem::namesInAnyCase(std::string_view name) const {
   const std::string path = resolve(name);
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string folder = folderOf(path);
+  const std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   std::vector<std::string> names;
   DIR* d = ::opendir(folder.c_str());
   if (!d) return names;

@@ -69,9 +69,11 @@ void fillHallTable(Context& ctx, OpenFile& file) {
 
 }  // namespace
 
-void loadHallTable(Context& ctx) {
+void loadHallTable(Context& ctx) { loadHallTableUnder(ctx, DataFileLock{}); }
+
+void loadHallTableUnder(Context& ctx, DataFileLock hall) {
   clearHallTable(ctx);
-  sharedFileAccess(ctx, hallFile(hallMissing), OpenMode::readOnly,
+  sharedFileAccess(ctx, std::move(hall), hallFile(hallMissing), OpenMode::readOnly,
                    [&](OpenFile& file) { fillHallTable(ctx, file); });
 }
 

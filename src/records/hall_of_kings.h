@@ -37,6 +37,8 @@ HallRecord decodeHallRecord(const std::uint8_t* bytes);
 
 // Reads the file into ctx.records.hallTable (at most 15 entries, names upper-cased).
 void loadHallTable(Context& ctx);
+// The same, under the Hall file's lock the caller has taken.
+void loadHallTableUnder(Context& ctx, DataFileLock hall);
 // Adds the player, with the average of his record as last saved.
 void enterHall(Context& ctx);
 // Adds newcomer to the open Hall file as enterHall adds a new King: into the

@@ -30,14 +30,15 @@ void drawHallRow(Context& ctx, int i) {
 }
 
 void showHall(Context& ctx) {
-  if (!lockDataFile(ctx, hallFileName, false)) stopWithDataFileError(ctx, hallOpenFailed);
+  DataFileLock hall = lockDataFile(ctx, hallFileName, false);
+  if (!hall) stopWithDataFileError(ctx, hallOpenFailed);
   if (!fileExists(ctx, hallFileName)) {
-    unlockDataFile(ctx, hallFileName);
+    hall.release();
     ctx.console().write(hallMissingOnShow);
     ctx.console().newLine();
     endProgram(dataFileErrorCode);
   }
-  loadHallTable(ctx);  // under the lock just taken, which it releases
+  loadHallTableUnder(ctx, std::move(hall));
 
   doorGoto(ctx, 28, 1);
   codedWrite(ctx, "`9" + repeated(boxHorizontal, 28));

@@ -39,14 +39,14 @@ SharedFile scoreFile(std::string_view missingMessage) {
 
 ScoreRecord newPlayer(Context& ctx) { return ScoreRecord{playerKey(ctx), 0, 0}; }
 
-// Under the file's lock, which a failure releases.
+// Under the file's lock; a failure is noted on its way out.
 void createFile(Context& ctx, std::string_view name, const std::uint8_t* record, std::size_t size) {
   try {
     auto file = ctx.files().open(name, OpenMode::create);
     if (!file) raiseRunTimeFailure(createFailure);
     writeRecord(*file, size, 0, record);
   } catch (const RunTimeFailure& failure) {
-    releaseAfterFailure(ctx, name, failure);
+    noteDataFileFailure(ctx, name, failure);
     throw;
   }
 }
@@ -127,42 +127,51 @@ std::int64_t findScoreRecord(OpenFile& file, std::string_view key, ScoreRecord* 
   return at;
 }
 
-void prepareScoreFiles(Context& ctx) {
-  // Whether the file is missing is decided under its lock: nodes starting
-  // together must not each create it anew.
-  if (!lockDataFile(ctx, scoreFileName, false)) stopWithDataFileError(ctx, scoresOpenFailed);
-  if (const std::string kind = ctx.files().notAFile(scoreFileName); !kind.empty()) {
-    unlockDataFile(ctx, scoreFileName);
-    refuseNotAFile(ctx, scoreFileName, kind, scoresOpenFailed);
-  }
-  if (fileExists(ctx, scoreFileName)) {
-    addPlayerIfMissing(ctx);  // goes on under the lock taken here and releases it
-  } else {
-    auto record = encodeScoreRecord(newPlayer(ctx));
-    createFile(ctx, scoreFileName, record.data(), scoreRecordSize);
-    unlockDataFile(ctx, scoreFileName);
-  }
-  if (!lockDataFile(ctx, hallFileName, false)) stopWithDataFileError(ctx, hallOpenFailed);
-  if (const std::string kind = ctx.files().notAFile(hallFileName); !kind.empty()) {
-    unlockDataFile(ctx, hallFileName);
-    refuseNotAFile(ctx, hallFileName, kind, hallOpenFailed);
-  }
-  if (!fileExists(ctx, hallFileName)) {
-    std::array<std::uint8_t, hallRecordSize> emptySlot{};
-    createFile(ctx, hallFileName, emptySlot.data(), hallRecordSize);
-  }
-  unlockDataFile(ctx, hallFileName);
-}
+namespace {
 
-void addPlayerIfMissing(Context& ctx) {
+// As addPlayerIfMissing, under the score file's lock given (or one taken here).
+void addPlayerUnder(Context& ctx, DataFileLock scores) {
   std::string key = playerKey(ctx);
-  sharedFileAccess(ctx, scoreFile(scoresMissing), OpenMode::readWrite, [&](OpenFile& file) {
+  sharedFileAccess(ctx, std::move(scores), scoreFile(scoresMissing), OpenMode::readWrite, [&](OpenFile& file) {
     if (findScoreRecord(file, key, nullptr) >= 0) return;
     auto record = encodeScoreRecord(newPlayer(ctx));
     // After the last whole record: a damaged tail is written over, not grown.
     writeRecord(file, scoreRecordSize, recordCount(file, scoreRecordSize), record.data());
   });
 }
+
+}  // namespace
+
+void prepareScoreFiles(Context& ctx) {
+  // Whether the file is missing is decided under its lock: nodes starting
+  // together must not each create it anew.
+  {
+    DataFileLock scores = lockDataFile(ctx, scoreFileName, false);
+    if (!scores) stopWithDataFileError(ctx, scoresOpenFailed);
+    if (const std::string kind = ctx.files().notAFile(scoreFileName); !kind.empty()) {
+      scores.release();
+      refuseNotAFile(ctx, scoreFileName, kind, scoresOpenFailed);
+    }
+    if (fileExists(ctx, scoreFileName)) {
+      addPlayerUnder(ctx, std::move(scores));
+    } else {
+      auto record = encodeScoreRecord(newPlayer(ctx));
+      createFile(ctx, scoreFileName, record.data(), scoreRecordSize);
+    }
+  }
+  DataFileLock hall = lockDataFile(ctx, hallFileName, false);
+  if (!hall) stopWithDataFileError(ctx, hallOpenFailed);
+  if (const std::string kind = ctx.files().notAFile(hallFileName); !kind.empty()) {
+    hall.release();
+    refuseNotAFile(ctx, hallFileName, kind, hallOpenFailed);
+  }
+  if (!fileExists(ctx, hallFileName)) {
+    std::array<std::uint8_t, hallRecordSize> emptySlot{};
+    createFile(ctx, hallFileName, emptySlot.data(), hallRecordSize);
+  }
+}
+
+void addPlayerIfMissing(Context& ctx) { addPlayerUnder(ctx, DataFileLock{}); }
 
 void loadPlayerRecord(Context& ctx) {
   RecordsState& rs = ctx.records;

@@ -33,16 +33,22 @@ void stopWithDataFileError(Context& ctx, std::string_view message) {
 
 void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
                       const std::function<void(OpenFile&)>& work) {
-  if (!lockDataFile(ctx, file.name, false)) stopWithDataFileError(ctx, file.openFailedMessage);
+  sharedFileAccess(ctx, DataFileLock{}, file, mode, work);
+}
+
+void sharedFileAccess(Context& ctx, DataFileLock lock, const SharedFile& file, OpenMode mode,
+                      const std::function<void(OpenFile&)>& work) {
+  if (!lock) lock = lockDataFile(ctx, file.name, false);
+  if (!lock) stopWithDataFileError(ctx, file.openFailedMessage);
   // A link could put this run's records into any file the door may write;
   // a FIFO or a device would be waited on or acted on.
   if (const std::string kind = ctx.files().notAFile(file.name); !kind.empty()) {
-    unlockDataFile(ctx, file.name);
+    lock.release();
     refuseNotAFile(ctx, file.name, kind, file.openFailedMessage);
   }
   // Checked under the lock, so that a node still creating the file is waited for.
   if (!fileExists(ctx, file.name)) {
-    unlockDataFile(ctx, file.name);
+    lock.release();
     stopWithDataFileError(ctx, file.missingMessage);
   }
   std::unique_ptr<OpenFile> open;
@@ -58,6 +64,7 @@ void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
   // The lock stays: the next operation finds it this run's own, or another
   // node finds it stale once this run has ended.
   if (!open) {
+    lock.leaveInPlace();
     const std::string user = ctx.files().userName();
     if (error != 0)
       logEvent(ctx, "cannot open " + ctx.files().resolve(file.name) + (user.empty() ? "" : " as user " + user) +
@@ -68,11 +75,9 @@ void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
     work(*open);
   } catch (const RunTimeFailure& failure) {
     open.reset();
-    releaseAfterFailure(ctx, file.name, failure);
-    throw;
+    noteDataFileFailure(ctx, file.name, failure);
+    throw;  // the lock lets go on the way out
   }
-  open.reset();
-  unlockDataFile(ctx, file.name);
 }
 
 void refuseNotAFile(Context& ctx, std::string_view name, std::string_view kind, std::string_view openFailedMessage) {
@@ -84,11 +89,10 @@ void refuseNotAFile(Context& ctx, std::string_view name, std::string_view kind, 
   stopWithDataFileError(ctx, openFailedMessage);
 }
 
-void releaseAfterFailure(Context& ctx, std::string_view name, const RunTimeFailure& failure) {
+void noteDataFileFailure(Context& ctx, std::string_view name, const RunTimeFailure& failure) {
   std::string why = std::string(name) + ": " + runTimeErrorText(failure.code);
   if (!failure.detail.empty()) why += " (" + failure.detail + ")";
   logEvent(ctx, why);
-  unlockDataFile(ctx, name);
 }
 
 }  // namespace bh

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "door/exit/data_files.h"
 #include "platform/files.h"
 
 namespace bh {
@@ -20,12 +21,15 @@ struct SharedFile {
   std::string_view openFailedMessage;  // it would not open in five tries
 };
 
-// Runs work on the open file. A lock this run already holds on the file is
-// used (and released at the end) rather than taken again.
-// A read or write that fails once the file is open (a run-time failure
-// thrown by work) releases the lock and notes why in the session log on its
-// way out.
+// Runs work on the open file, under the file's lock, which lets go at the
+// end whatever way it comes. A read or write that fails once the file is
+// open (a run-time failure thrown by work) notes why in the session log on
+// its way out.
 void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
+                      const std::function<void(OpenFile&)>& work);
+// The same, under a lock of the file the caller has already taken (or, when
+// lock is empty, one taken here).
+void sharedFileAccess(Context& ctx, DataFileLock lock, const SharedFile& file, OpenMode mode,
                       const std::function<void(OpenFile&)>& work);
 
 // The data-file error end: the message on the local console (and in the
@@ -37,7 +41,7 @@ void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
                                  std::string_view openFailedMessage);
 
 // What a failed read or write of a data file leaves: a line in the session
-// log saying why, and the lock released.
-void releaseAfterFailure(Context& ctx, std::string_view name, const RunTimeFailure& failure);
+// log saying why.
+void noteDataFileFailure(Context& ctx, std::string_view name, const RunTimeFailure& failure);
 
 }  // namespace bh

@@ -75,9 +75,13 @@ void readNodeFile(Context& ctx, NodeSettings& settings) {
   // In a folder setup cannot write, no lock file can be made, and no setup
   // of this user can be writing the file meanwhile: it is read as it stands.
   const bool locked = ctx.files().writeError("") == 0;
-  if (locked && !lockDataFile(ctx, name, false)) checkOpenResult(ctx, reportedFileName, false);
+  DataFileLock lock;
+  if (locked) {
+    lock = lockDataFile(ctx, name, false);
+    if (!lock) checkOpenResult(ctx, reportedFileName, false);
+  }
   std::optional<std::string> text = ctx.files().readAll(name);
-  if (locked) unlockDataFile(ctx, name);
+  lock.release();
   checkOpenResult(ctx, reportedFileName, text.has_value());
   if (!applyNodeFile(*text, settings)) endProgram(0);
 }
@@ -91,11 +95,12 @@ void writeNodeFile(Context& ctx, NodeSettings& settings) {
     cannotWrite(ctx, why, existed ? ctx.files().resolve(name) : ctx.files().resolve(""));
   // A lock that cannot be had says so itself, from the message row.
   ctx.console().gotoXY(tellColumn, tellRow);
-  if (!lockDataFile(ctx, name, false)) checkOpenResult(ctx, reportedFileName, false);
+  DataFileLock lock = lockDataFile(ctx, name, false);
+  if (!lock) checkOpenResult(ctx, reportedFileName, false);
   errno = 0;
   const bool written = ctx.files().writeAll(name, text);
   const int error = errno;
-  unlockDataFile(ctx, name);
+  lock.release();
   if (!written) {
     cannotWrite(ctx, "Setup cannot write " + name + (error != 0 ? ": " + std::string(std::strerror(error)) : "") + ".",
                 ctx.files().resolve(name));

@@ -165,6 +165,65 @@ TEST(EnvyRecipe, TheWrapperPlaysTheCallerOnItsTerminal) {
             "node 1 start: link stdio, BBS type DOOR32, drop file " + dropFile + ", player JOHN SMITH, 45 minutes");
 }
 
+// DayDream: one DORINFO file per node naming COM1:, the door run on a
+// pseudo-terminal connected to the caller, through the guide's wrapper.
+std::string dorinfo(const std::string& port, int minutes) {
+  return "DayDream BBS\r\nSys\r\nOp\r\n" + port + "\r\n38400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\nX\r\n1\r\n100\r\n" +
+         std::to_string(minutes) + "\r\n";
+}
+
+// The guide's wrapper, its drop file's folder the test's, its options as given.
+std::string dayDreamWrapper(const NodeFolder& bbs, const std::string& options) {
+  return "drop=\"" + bbs.path().string() + "/node$1/dorinfo$1.def\"\n"
+         "cd {folder} || exit 1\n"
+         "exec \"$BRAMBLEHOLT\" \"$1\" " + options + " --dropfile=\"$drop\"\n";
+}
+
+TEST(DayDreamRecipe, TheWrapperPlaysTheCallerOnItsTerminal) {
+  NodeFolder bbs;
+  fs::create_directories(bbs.path() / "node1");
+  const std::string dropFile = bbs.write("node1/dorinfo1.def", dorinfo("COM1:", 30));
+  DoorRun run({.args = {"1"}, .link = CallerLink::stdioTerminal, .addLinkOption = false, .files = {},
+               .launcher = {"/bin/sh", "-c", dayDreamWrapper(bbs, "--link=stdio --charset=auto"),
+                            "daydream-brambleholt.sh"}});
+  ASSERT_TRUE(run.started());
+  playsAndHangsUp(run);
+  EXPECT_EQ(startLine(run),
+            "node 1 start: link stdio, BBS type QBBS, drop file " + dropFile + ", player JOHN SMITH, 30 minutes");
+}
+
+// DayDream gives a caller 0 minutes on his first call of a day: he is told.
+TEST(DayDreamRecipe, ACallerGivenNoTimeIsToldSo) {
+  NodeFolder bbs;
+  fs::create_directories(bbs.path() / "node1");
+  bbs.write("node1/dorinfo1.def", dorinfo("COM1:", 0));
+  DoorRun run({.args = {"1"}, .link = CallerLink::stdioTerminal, .addLinkOption = false, .files = {},
+               .launcher = {"/bin/sh", "-c", dayDreamWrapper(bbs, "--link=stdio"), "daydream-brambleholt.sh"}});
+  ASSERT_TRUE(run.started());
+  EXPECT_TRUE(run.waitForCaller("You have no time left today. Back to the BBS.")) << run.caller().dump(1, 24);
+  EXPECT_EQ(run.waitExit(), 0);
+  EXPECT_NE(run.readFile("BHOLT.LOG").value_or("").find(" end: time limit, exit code 0"), std::string::npos)
+      << run.readFile("BHOLT.LOG").value_or("");
+}
+
+// Without --link the drop file's COM port is a serial port of the machine,
+// where nobody is while the caller is on the door's pseudo-terminal: said,
+// and the door does not stay. (COM9 here, a port no test machine has a line
+// on, so nothing is sent to a real serial port.)
+TEST(DayDreamRecipe, WithoutTheLinkTheSerialPortOpenedIsSaid) {
+  NodeFolder bbs;
+  fs::create_directories(bbs.path() / "node1");
+  bbs.write("node1/dorinfo1.def", dorinfo("COM9:", 30));
+  DoorRun run({.args = {"1"}, .link = CallerLink::stdioTerminal, .addLinkOption = false, .files = {},
+               .launcher = {"/bin/sh", "-c", dayDreamWrapper(bbs, ""), "daydream-brambleholt.sh"}});
+  ASSERT_TRUE(run.started());
+  EXPECT_EQ(run.waitExit(), 0);
+  const std::string said =
+      "The drop file names COM9, so the door opens the serial port /dev/ttyS8, though its standard input is a "
+      "pseudo-terminal: a BBS that runs its doors on a pseudo-terminal wants --link=stdio.";
+  EXPECT_NE(run.readFile("BHOLT.LOG").value_or("").find(said), std::string::npos) << run.readFile("BHOLT.LOG").value_or("");
+}
+
 // The sample drop files, tried by hand as the sysop's guide says: in a terminal,
 // in a folder holding the installed BHOLT.ANS and doorio.ctl.
 struct Sample {

@@ -68,10 +68,11 @@ TEST_F(HostLockTest, ALiveNodesLockIsWaitedForAndNeverBroken) {
     pid_t holder = forkNode([&] {
       HostNode node(root, "A", "A");
       std::unique_ptr<FileLock> olderLock;
+      DataFileLock lock;
       if (k.olderNode) {
         olderLock = node.files.tryLockExclusive("BHScores.daX").lock;
         if (!olderLock) return 7;
-      } else if (!lockDataFile(node.ctx, "BHScores.dat", false)) {
+      } else if (lock = lockDataFile(node.ctx, "BHScores.dat", false); !lock) {
         return 7;
       }
       struct stat before {};
@@ -85,7 +86,7 @@ TEST_F(HostLockTest, ALiveNodesLockIsWaitedForAndNeverBroken) {
         ::unlink(lockPath.c_str());
         olderLock.reset();
       } else {
-        unlockDataFile(node.ctx, "BHScores.dat");
+        lock.release();
       }
       return intact ? 0 : 5;
     });
@@ -94,10 +95,11 @@ TEST_F(HostLockTest, ALiveNodesLockIsWaitedForAndNeverBroken) {
 
     pid_t waiter = forkNode([&] {
       HostNode node(root, "B", "B");
-      if (!lockDataFile(node.ctx, "BHScores.dat", false)) return 7;
+      DataFileLock lock = lockDataFile(node.ctx, "BHScores.dat", false);
+      if (!lock) return 7;
       char got = 'G';
       bool told = ::write(waiterGot[1], &got, 1) == 1;
-      unlockDataFile(node.ctx, "BHScores.dat");
+      lock.release();
       return told ? 0 : 6;
     });
     // Well past the half second after which a lock file nobody holds is broken.
@@ -188,9 +190,10 @@ TEST_F(HostLockTest, AWaitingTurnIsGrantedWhenTheHolderLetsGo) {
 TEST_F(HostLockTest, ALockFileLeftByADeadNodeIsBroken) {
   std::ofstream(root + "/BHScores.daX").flush();
   HostNode node(root, "A", "A");
-  ASSERT_TRUE(lockDataFile(node.ctx, "BHScores.dat", false));
+  DataFileLock lock = lockDataFile(node.ctx, "BHScores.dat", false);
+  ASSERT_TRUE(lock);
   EXPECT_TRUE(std::filesystem::exists(root + "/BHScores.daX"));
-  unlockDataFile(node.ctx, "BHScores.dat");
+  lock.release();
   EXPECT_FALSE(std::filesystem::exists(root + "/BHScores.daX"));
 }
 

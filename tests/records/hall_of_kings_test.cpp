@@ -95,6 +95,39 @@ TEST(EnterHall, AServedKingKeepsHisTag) {
   EXPECT_EQ(d.hall(), hallBytes("JOHN SMITH", "300") + hallBytes("[DP]JOHN SMITH", "245"));
 }
 
+TEST(EnterHall, ADoorEndedInsideTheHallLeavesNoLockFile) {
+  // The score file is read while the Hall is held: each way the door ends
+  // there must still let the Hall go.
+  struct Case {
+    const char* what;
+    bool scoresThere;
+    bool scoresLocked;  // another program's lock file, so the door waits for it
+    bool hangUp;
+    bool stopSignal;
+    int code;
+  };
+  const Case cases[] = {
+      {"the score file is missing", false, false, false, false, 1},
+      {"a hang-up while waiting for the score file", true, true, true, false, 0},
+      {"SIGTERM while waiting for the score file", true, true, false, true, 0},
+  };
+  for (const auto& c : cases) {
+    RecordsDoor d;
+    d.files.put("HofK.dat", kings(1, 3));
+    if (c.scoresThere) d.files.put("BHScores.dat", scoreBytes("JOHN SMITH", 9800, 40));
+    if (c.scoresLocked) d.files.put("BHScores.daX", "");
+    if (c.hangUp) {
+      RecordsDoor::remote(d);
+      d.serial.carrier = false;
+    }
+    if (c.stopSignal) d.ctx.platform.stopRequested = [] { return true; };
+    EXPECT_EQ(d.run(enterHall), c.code) << c.what;
+    EXPECT_FALSE(d.files.exists("HofK.daX")) << c.what;
+    EXPECT_EQ(d.hall(), kings(1, 3)) << c.what;
+    EXPECT_EQ(d.files.exists("BHScores.daX"), c.scoresLocked) << c.what;
+  }
+}
+
 TEST(LoadHallTable, FillsUpToFifteenEntriesUpperCased) {
   RecordsDoor d;
   d.files.put("HofK.dat", hallBytes("old king", "300") + kings(2, 17));

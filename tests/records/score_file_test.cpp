@@ -277,7 +277,12 @@ TEST(SharedFileAccess, FiveFailedOpensStopAfterFiveSecondsKeepingTheLock) {
 TEST(SharedFileAccess, AnOpenThatSucceedsOnTheThirdTryGoesOn) {
   RecordsDoor d;
   d.files.put("BHScores.dat", scoreBytes("JOHN SMITH", 5, 1));
-  d.run([](Context& ctx) { EXPECT_TRUE(lockDataFile(ctx, "BHScores.dat", false)); });
+  // The lock is this run's already, so the failing opens are the data file's.
+  d.run([](Context& ctx) {
+    DataFileLock lock = lockDataFile(ctx, "BHScores.dat", false);
+    EXPECT_TRUE(lock);
+    lock.leaveInPlace();
+  });
   d.files.failNextOpens = 2;
   EXPECT_EQ(d.run(loadPlayerRecord), 0);
   EXPECT_EQ(d.ctx.records.playerTotal, 5);

@@ -1,4 +1,7 @@
-// The kernel locks this run holds on the lock files of the shared data files.
+// The locks this run leaves in place: a data file that would not open in
+// five tries keeps its lock file until the run's next operation on it takes
+// that lock as its own, or, once the run has ended, another node breaks it
+// as stale. Every other lock is a DataFileLock that lets go by itself.
 #pragma once
 
 #include <map>
@@ -10,11 +13,12 @@ namespace bh {
 class FileLock;
 
 struct DataFileLocks {
-  // Lock file name (upper case) -> the kernel lock held on it.
-  std::map<std::string, std::shared_ptr<FileLock>> held;
-  // Lock file name (upper case) -> the kernel lock held on the data file
-  // itself, this node's turn in the queue of nodes for that file.
-  std::map<std::string, std::shared_ptr<FileLock>> turns;
+  struct Left {
+    std::shared_ptr<FileLock> lock;  // the kernel lock on the lock file
+    std::shared_ptr<FileLock> turn;  // the kernel lock on the data file itself, if taken
+  };
+  // Lock file name (upper case) -> the lock left in place.
+  std::map<std::string, Left> leftInPlace;
 };
 
 }  // namespace bh

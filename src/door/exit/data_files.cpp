@@ -1,4 +1,4 @@
-// Tests for files and the locks of the shared data files.
+// Whether a file is there, and the locks of the shared data files.
 //
 // A data file's lock is two things at once. The lock file (the name with its
 // last character replaced by "X") is what other programs on the BBS look for;
@@ -79,19 +79,17 @@ void lockWaitStep(Context& ctx, int ms = lockWaitMs) {
 // the busy bound is given up: the lock file then decides, with the bound
 // used up for a kernel lock held on it, and its own for a lock file left
 // without one.
-void takeTurn(Context& ctx, std::string_view name, const std::string& key, int& busyWaits) {
+std::shared_ptr<FileLock> takeTurn(Context& ctx, std::string_view name, int& busyWaits) {
   // The first try does not wait, so a node nobody is ahead of looks at
   // nothing else, as a lock that is free never did.
   for (int waitMs = 0; busyWaits < maxLockBusyWaits; waitMs = turnStepMs) {
     if (waitMs > 0) lockWaitCheck(ctx);
     LockAttempt turn = ctx.files().lockFileItself(name, waitMs);
-    if (turn.lock) {
-      ctx.locks.turns[key] = std::move(turn.lock);
-      return;
-    }
-    if (!turn.busy) return;
+    if (turn.lock) return std::move(turn.lock);
+    if (!turn.busy) return nullptr;
     busyWaits += waitMs / lockBusyWaitMs;
   }
+  return nullptr;
 }
 
 [[noreturn]] void lockFileUnusable(Context& ctx, const std::string& lockName, int error) {
@@ -120,8 +118,8 @@ bool waitForLockFile(Context& ctx, const std::string& lockName, int& waits, bool
   return true;
 }
 
-// False when another process kept the kernel lock past the bound.
-bool takeLock(Context& ctx, const std::string& lockName, int busyWaits) {
+// Null when another process kept the kernel lock past the bound.
+std::shared_ptr<FileLock> takeLock(Context& ctx, const std::string& lockName, int busyWaits) {
   int waits = 0;
   bool broken = false;
   for (int pass = 0; pass < maxLockFilePasses;) {
@@ -129,7 +127,7 @@ bool takeLock(Context& ctx, const std::string& lockName, int busyWaits) {
     LockAttempt attempt = ctx.files().tryLockExclusive(lockName);
     const int error = errno;
     if (attempt.busy) {
-      if (++busyWaits > maxLockBusyWaits) return false;
+      if (++busyWaits > maxLockBusyWaits) return nullptr;
       lockWaitStep(ctx, lockBusyWaitMs);
       continue;
     }
@@ -137,13 +135,10 @@ bool takeLock(Context& ctx, const std::string& lockName, int busyWaits) {
     std::shared_ptr<FileLock> lock = std::move(attempt.lock);
     // A lock file there before us, still there once its kernel lock is ours,
     // is left by a node that died or by another program: waited for, then broken.
-    if (lock->created() || !waitForLockFile(ctx, lockName, waits, broken)) {
-      ctx.locks.held[lockKey(lockName)] = std::move(lock);
-      return true;
-    }
+    if (lock->created() || !waitForLockFile(ctx, lockName, waits, broken)) return lock;
     ++pass;  // it went away: take a fresh one
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace
@@ -160,40 +155,63 @@ void deleteFileIfExists(Context& ctx, std::string_view name) {
   if (fileExists(ctx, name)) ctx.files().remove(name);
 }
 
-bool lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
-  std::string lockName = lockFileName(name);
-  // A lock this run still holds (an operation that ended in a failure left
-  // it) is its own: taking it again would wait on itself.
-  const std::string key = lockKey(lockName);
-  if (!ctx.locks.held.count(key)) {
+DataFileLock::DataFileLock(DataFileLock&& other) noexcept
+    : ctx_(other.ctx_),
+      lockName_(std::move(other.lockName_)),
+      lock_(std::move(other.lock_)),
+      turn_(std::move(other.turn_)) {}
+
+DataFileLock& DataFileLock::operator=(DataFileLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    ctx_ = other.ctx_;
+    lockName_ = std::move(other.lockName_);
+    lock_ = std::move(other.lock_);
+    turn_ = std::move(other.turn_);
+  }
+  return *this;
+}
+
+DataFileLock::~DataFileLock() { release(); }
+
+void DataFileLock::release() {
+  // Only a lock this object holds is removed: a lock file found without it
+  // may be another node's, taken since.
+  if (!lock_) return;
+  deleteFileIfExists(*ctx_, lockName_);
+  lock_.reset();
+  turn_.reset();
+}
+
+void DataFileLock::leaveInPlace() {
+  if (!lock_) return;
+  ctx_->locks.leftInPlace[lockKey(lockName_)] = DataFileLocks::Left{std::move(lock_), std::move(turn_)};
+}
+
+DataFileLock lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
+  DataFileLock taken;
+  taken.ctx_ = &ctx;
+  taken.lockName_ = lockFileName(name);
+  // A lock this run left in place is its own: taking it again would wait on itself.
+  if (auto left = ctx.locks.leftInPlace.find(lockKey(taken.lockName_)); left != ctx.locks.leftInPlace.end()) {
+    taken.lock_ = std::move(left->second.lock);
+    taken.turn_ = std::move(left->second.turn);
+    ctx.locks.leftInPlace.erase(left);
+  } else {
     int busyWaits = 0;
-    takeTurn(ctx, name, key, busyWaits);
-    if (!takeLock(ctx, lockName, busyWaits)) {
-      ctx.locks.turns.erase(key);
-      return false;
-    }
+    std::shared_ptr<FileLock> turn = takeTurn(ctx, name, busyWaits);
+    taken.lock_ = takeLock(ctx, taken.lockName_, busyWaits);
+    if (!taken.lock_) return DataFileLock{};
+    taken.turn_ = std::move(turn);
   }
   if (mustExist && !fileExists(ctx, name)) {
-    unlockDataFile(ctx, name);
+    taken.release();
     localLine(ctx, std::string(name) + " does not exist!");
     logFailure(ctx, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
     ctx.files().append(errorLogName, std::string(name) + " Did Not Exist!\r\n");
     endProgram(0);
   }
-  return true;
-}
-
-void unlockDataFile(Context& ctx, std::string_view name) {
-  std::string lockName = lockFileName(name);
-  auto held = ctx.locks.held.find(lockKey(lockName));
-  // Only a lock this run holds is removed: a lock file found without it may
-  // be another node's, taken since.
-  if (held == ctx.locks.held.end()) return;
-  // The lock file goes first, while the kernel lock is still held, so that a
-  // waiting node never finds an unguarded lock file of ours.
-  deleteFileIfExists(ctx, lockName);
-  ctx.locks.held.erase(held);
-  ctx.locks.turns.erase(lockKey(lockName));
+  return taken;
 }
 
 }  // namespace bh

@@ -29,6 +29,7 @@
 #include "door/io/key_input.h"
 #include "platform/clock.h"
 #include "platform/connection.h"
+#include "platform/links/handle_kind.h"
 #include "platform/interrupts.h"
 #include "platform/text_console.h"
 
@@ -152,6 +153,34 @@ void noteSmallWindow(Context& ctx) {
   waitOnCaller(ctx, reading, [&] { return !serial.commCarrier() || serial.commCharsWaiting(); }, standSliceMs);
 }
 
+// A drop file's COM port and no --link, while standard input is a line a
+// BBS made for its caller (a pseudo-terminal, a socket): the port opened is
+// the machine's own serial port, which nobody may be on. Said on the local
+// screen and in the log; the device is returned, empty when all is as it
+// should be.
+std::string serialPortBesideTheCaller(Context& ctx) {
+  if (ctx.link.linkGiven || !ctx.link.link.empty()) return {};
+  const LinkOptions link = callerLinkOptions(ctx);
+  const std::string line = standardInputLine();
+  if (link.link.kind() != LinkAddress::Kind::serial || line.empty()) return {};
+  const std::string said = "The drop file names COM" + std::to_string(ctx.door.comPort) +
+                           ", so the door opens the serial port " + link.link.device() +
+                           ", though its standard input is " + line +
+                           ": a BBS that runs its doors on a pseudo-terminal wants --link=stdio.";
+  localLine(ctx, said);
+  logEvent(ctx, said);
+  return link.link.device();
+}
+
+// A caller the BBS gave no time (one BBS gives none on a first call of the
+// day) is told so, not dropped at the title without a word.
+[[noreturn]] void noTimeLeft(Context& ctx) {
+  noteEndReason(ctx, EndReason::timeLimit);
+  doorWriteLine(ctx, "");
+  doorWriteLine(ctx, std::string(noTimeLeftLine));
+  endProgram(0);
+}
+
 }  // namespace
 
 void doorStart(Context& ctx, std::string_view controlFileName) {
@@ -194,8 +223,13 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   logSessionStart(ctx);
   ctx.serial().commSetPortTable(door);
   if (!door.localMode) {
+    const std::string besideTheCaller = serialPortBesideTheCaller(ctx);
     setUpDriver(ctx);
     openPort(ctx);
+    if (!besideTheCaller.empty() && !ctx.serial().commCarrier()) {
+      logStartupFailure(ctx, "No carrier on " + besideTheCaller + ": nobody is on that line");
+      endProgram(0);
+    }
     // A link that cannot be made leaves the door without a carrier, and so
     // it ends; the log says why.
     Connection* caller = ctx.platform.connection;
@@ -235,6 +269,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   }
   reportEnvironment(ctx, ctx.start.driverMessage);
   noteSmallWindow(ctx);
+  if (timeLeft(ctx) < 1) noTimeLeft(ctx);
 }
 
 bool detectRip(Context& ctx) {

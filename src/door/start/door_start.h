@@ -8,6 +8,9 @@ namespace bh {
 
 struct Context;
 
+// What a caller the BBS gave no time reads before the door ends.
+inline constexpr std::string_view noTimeLeftLine = "You have no time left today. Back to the BBS.";
+
 void doorStart(Context& ctx, std::string_view controlFileName);
 bool detectRip(Context& ctx);
 void reportEnvironment(Context& ctx, std::string_view driverMessage);

@@ -80,6 +80,10 @@ void FdLink::restore(const Descriptor& d) {
 FdLink::FdLink(LinkEnds ends, std::vector<std::unique_ptr<LinkCodec>> codecs, int stallLimitMs)
     : ends_(ends), codecs_(std::move(codecs)), stallLimitMs_(stallLimitMs) {
   in_ = prepare(ends_.readFd);
+  struct stat inFile {}, outFile {};
+  oneEnd_ = ends_.writeFd == ends_.readFd ||
+            (fstat(ends_.readFd, &inFile) == 0 && fstat(ends_.writeFd, &outFile) == 0 &&
+             inFile.st_dev == outFile.st_dev && inFile.st_ino == outFile.st_ino && S_ISSOCK(inFile.st_mode));
   if (ends_.writeFd == ends_.readFd) {
     out_ = in_;
     out_.savedFlags = -1;  // restored once, through in_
@@ -175,7 +179,10 @@ void FdLink::readSome() {
       emptyReadUs_ = monotonicUs();
       break;
     }
-    mayRead_ = true;
+    // A read that did not fill the buffer took all there was: the next
+    // may wait for the idle wait to see more (or the time to pass).
+    mayRead_ = static_cast<std::size_t>(n) == sizeof buffer;
+    if (!mayRead_) emptyReadUs_ = monotonicUs();
     spoke_ = true;
     received_.clear();
     receivedPos_ = 0;
@@ -218,10 +225,14 @@ LinkCaller FdLink::linkCaller() {
   return {};
 }
 
+// The wait's poll() would have reported a hang-up on the descriptor as
+// well, so where that one descriptor is both ends the next carrier test
+// needs no poll() of its own either.
 void FdLink::inputQuiet() {
   if (lost_) return;
   mayRead_ = false;
   emptyReadUs_ = monotonicUs();
+  if (oneEnd_) lastHangUpCheckMs_ = coarseMs();
 }
 
 // Waits that do not go through the idle wait (a pause of a few

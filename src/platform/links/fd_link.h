@@ -103,7 +103,8 @@ class FdLink : public Connection {
   // wait saw input since the descriptor was last found empty.
   bool mayRead_ = true;
   long long emptyReadUs_ = 0;
-  bool spoke_ = false;  // a read has brought something  // when it was last found empty, on the monotonic clock
+  bool spoke_ = false;  // a read has brought something
+  bool oneEnd_ = false;  // input and output are one descriptor, or one socket  // when it was last found empty, on the monotonic clock
   std::atomic<std::uint64_t> writeCalls_{0};
   std::atomic<std::uint64_t> bytesWritten_{0};
 };

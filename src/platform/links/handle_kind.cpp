@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <limits>
+#include <string_view>
 
 namespace bh {
 
@@ -18,5 +19,12 @@ HandleKind handleKind(std::int64_t handle) {
 }
 
 bool standardIoForAnUnusableHandle() { return true; }
+
+const char* standardInputLine() {
+  const HandleKind kind = handleKind(STDIN_FILENO);
+  if (kind == HandleKind::socket) return "a socket";
+  const char* name = kind == HandleKind::terminal ? ::ttyname(STDIN_FILENO) : nullptr;
+  return name != nullptr && std::string_view(name).starts_with("/dev/pts/") ? "a pseudo-terminal" : "";
+}
 
 }  // namespace bh

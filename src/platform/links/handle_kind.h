@@ -20,4 +20,9 @@ HandleKind handleKind(std::int64_t handle);
 // for standard I/O).
 bool standardIoForAnUnusableHandle();
 
+// What the door's standard input is when it names a caller's line a BBS
+// made for the door: "a pseudo-terminal" or "a socket"; empty for anything
+// else (a real terminal, a file, nothing).
+const char* standardInputLine();
+
 }  // namespace bh

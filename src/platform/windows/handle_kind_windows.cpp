@@ -37,4 +37,6 @@ HandleKind handleKind(std::int64_t value) {
 
 bool standardIoForAnUnusableHandle() { return false; }
 
+const char* standardInputLine() { return ""; }  // no serial lines on Windows yet
+
 }  // namespace bh

@@ -30,10 +30,11 @@ TEST(DataFiles, ExistsAndDeleteIfExists) {
 
 TEST(DataFiles, LockAndUnlockWithoutWaiting) {
   RecordsDoor d;
-  ASSERT_TRUE(lockDataFile(d.ctx, "HofK.dat", false));
+  DataFileLock lock = lockDataFile(d.ctx, "HofK.dat", false);
+  ASSERT_TRUE(lock);
   EXPECT_TRUE(d.files.exists("HofK.daX"));
   EXPECT_EQ(d.files.get("HofK.daX"), "");
-  unlockDataFile(d.ctx, "HofK.dat");
+  lock.release();
   EXPECT_FALSE(d.files.exists("HofK.daX"));
   EXPECT_EQ(d.clock.delays, 0);
 }
@@ -41,18 +42,29 @@ TEST(DataFiles, LockAndUnlockWithoutWaiting) {
 TEST(DataFiles, AStaleLockFileIsBrokenAfterNineWaits) {
   RecordsDoor d;
   d.files.put("BHScores.daX", "");
-  ASSERT_TRUE(lockDataFile(d.ctx, "BHScores.dat", false));
-  EXPECT_EQ(d.clock.delays, 9);
-  EXPECT_EQ(d.clock.delayed, 450);
-  EXPECT_TRUE(d.files.exists("BHScores.daX"));  // now ours
-  unlockDataFile(d.ctx, "BHScores.dat");
+  {
+    DataFileLock lock = lockDataFile(d.ctx, "BHScores.dat", false);
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(d.clock.delays, 9);
+    EXPECT_EQ(d.clock.delayed, 450);
+    EXPECT_TRUE(d.files.exists("BHScores.daX"));  // now ours
+  }
   EXPECT_FALSE(d.files.exists("BHScores.daX"));
 }
 
-TEST(DataFiles, UnlockLeavesALockFileThisRunDoesNotHold) {
+TEST(DataFiles, OnlyTheLockThatHoldsRemovesTheLockFile) {
   RecordsDoor d;
+  DataFileLock lock = lockDataFile(d.ctx, "BHScores.dat", false);
+  ASSERT_TRUE(lock);
+  DataFileLock holder = std::move(lock);
+  lock.release();  // moved from: holds nothing
+  DataFileLock{}.release();
+  EXPECT_TRUE(d.files.exists("BHScores.daX"));
+  holder = DataFileLock{};  // replaced: lets go
+  EXPECT_FALSE(d.files.exists("BHScores.daX"));
+  // A lock file another node made since is not ours to remove.
   d.files.put("BHScores.daX", "");
-  unlockDataFile(d.ctx, "BHScores.dat");
+  holder.release();
   EXPECT_TRUE(d.files.exists("BHScores.daX"));
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/links/link_open.h"
+#include "platform/poll_idle.h"
 #include "platform/links/serial_link.h"
 #include "platform/links/telnet_codec.h"
 #include "platform/links/websocket_codec.h"
@@ -147,6 +148,34 @@ TEST(FdLink, AfterAnEmptyReadThereIsNewsOnceTheIdleWaitSawInputOrTimeHasPassed) 
   }
   EXPECT_TRUE(news);
   EXPECT_EQ(link->readByte(), 'b');
+}
+
+// The idle wait's timed wakes and the read after a key cost no read that
+// finds nothing: the line has news only once the wait has seen input on it
+// (or the time of a wait that does not watch it has passed).
+TEST(FdLink, AQuietWaitOrAShortReadLeavesNoNewsUntilTheWaitSeesInput) {
+  SocketPair pair;
+  auto link = linkOn(pair.door);
+  PollIdle idle;
+  idle.watchConnection(link.get());
+  send(pair.caller, "ab");
+  idle.waitForInput(10000);
+  ASSERT_TRUE(link->news());
+  EXPECT_EQ(link->readByte(), 'a');
+  EXPECT_EQ(link->readByte(), 'b');
+  EXPECT_FALSE(link->news()) << "the read that brought the keys took all there was";
+  idle.waitForInput(5);
+  EXPECT_FALSE(link->news()) << "a timed wake that saw nothing";
+  send(pair.caller, "c");
+  idle.waitForInput(10000);
+  EXPECT_TRUE(link->news());
+  EXPECT_EQ(link->readByte(), 'c');
+  EXPECT_TRUE(link->connected());
+  pair.hangUp();
+  idle.waitForInput(10000);
+  EXPECT_TRUE(link->news()) << "a hang-up is news";
+  EXPECT_FALSE(link->byteWaiting());
+  EXPECT_FALSE(link->connected());
 }
 
 TEST(FdLink, EndOfFileIsALostCarrierButKeysTypedBeforeItAreRead) {

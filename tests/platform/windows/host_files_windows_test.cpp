@@ -91,7 +91,7 @@ TEST(WindowsFiles, ALockFileRemovedByItsHolderIsMadeAnewByTheNext) {
   HostFileSystem files(scratch.string());
   LockAttempt first = files.tryLockExclusive("HofK.daX");
   ASSERT_NE(first.lock, nullptr);
-  ASSERT_TRUE(files.remove("HofK.daX"));  // as unlockDataFile does, before letting go
+  ASSERT_TRUE(files.remove("HofK.daX"));  // as a data file's lock does, before letting go
   first.lock.reset();
   EXPECT_FALSE(files.exists("HofK.daX"));
   LockAttempt next = files.tryLockExclusive("HofK.daX");

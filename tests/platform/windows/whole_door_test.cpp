@@ -33,6 +33,19 @@ void expectRecordSaved(const Door32Launcher& door) {
   EXPECT_FALSE(std::filesystem::exists(door.folder() / "BHOLT.ERR"));
 }
 
+// The caller goes from the title to the board and hangs up there: the door
+// ends the normal way and his record is saved.
+void hangUpAtTheBoard(Door32Launcher& door) {
+  ASSERT_TRUE(door.started());
+  std::string seen;
+  ASSERT_TRUE(door.caller().receiveUntil(seen, titlePrompt, promptMs)) << seen;
+  door.caller().send("\r");
+  ASSERT_TRUE(door.caller().receiveUntil(seen, boardLegend, promptMs)) << seen;
+  door.caller().closeCaller();
+  EXPECT_EQ(door.waitExit(promptMs), 0);
+  expectRecordSaved(door);
+}
+
 // Either kind of socket a BBS may make: socket()'s, overlapped, or
 // WSASocket's without the overlapped flag.
 class HandedSocket : public ::testing::TestWithParam<SocketPair::Kind> {};
@@ -64,14 +77,7 @@ TEST_P(HandedSocket, ACallerOnItPlaysToTheBoardQuitsAndIsSaved) {
 
 TEST_P(HandedSocket, AHangUpAtTheBoardEndsTheDoorTheNormalWay) {
   Door32Launcher door(BH_DOOR_BINARY, BH_DATA_DIR, std::nullopt, {}, GetParam());
-  ASSERT_TRUE(door.started());
-  std::string seen;
-  ASSERT_TRUE(door.caller().receiveUntil(seen, titlePrompt, promptMs)) << seen;
-  door.caller().send("\r");
-  ASSERT_TRUE(door.caller().receiveUntil(seen, boardLegend, promptMs)) << seen;
-  door.caller().closeCaller();
-  EXPECT_EQ(door.waitExit(promptMs), 0);
-  expectRecordSaved(door);
+  hangUpAtTheBoard(door);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HandedSocket,
@@ -88,14 +94,7 @@ TEST(WholeWindowsDoor, AReadOnlyLeftoverLockFileHoldsNothingUp) {
     std::ofstream(folder / "BHScores.daX") << "";
     SetFileAttributesW((folder / "BHScores.daX").wstring().c_str(), FILE_ATTRIBUTE_READONLY);
   });
-  ASSERT_TRUE(door.started());
-  std::string seen;
-  ASSERT_TRUE(door.caller().receiveUntil(seen, titlePrompt, promptMs)) << seen;
-  door.caller().send("\r");
-  ASSERT_TRUE(door.caller().receiveUntil(seen, boardLegend, promptMs)) << seen;
-  door.caller().closeCaller();
-  EXPECT_EQ(door.waitExit(promptMs), 0);
-  expectRecordSaved(door);  // the leftover lock file gone with the door's own
+  hangUpAtTheBoard(door);  // and the leftover lock file gone with the door's own
 }
 
 // A DOOR32.SYS that names no usable socket is the BBS's set-up fault: the
