@@ -68,12 +68,10 @@ std::string cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::uint8_t upperCp437(std::uint8_t code) {
+std::uint8_t upperCp437Accented(std::uint8_t code) {
   // The small letters whose capitals CP437 holds, and those capitals.
   static constexpr std::string_view smalls = "\x87\x81\x82\x84\x86\x91\x94\xA4";
   static constexpr std::string_view capitals = "\x80\x9A\x90\x8E\x8F\x92\x99\xA5";
-  if (code >= 'a' && code <= 'z') return static_cast<std::uint8_t>(code - 'a' + 'A');
-  if (code < 0x80) return code;
   const std::size_t at = smalls.find(static_cast<char>(code));
   return at == std::string_view::npos ? code : static_cast<std::uint8_t>(capitals[at]);
 }

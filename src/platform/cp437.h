@@ -22,6 +22,12 @@ std::string cp437ToUtf8(std::string_view bytes);
 // Every CP437 letter that has a capital in CP437 as that capital: a to z,
 // and the accented ones (ö is Ö, ç is Ç ...); other bytes as they are.
 std::string upperCp437(std::string_view bytes);
-std::uint8_t upperCp437(std::uint8_t code);
+// One byte so; inline for a's to z's, as a scan of the score file compares
+// every name byte by byte.
+std::uint8_t upperCp437Accented(std::uint8_t code);
+inline std::uint8_t upperCp437(std::uint8_t code) {
+  if (code >= 'a' && code <= 'z') return static_cast<std::uint8_t>(code - 'a' + 'A');
+  return code < 0x80 ? code : upperCp437Accented(code);
+}
 
 }  // namespace bh

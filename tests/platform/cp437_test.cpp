@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace bh {
@@ -29,6 +30,33 @@ TEST(Cp437, EveryCodeButTheTwoBlanksHasItsOwnGlyph) {
     if (code == ' ') continue;
     EXPECT_TRUE(seen.insert(cp437ToUnicode(static_cast<std::uint8_t>(code))).second) << code;
   }
+}
+
+// Upper case as the PC's glyphs have it: every letter whose capital CP437
+// holds, as that capital (Unicode's own upper case of the glyph), and the
+// rest unchanged.
+TEST(Cp437, UpperCaseIsEachGlyphsCapitalWhereCp437HasIt) {
+  for (int code = 0; code < 256; ++code) {
+    const auto byte = static_cast<std::uint8_t>(code);
+    const std::uint8_t upper = upperCp437(byte);
+    const char32_t glyph = cp437ToUnicode(byte), shown = cp437ToUnicode(upper);
+    if (upper == byte) continue;
+    SCOPED_TRACE(code);
+    EXPECT_NE(glyph, shown);
+    // The capital is the glyph's own: Latin small letters lie 32 below their
+    // capitals in ASCII and Latin-1 alike (ä U+E4, Ä U+C4), æ's Æ too.
+    EXPECT_EQ(shown, glyph - 32);
+  }
+  // And none is missed: every small letter whose capital CP437 holds.
+  std::map<char32_t, std::uint8_t> codeOf;
+  for (int code = 0; code < 256; ++code) codeOf[cp437ToUnicode(static_cast<std::uint8_t>(code))] = static_cast<std::uint8_t>(code);
+  for (const auto& [glyph, code] : codeOf) {
+    const bool small = (glyph >= U'a' && glyph <= U'z') || (glyph >= 0xE0 && glyph <= 0xFE && glyph != 0xF7);
+    if (small && codeOf.count(glyph - 32) != 0) {
+      EXPECT_EQ(upperCp437(code), codeOf[glyph - 32]) << int(code);
+    }
+  }
+  EXPECT_EQ(upperCp437(std::string("J\x94hn \x87" "a \x85")), "J\x99HN \x80" "A \x85") << "à has no capital in CP437";
 }
 
 TEST(Cp437, EncodesUtf8) {
