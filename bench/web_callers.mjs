@@ -8,7 +8,7 @@
 // 3. one idle web caller against one idle telnet caller (in UTF-8 too), both
 //    waiting at the name prompt, measured over the same seconds, the order of their starts
 //    alternating by round: each door's CPU and its memory (RSS and PSS).
-//   node bench/web_callers.mjs DOOR [--callers N] [--rounds R] [--seconds S] [--only PART]
+//   node bench/web_callers.mjs DOOR [--callers N] [--rounds R] [--seconds S] [--only PART] [--smaps]
 // Run from the source tree after `scripts/install-deps.sh` (Chromium and
 // tests/browser's playwright-core); every figure is printed with the load.
 import crypto from 'node:crypto';
@@ -34,6 +34,8 @@ const rounds = option('--rounds', 3);
 const seconds = option('--seconds', 10);
 // --only browser|many|idle runs one part.
 const only = args.includes('--only') ? args[args.indexOf('--only') + 1] : null;
+// --smaps: the idle part also prints, per mapping, the private pages in which the two doors differ.
+const smaps = args.includes('--smaps');
 const namePrompt = 'Please enter your name below:';
 const titlePrompt = 'Press <ENTER> To Continue';
 
@@ -168,6 +170,49 @@ function memoryKiB(pid) {
   return { rss: field('Rss'), pss: field('Pss'), uss: field('Private_Clean') + field('Private_Dirty') };
 }
 
+// Private (unshared) KiB per mapping, by its name and permissions ("[heap] rw-p").
+function privateByMapping(pid) {
+  const byName = new Map();
+  let name = null;
+  for (const line of fs.readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
+    const head = /^[0-9a-f]+-[0-9a-f]+ (\S+) \S+ \S+ \d+\s*(.*)$/.exec(line);
+    if (head) {
+      name = `${head[2] || '[anonymous]'} ${head[1]}`;
+      if (!byName.has(name)) byName.set(name, 0);
+      continue;
+    }
+    const field = /^Private_(?:Clean|Dirty):\s+(\d+)/.exec(line);
+    if (field) byName.set(name, byName.get(name) + Number(field[1]));
+  }
+  return byName;
+}
+
+function showMappingDifferences(round, webPid, telnetPid) {
+  const web = privateByMapping(webPid), telnet = privateByMapping(telnetPid);
+  const lines = [...new Set([...web.keys(), ...telnet.keys()])]
+    .filter((name) => (web.get(name) ?? 0) !== (telnet.get(name) ?? 0))
+    .map((name) => `    ${path.basename(name)}: web ${web.get(name) ?? 0} KiB, telnet ${telnet.get(name) ?? 0} KiB`);
+  console.log(`  round ${round + 1}, private pages where the doors differ:\n${lines.join('\n') || '    none'}`);
+}
+
+// What a plain telnet client answers the door's offers, so the door takes
+// it for a caller: it lets the door echo and suppress go-ahead, and has no
+// terminal type or window size to tell.
+const iac = 255, will = 251, wont = 252, doOption = 253, dont = 254;
+function telnetAnswers(chunk) {
+  const answers = [];
+  for (let i = 0; i + 2 < chunk.length; ++i) {
+    if (chunk[i] !== iac) continue;
+    const [verb, option] = [chunk[i + 1], chunk[i + 2]];
+    if (verb === will) answers.push(iac, doOption, option);
+    else if (verb === doOption) answers.push(iac, option === 3 ? will : wont, option);
+    else if (verb === wont || verb === dont) continue;
+    else continue;
+    i += 2;
+  }
+  return Buffer.from(answers);
+}
+
 async function idleCallers() {
   const ticksPerSecond = 100;
   const web = { cpu: [], rss: [], pss: [], uss: [] }, telnet = { cpu: [], rss: [], pss: [], uss: [] };
@@ -183,7 +228,10 @@ async function idleCallers() {
     let telnetText = '';
     const openTelnet = () => new Promise((resolve) => {
       const s = net.connect(units.telnet.port, '127.0.0.1', () => resolve(s));
-      s.on('data', (d) => { telnetText += d.toString('latin1'); });
+      s.on('data', (d) => {
+        telnetText += d.toString('latin1');
+        s.write(telnetAnswers(d));
+      });
     });
     // Whose door starts first alternates by round.
     let telnetSocket;
@@ -202,6 +250,7 @@ async function idleCallers() {
     await new Promise((r) => setTimeout(r, 1000));
     const before = { web: cpuTicks(webDoor), telnet: cpuTicks(telnetDoor) };
     await new Promise((r) => setTimeout(r, seconds * 1000));
+    if (smaps) showMappingDifferences(round, webDoor, telnetDoor);
     for (const [kind, pid, into] of [['web', webDoor, web], ['telnet', telnetDoor, telnet]]) {
       into.cpu.push(((cpuTicks(pid) - before[kind]) / ticksPerSecond / seconds) * 100);
       const m = memoryKiB(pid);

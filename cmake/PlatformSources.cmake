@@ -23,6 +23,7 @@ set(BH_POSIX_ONLY_SOURCES
     src/platform/links/fd_link.cpp
     src/platform/links/handle_kind.cpp
     src/platform/links/hangup_signals.cpp
+    src/platform/links/library_pages.cpp
     src/platform/links/link_open.cpp
     src/platform/links/serial_link.cpp
     src/platform/links/websocket_codec.cpp)

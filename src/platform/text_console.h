@@ -75,11 +75,6 @@ class TextConsole {
   std::uint8_t cursorShapeStart() const { return shapeStart_; }
   std::uint8_t cursorShapeEnd() const { return shapeEnd_; }
 
-  // Direct video writes versus BIOS output: kept as a setting; both write the
-  // same buffer.
-  void setDirectVideo(bool direct) { directVideo_ = direct; }
-  bool directVideo() const { return directVideo_; }
-
   // 0 monochrome adapter, 1 colour adapter, 2 EGA/VGA with a monochrome
   // display, 3 EGA/VGA with a colour display. This console is a colour VGA.
   int videoKind() const { return 3; }
@@ -109,7 +104,6 @@ class TextConsole {
   bool cursorVisible_ = true;
   std::uint8_t shapeStart_ = 6;
   std::uint8_t shapeEnd_ = 7;
-  bool directVideo_ = true;
   int videoMode_ = 3;
   int bells_ = 0;
 };

@@ -43,12 +43,7 @@ void showHall(Context& ctx) {
   doorGoto(ctx, 28, 1);
   codedWrite(ctx, "`9" + repeated(boxHorizontal, 28));
   drawPanelSidesAndBottom(ctx);
-  doorGoto(ctx, 22, 2);
-  setBack(ctx, 7);
-  codedWrite(ctx, "`4K\x03    `*K\x05   `4Hall of Kings   `*K\x06    `4K\x04");
-  setBack(ctx, 0);
-  doorGoto(ctx, 22, 3);
-  codedWrite(ctx, "`9" + repeated(boxDouble, 35));
+  drawPanelTitleBand(ctx, "`4K\x03    `*K\x05   `4Hall of Kings   `*K\x06    `4K\x04", "`9");
   sayWhenReading(ctx, "Hall of Kings, the last players who reached King:");
   int i = 1;
   for (; i <= hallSize && !ctx.records.hallTable[static_cast<std::size_t>(i)].name.empty(); ++i) {

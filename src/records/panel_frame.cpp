@@ -48,6 +48,15 @@ void drawPanelSidesAndBottom(Context& ctx) {
   doorWrite(ctx, panelBottom());
 }
 
+void drawPanelTitleBand(Context& ctx, std::string_view codedTitle, std::string_view lineColour) {
+  doorGoto(ctx, 22, 2);
+  setBack(ctx, 7);
+  codedWrite(ctx, codedTitle);
+  setBack(ctx, 0);
+  doorGoto(ctx, 22, 3);
+  codedWrite(ctx, std::string(lineColour) + repeated(boxDouble, 35));
+}
+
 void waitOverBoard(Context& ctx) {
   doorGoto(ctx, 28, 22);
   codedWrite(ctx, "`$Press <ENTER> To Continue");

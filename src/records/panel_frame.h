@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace bh {
 
@@ -20,6 +21,9 @@ inline std::string repeated(char c, int n) { return std::string(static_cast<std:
 void drawPanelSide(Context& ctx);
 // Rows 2-19 of the side frame and the bottom edge on row 20.
 void drawPanelSidesAndBottom(Context& ctx);
+// The panel's title band: the title (colour codes and all) on light grey on
+// row 2, and under it on row 3 a double line in lineColour (a colour code).
+void drawPanelTitleBand(Context& ctx, std::string_view codedTitle, std::string_view lineColour);
 // "Press <ENTER> To Continue" at row 22, the wait for ENTER, and the board
 // put back (unless the visit is ending).
 void waitOverBoard(Context& ctx);

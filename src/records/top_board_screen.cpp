@@ -56,12 +56,7 @@ void showTopBoard(Context& ctx, const ScoreTable& table) {
   doorGoto(ctx, 20, 1);
   codedWrite(ctx, "`9" + std::string(1, boxTopLeft) + repeated(boxHorizontal, panelInnerWidth) + boxTopRight);
   drawPanelSidesAndBottom(ctx);
-  doorGoto(ctx, 22, 2);
-  setBack(ctx, 7);
-  codedWrite(ctx, "`4K\x03 `*K\x05`4   Brambleholt Top 15  `*K\x06 `4K\x04");
-  setBack(ctx, 0);
-  doorGoto(ctx, 22, 3);
-  codedWrite(ctx, "`1" + repeated(boxDouble, 35));
+  drawPanelTitleBand(ctx, "`4K\x03 `*K\x05`4   Brambleholt Top 15  `*K\x06 `4K\x04", "`1");
   doorGoto(ctx, 54, 4);
   codedWrite(ctx, "`%AVG");
 

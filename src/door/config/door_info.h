@@ -79,6 +79,7 @@ struct DoorInfo {
   std::uint8_t statusForeground = 7;
   std::uint8_t statusBackground = 1;
   bool colorOn = true;
+  // NODIRECT/DIRECT: kept as read; the console writes one buffer either way.
   bool noDirectVideo = false;
   bool dorinfoGraphicsBump = false;
   bool localScreenOff = false;

@@ -35,7 +35,7 @@ bool waitOnCaller(Context& ctx, CallerDeadline& deadline, const std::function<bo
     const int left = deadline.leftMs();
     if (left == 0) return false;
     flushBeforeWait(ctx);  // the caller sees what the door wrote while it waits
-    const int sleepMs = sliceMs > 0 ? sliceMs : left;
+    const int sleepMs = sliceMs > 0 ? std::min(sliceMs, left) : left;
     if (ctx.platform.idle != nullptr)
       ctx.platform.idle->waitForInput(sleepMs);
     else

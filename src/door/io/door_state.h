@@ -20,6 +20,8 @@ struct KeyState {
   // sending would otherwise never meet the timers.
   std::uint16_t keysSinceStatus = 0;
   bool keyFromRemote = false;
+  // A local key read in the same poll as a caller's key: the next one returned.
+  std::uint8_t heldLocalKey = 0;
   std::uint64_t lastKeyUs = 0;     // when the last key was returned, on the clock's microseconds (0: none yet)
   std::uint16_t lastActivity = 0;  // minute of the day
   std::uint8_t helpPage = 0;

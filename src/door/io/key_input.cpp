@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "context.h"
 #include "door/io/serial_layer.h"
@@ -104,17 +105,27 @@ std::uint8_t waitKey(Context& ctx) {
   keys.pollCount = 0;
   keys.keyFromRemote = false;
   for (;;) {
-    std::uint8_t key = 0;
+    std::uint8_t key = std::exchange(keys.heldLocalKey, 0);
     if (!ctx.door.localMode) {
       SerialLayer& port = ctx.serial();
       if (!port.commCarrier()) carrierLost(ctx);
-      key = callerKey(ctx, port);
-      if (key != 0) keys.keyFromRemote = true;
+      if (key == 0) {
+        key = callerKey(ctx, port);
+        if (key != 0) keys.keyFromRemote = true;
+      }
     } else {
       endIfStopRequested(ctx);
     }
-    // A local key read in the same poll replaces the caller's byte.
-    if (ctx.keyboard().keyPressed()) key = localKey(ctx);
+    // A local key read in the same poll as the caller's key is held for the
+    // next call: neither is lost, and the caller who keeps typing cannot keep
+    // the sysop's keys waiting.
+    if (ctx.keyboard().keyPressed()) {
+      const std::uint8_t local = localKey(ctx);
+      if (key == 0)
+        key = local;
+      else if (local != 0)
+        keys.heldLocalKey = local;
+    }
     if (key != 0) {
       keys.lastKeyUs = ctx.clock().microseconds();
       if (ctx.door.statusLineOn && ++keys.keysSinceStatus >= keysPerStatusUpdate) {
@@ -222,6 +233,7 @@ std::uint8_t hotKey(Context& ctx, const KeySet& allowed) {
 }
 
 bool keyWaiting(Context& ctx) {
+  if (ctx.keys.heldLocalKey != 0) return true;
   // Keys the caller's decoder has ready or is completing count as waiting.
   const CursorKeyDecoder& decoder = ctx.keys.callerKeys;
   if (!ctx.door.localMode && (decoder.keyReady() || decoder.holding() || ctx.serial().commCharsWaiting()))

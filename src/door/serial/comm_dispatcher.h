@@ -84,7 +84,6 @@ class CommDispatcher : public SerialLayer {
   Registers call(Registers regs);
   bool internalPortValid() const { return state_.currentPort >= 1 && state_.currentPort <= UartDriver::kPorts; }
   std::uint16_t currentBase() const { return state_.livePorts[state_.currentPort - 1].base; }
-  void sendFossil(std::uint8_t byte);
   void sendInternal(std::uint8_t byte);
   void sendDigiBoard(std::uint8_t byte);
 

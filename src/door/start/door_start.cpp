@@ -207,7 +207,6 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   ctx.serial().commLoadDefaultPorts(door);
 
   readDoorInfo(ctx, controlFileName);
-  if (door.noDirectVideo) console.setDirectVideo(false);
   clearLocalScreen(ctx);
   localFore(ctx, 7);
   localBack(ctx, 0);

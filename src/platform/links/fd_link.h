@@ -67,7 +67,6 @@ class FdLink : public Connection {
  protected:
   // A modem line's own carrier (DCD); true where there is none.
   virtual bool lineCarrier() { return true; }
-  void dropCarrier() { lost_ = true; }
   int writeDescriptor() const { return ends_.writeFd; }
 
  private:

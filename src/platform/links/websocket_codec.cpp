@@ -1,10 +1,14 @@
 #include "platform/links/websocket_codec.h"
 
 #include <nettle/base64.h>
+#include <nettle/nettle-meta.h>
 #include <nettle/sha1.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/free_memory.h"
+#include "platform/links/library_pages.h"
 
 namespace bh {
 
@@ -95,6 +99,7 @@ void WebSocketCodec::decode(std::string_view in, std::string& out, std::string& 
       return refuse(request_.status(), request_.reason(), reply);
     answerRequest(reply);
     request_ = HttpRequestReader();
+    if (caller_.handshake == LinkCaller::Handshake::done) releaseHandshake();
   }
   if (!closed_ && caller_.handshake == LinkCaller::Handshake::done) takeFrames(in, out, reply);
 }
@@ -135,7 +140,17 @@ void WebSocketCodec::answerRequest(std::string& reply) {
   reply += "Sec-WebSocket-Accept: " + webSocketAccept(key) + "\r\n\r\n";
   caller_.handshake = LinkCaller::Handshake::done;
   if (!held_.empty()) appendWebSocketFrame(WebSocketOpcode::binary, held_, reply);
-  held_.clear();
+}
+
+// The connection's one handshake is over: what only it needed goes back,
+// so an idle web caller's door holds no more than a telnet caller's.
+void WebSocketCodec::releaseHandshake() {
+  std::string().swap(held_);
+  files_ = nullptr;
+  // The digest library's code, through a pointer the library itself holds
+  // (a function's own address may be a stub in the program).
+  releaseLibraryPages(reinterpret_cast<const void*>(nettle_sha1.digest));
+  returnFreeMemory();
 }
 
 void WebSocketCodec::sendClose(int code, std::string_view reason, std::string& reply) {

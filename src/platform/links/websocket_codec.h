@@ -53,6 +53,7 @@ class WebSocketCodec : public LinkCodec {
   void refuse(int status, std::string_view reason, std::string& reply, std::string_view extraFields = {});
   void takeFrames(std::string_view in, std::string& out, std::string& reply);
   void sendClose(int code, std::string_view reason, std::string& reply);
+  void releaseHandshake();
 
   WebFiles files_;
   LinkCaller caller_;

@@ -50,12 +50,18 @@ TEST(GetKey, EveryCallerByteButNulCtrlAAndCtrlNIsAKey) {
   EXPECT_TRUE(d.serial.input.empty());
 }
 
-TEST(GetKey, ALocalKeyInTheSamePollReplacesTheCallersByte) {
+TEST(GetKey, ALocalKeyInTheSamePollComesAfterTheCallersKey) {
   KeyDoor d;
   d.caller();
   d.serial.input = {'c'};
   d.keyboard.push("L");
+  d.keyboard.pushFunctionKey(3);  // a sysop key that makes no key of its own
+  d.serial.input.push_back('d');
+  EXPECT_EQ(getKey(d.ctx), 'c');
+  EXPECT_TRUE(d.ctx.keys.keyFromRemote);
   EXPECT_EQ(getKey(d.ctx), 'L');
+  EXPECT_FALSE(d.ctx.keys.keyFromRemote);
+  EXPECT_EQ(getKey(d.ctx), 'd');
   EXPECT_TRUE(d.ctx.keys.keyFromRemote);
 }
 

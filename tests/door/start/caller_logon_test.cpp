@@ -79,6 +79,9 @@ TEST(AskCallerName, NobodyTypingOrASlowTypistEndsTheDoorInBoundedTime) {
       ++keys;
       nextKeyMs += c.keyEveryMs;
     });
+    // Measured on the clock the deadlines are kept on, which also counts
+    // the moments between the sleeps.
+    const std::uint64_t startUs = d.clock.microseconds();
     try {
       askCallerName(d.ctx);
       FAIL() << "the wait is bounded";
@@ -87,8 +90,9 @@ TEST(AskCallerName, NobodyTypingOrASlowTypistEndsTheDoorInBoundedTime) {
     } catch (const ScriptEnded&) {
       FAIL() << "still waiting after ten minutes";
     }
-    EXPECT_GE(d.clock.delayed, c.endsAtMs);
-    EXPECT_LE(d.clock.delayed, c.endsAtMs + 200);
+    const auto waitedMs = static_cast<std::int64_t>((d.clock.microseconds() - startUs) / 1000);
+    EXPECT_GE(waitedMs, c.endsAtMs);
+    EXPECT_LE(waitedMs, c.endsAtMs + 200);
     EXPECT_NE(d.serial.sent.find("No name was entered."), std::string::npos);
     EXPECT_EQ(d.ctx.sessionLog.endReason, EndReason::inactivity) << "logged as inactivity, not as an error";
   }
