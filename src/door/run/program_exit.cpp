@@ -25,9 +25,10 @@ std::uint16_t hashWhere(std::string_view file) {
   return h;
 }
 
-void recordFailure(Context& ctx, int code, std::string_view file, int line) {
+void recordFailure(Context& ctx, int code, std::string_view file, int line, std::string_view detail) {
   ctx.exit.runTimeFailed = true;
   ctx.exit.failureCode = code;
+  ctx.exit.failureDetail = detail;
   ctx.exit.exitCode = code;
   // Segment and offset have no meaning here: the segment names the source
   // file (a hash of its name) and the offset is the line.
@@ -42,28 +43,28 @@ void guarded(Context& ctx, const std::function<void(Context&)>& piece) {
   } catch (const ProgramExit& e) {
     ctx.exit.exitCode = e.code;
   } catch (const RunTimeFailure& f) {
-    recordFailure(ctx, f.code, f.file, f.line);
-  } catch (const std::bad_alloc&) {
-    recordFailure(ctx, outOfMemory, "memory", 0);
-  } catch (const std::out_of_range&) {
-    recordFailure(ctx, rangeCheck, "range", 0);
-  } catch (const std::length_error&) {
-    recordFailure(ctx, rangeCheck, "length", 0);
-  } catch (const std::ios_base::failure&) {
-    recordFailure(ctx, ioReadError, "io", 0);
-  } catch (const std::filesystem::filesystem_error&) {
-    recordFailure(ctx, ioReadError, "filesystem", 0);
-  } catch (const std::bad_function_call&) {
-    recordFailure(ctx, badPointer, "call", 0);
-  } catch (const std::exception&) {
-    recordFailure(ctx, badPointer, "exception", 0);
+    recordFailure(ctx, f.code, f.file, f.line, f.detail);
+  } catch (const std::bad_alloc& e) {
+    recordFailure(ctx, outOfMemory, "memory", 0, e.what());
+  } catch (const std::out_of_range& e) {
+    recordFailure(ctx, rangeCheck, "range", 0, e.what());
+  } catch (const std::length_error& e) {
+    recordFailure(ctx, rangeCheck, "length", 0, e.what());
+  } catch (const std::ios_base::failure& e) {
+    recordFailure(ctx, ioReadError, "io", 0, e.what());
+  } catch (const std::filesystem::filesystem_error& e) {
+    recordFailure(ctx, ioReadError, "filesystem", 0, e.what());
+  } catch (const std::bad_function_call& e) {
+    recordFailure(ctx, badPointer, "call", 0, e.what());
+  } catch (const std::exception& e) {
+    recordFailure(ctx, badPointer, "exception", 0, e.what());
   }
 }
 
 }  // namespace
 
 void noteRunTimeFailure(Context& ctx, const RunTimeFailure& failure) {
-  recordFailure(ctx, failure.code, failure.file, failure.line);
+  recordFailure(ctx, failure.code, failure.file, failure.line, failure.detail);
 }
 
 void endProgram(int code) { throw ProgramExit{code}; }

@@ -43,6 +43,7 @@ struct ExitState {
   int exitCode = 0;
   bool runTimeFailed = false;
   int failureCode = 0;
+  std::string failureDetail;  // what the system or the C++ run-time said of it, if anything
   std::uint16_t failureSegment = 0;
   std::uint16_t failureOffset = 0;
 };

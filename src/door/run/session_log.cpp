@@ -85,7 +85,8 @@ void logEnd(Context& ctx) {
   if (failed && reason != EndReason::startupFailure) reason = EndReason::none;
   std::string text = "end: " + std::string(endReasonTexts[static_cast<std::size_t>(reason)]) + ", exit code " +
                      std::to_string(e.exitCode);
-  if (e.runTimeFailed) text += " (" + runTimeErrorText(e.failureCode) + ")";
+  if (e.runTimeFailed)
+    text += " (" + runTimeErrorText(e.failureCode) + (e.failureDetail.empty() ? "" : ": " + e.failureDetail) + ")";
   text += ", " + std::to_string(ctx.sessionLog.points) + " points";
   logEvent(ctx, text);
 }

@@ -43,14 +43,16 @@ struct FailureCase {
   const char* name;
   void (*raise)();
   int code;
+  const char* detail;  // kept from the failure
 };
 
 TEST(ProgramExit, FailuresMapOntoRunTimeCodes) {
   const FailureCase cases[] = {
-      {"explicit", [] { raiseRunTimeFailure(106); }, 106},
-      {"memory", [] { throw std::bad_alloc(); }, 203},
-      {"range", [] { throw std::out_of_range("x"); }, 201},
-      {"io", [] { throw std::ios_base::failure("x"); }, 100},
+      {"explicit", [] { raiseRunTimeFailure(106); }, 106, ""},
+      {"explicit with what the system said", [] { raiseRunTimeFailure(101, "Disk full"); }, 101, "Disk full"},
+      {"memory", [] { throw std::bad_alloc(); }, 203, "bad_alloc"},
+      {"range", [] { throw std::out_of_range("index 40 of 35"); }, 201, "index 40 of 35"},
+      {"io", [] { throw std::ios_base::failure("short read"); }, 100, "short read"},
   };
   for (const auto& c : cases) {
     Context ctx;
@@ -58,6 +60,10 @@ TEST(ProgramExit, FailuresMapOntoRunTimeCodes) {
     EXPECT_EQ(code, c.code) << c.name;
     EXPECT_TRUE(ctx.exit.runTimeFailed) << c.name;
     EXPECT_EQ(ctx.exit.failureCode, c.code) << c.name;
+    if (*c.detail == '\0')
+      EXPECT_EQ(ctx.exit.failureDetail, "") << c.name;
+    else
+      EXPECT_NE(ctx.exit.failureDetail.find(c.detail), std::string::npos) << c.name << ": " << ctx.exit.failureDetail;
   }
 }
 

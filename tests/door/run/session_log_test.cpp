@@ -110,6 +110,7 @@ TEST(SessionLogEnd, NamesHowTheRunEndedItsCodeAndPoints) {
     int code;
     int failure;  // a run-time failure's code, or 0
     const char* line;
+    const char* detail = "";  // what the system said of the failure
   } cases[] = {
       {EndReason::quit, 0, 0, "end: quit, exit code 0, 120 points"},
       {EndReason::hangUp, 0, 0, "end: hang-up, exit code 0, 120 points"},
@@ -121,6 +122,9 @@ TEST(SessionLogEnd, NamesHowTheRunEndedItsCodeAndPoints) {
       {EndReason::none, 1, 0, "end: error, exit code 1, 120 points"},
       {EndReason::hangUp, 11, 0, "end: error, exit code 11, 120 points"},
       {EndReason::quit, 0, 201, "end: error, exit code 201 (FATAL ERROR    :Range check), 120 points"},
+      {EndReason::quit, 0, 101,
+       "end: error, exit code 101 (I/O ERROR      :Disk write error: No space left on device), 120 points",
+       "No space left on device"},
   };
   for (const Case& c : cases) {
     TestDoor d;
@@ -130,6 +134,7 @@ TEST(SessionLogEnd, NamesHowTheRunEndedItsCodeAndPoints) {
       ctx.sessionLog.points = 120;
       noteEndReason(ctx, c.reason);
       noteEndReason(ctx, EndReason::eject);  // a later reason does not replace the first
+      if (c.failure != 0 && *c.detail != '\0') raiseRunTimeFailure(c.failure, c.detail);
       if (c.failure != 0) raiseRunTimeFailure(c.failure);
       endProgram(c.code);
     });
