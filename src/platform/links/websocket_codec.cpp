@@ -51,7 +51,31 @@ std::string httpResponse(int status, std::string_view fields, std::string_view c
 
 std::string_view targetPath(std::string_view target) { return target.substr(0, target.find_first_of("?#")); }
 
+// One number of a window size report: 1 to 9999, no leading zero.
+std::optional<int> sizeNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 4 || digits.front() == '0') return std::nullopt;
+  int n = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
 }  // namespace
+
+std::optional<WindowSize> windowSizeReport(std::string_view message) {
+  constexpr std::string_view head = "\x1b[8;";
+  if (!message.starts_with(head) || !message.ends_with('t')) return std::nullopt;
+  message.remove_prefix(head.size());
+  message.remove_suffix(1);
+  const auto semicolon = message.find(';');
+  if (semicolon == std::string_view::npos) return std::nullopt;
+  const std::optional<int> rows = sizeNumber(message.substr(0, semicolon));
+  const std::optional<int> columns = sizeNumber(message.substr(semicolon + 1));
+  if (!rows || !columns) return std::nullopt;
+  return WindowSize{*rows, *columns};
+}
 
 bool isWebSocketKey(std::string_view key) {
   if (key.size() != 24) return false;
@@ -165,7 +189,12 @@ void WebSocketCodec::takeFrames(std::string_view in, std::string& out, std::stri
     switch (m.opcode) {
       case WebSocketOpcode::text:
       case WebSocketOpcode::binary:
-        out += m.payload;
+        if (const std::optional<WindowSize> size = windowSizeReport(m.payload)) {
+          caller_.rows = size->rows;
+          caller_.columns = size->columns;
+        } else {
+          out += m.payload;
+        }
         break;
       case WebSocketOpcode::ping:
         appendWebSocketFrame(WebSocketOpcode::pong, m.payload, reply);

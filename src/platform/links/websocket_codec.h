@@ -9,7 +9,9 @@
 // is answered with its status and drops the link; so does a frame that breaks
 // the protocol, after a close frame with the code and the reason. Nothing the
 // door writes reaches the caller before the upgrade; when the door ends, a
-// close frame says so.
+// close frame says so. A message that is a window size report, whole, tells
+// the caller's size and is no key; a client that sends none is a caller of
+// unknown size, as a telnet caller without NAWS is.
 #pragma once
 
 #include <functional>
@@ -62,6 +64,16 @@ class WebSocketCodec : public LinkCodec {
   std::string held_;     // door output written before the upgrade
   bool closed_ = false;  // a close frame was sent, or the request was refused
 };
+
+struct WindowSize {
+  int rows = 0;
+  int columns = 0;
+};
+
+// The size a web page tells of its terminal: a message that is xterm's
+// report of its text area, "ESC [ 8 ; rows ; columns t", each 1 to 9999;
+// none for any other message.
+std::optional<WindowSize> windowSizeReport(std::string_view message);
 
 // The Sec-WebSocket-Accept value for a Sec-WebSocket-Key: the key and the
 // protocol's GUID, hashed with SHA-1, in base64.

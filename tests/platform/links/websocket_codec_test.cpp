@@ -207,6 +207,40 @@ TEST(WebSocketLink, HoldsTheDoorUntilTheUpgradeThenCarriesBothWays) {
   EXPECT_FALSE(codec.broken());
 }
 
+struct MessageCase {
+  const char* what;
+  std::string message;
+  std::string door;  // the keys the door gets
+  int rows, columns;  // the caller's size after it (0: not told)
+};
+
+class WebCallerMessages : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(WebCallerMessages, AreKeysOrTheWindowsSize) {
+  const MessageCase& c = GetParam();
+  for (const WebSocketOpcode opcode : {WebSocketOpcode::text, WebSocketOpcode::binary}) {
+    WebSocketCodec codec(testFiles());
+    std::string door, reply;
+    codec.decode(wsUpgrade + clientFrame(opcode, c.message) + clientFrame(opcode, "k"), door, reply);
+    EXPECT_EQ(door, c.door + "k") << c.what;
+    EXPECT_EQ(codec.caller()->rows, c.rows) << c.what;
+    EXPECT_EQ(codec.caller()->columns, c.columns) << c.what;
+    EXPECT_FALSE(codec.broken()) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, WebCallerMessages,
+    ::testing::Values(MessageCase{"a key", "\r", "\r", 0, 0},
+                      MessageCase{"the size", "\x1b[8;25;80t", "", 25, 80},
+                      MessageCase{"a small window", "\x1b[8;24;9999t", "", 24, 9999},
+                      MessageCase{"the size after a key, in one message", "a\x1b[8;25;80t", "a\x1b[8;25;80t", 0, 0},
+                      MessageCase{"a size of five digits", "\x1b[8;25;10000t", "\x1b[8;25;10000t", 0, 0},
+                      MessageCase{"a size of nothing", "\x1b[8;0;80t", "\x1b[8;0;80t", 0, 0},
+                      MessageCase{"one number", "\x1b[8;25t", "\x1b[8;25t", 0, 0},
+                      MessageCase{"a sign", "\x1b[8;+25;80t", "\x1b[8;+25;80t", 0, 0}),
+    bh::testing::ByWhat());
+
 TEST(WebSocketLink, AnswersTheCallersCloseAndDrops) {
   WebSocketCodec codec(testFiles());
   std::string door, reply;
