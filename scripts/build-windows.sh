@@ -13,7 +13,8 @@ jobs=${BH_JOBS:-$(nproc)}
 # The program's sources as one unity unit per job (scripts/build-types.sh
 # says why and what it asks of a file); BH_UNITY_UNITS=0 builds each on its own.
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DBH_TESTS="${BH_TESTS:-OFF}" -DBH_WERROR=ON -DBH_UNITY_UNITS="${BH_UNITY_UNITS:-$jobs}" >/dev/null
+  -DBH_TESTS="${BH_TESTS:-OFF}" -DBH_WERROR=ON -DBH_UNITY_UNITS="${BH_UNITY_UNITS:-$jobs}" \
+  ${BH_TEST_UNITY_UNITS:+-DBH_TEST_UNITY_UNITS="$BH_TEST_UNITY_UNITS"} >/dev/null
 cmake --build "$dir" -j "$jobs"
 
 # Windows' own DLLs only: a libstdc++, libgcc or winpthread DLL would have to ship too.

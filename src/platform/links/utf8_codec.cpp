@@ -38,16 +38,18 @@ const std::array<std::pair<char32_t, std::uint8_t>, 160>& glyphIndex() {
 // background, 37 and 40 follow; 39 and 49 (the terminal's own) become 37 and
 // 40. Extended colours (38;5;n, 38;2;r;g;b) are left as they are.
 std::string explicitColours(std::string_view parameters) {
-  std::vector<std::string> list;
+  // Views into the parameters or onto literals: nothing is copied until the
+  // sequence is joined again.
+  std::vector<std::string_view> list;
   for (std::size_t from = 0;;) {
     const std::size_t semi = parameters.find(';', from);
-    list.emplace_back(parameters.substr(from, semi == std::string_view::npos ? std::string_view::npos : semi - from));
+    list.push_back(parameters.substr(from, semi == std::string_view::npos ? std::string_view::npos : semi - from));
     if (semi == std::string_view::npos) break;
     from = semi + 1;
   }
   bool reset = false, fore = false, back = false;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    std::string& p = list[i];
+    std::string_view& p = list[i];
     if (p.empty() || p == "0") {
       p = "0";
       reset = true;
@@ -68,10 +70,10 @@ std::string explicitColours(std::string_view parameters) {
       back = true;
     }
   }
-  if (reset && !fore) list.emplace_back("37");
-  if (reset && !back) list.emplace_back("40");
+  if (reset && !fore) list.push_back("37");
+  if (reset && !back) list.push_back("40");
   std::string out;
-  for (const std::string& p : list) {
+  for (const std::string_view p : list) {
     if (!out.empty()) out.push_back(';');
     out += p;
   }
