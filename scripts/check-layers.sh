@@ -6,7 +6,8 @@
 #   platform     services only: it includes nothing above itself
 #   monitor      the sysop's monitor program, beside the door, on the platform
 #   door         its rooms in their order, below: each may include the ones before it
-#   context.h    one run's context, which the door's rooms include as well
+#   context.h    one run's context, which the door's rooms not yet on narrow
+#                handles include as well
 #   records, setup, game   (the game's entry reaches the setup program)
 #   maintenance  the sysop's record commands, on the records, reached from the
 #                program's entry beside the game
@@ -37,9 +38,18 @@ rules=(
   "host:door context.h platform"
 )
 
-below="platform context.h"
+# The door's rooms that take narrow handles (a screen writer, the session
+# log's, the exit steps') in place of the run's context: they may not
+# include context.h, which lies above them. The others may, for now.
+without_context=" run serial "
+
+below="platform"
 for door_room in "${door_rooms[@]}"; do
-  rules+=("door/$door_room:$below")
+  if [[ $without_context == *" $door_room "* ]]; then
+    rules+=("door/$door_room:$below")
+  else
+    rules+=("door/$door_room:$below context.h")
+  fi
   below="$below door/$door_room"
 done
 

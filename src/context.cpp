@@ -14,7 +14,8 @@ Context::Context()
       screen{platform.console,  platform.serial,         door.localMode,        door.screenReader,
              door.localScreenOff, door.colorOn,         door.statusForeground, door.statusBackground,
              link.utf8,        exit.running,           term,                  ansi,
-             sessionLog} {
+             sessionLog},
+      eventLog{sessionLog, platform.clock, platform.log} {
   lendBoardToPanels(*this);
 }
 

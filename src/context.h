@@ -100,6 +100,7 @@ struct Context {
   // The handles the rooms take in place of the whole context, each made of
   // the services and records above.
   Screen screen;
+  EventLog eventLog;
 
   TextConsole& console() { return *platform.console; }
   Clock& clock() { return *platform.clock; }

@@ -54,7 +54,7 @@ void tellUnreadablePicture(Context& ctx, const std::string& name, std::string_vi
   const std::string line = name + " " + std::string(why);
   ctx.console().write(line);
   ctx.console().newLine();
-  logFailure(ctx, line, "looked for " + ctx.files().resolve(name));
+  logFailure(ctx.eventLog, line, "looked for " + ctx.files().resolve(name));
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ RecordCommand parseRecordCommand(const std::vector<std::string>& args) {
 
 int runRecordCommand(ToolRun& run, const RecordCommand& command) {
   int result = toolDone;
-  const int code = runWithExitSteps(run.ctx, [&](Context&) { result = command.run(run, command); });
+  const int code = runWithExitSteps(run.ctx.exit, [&] { result = command.run(run, command); });
   if (code == 0) return result;
   if (const std::string said = consoleText(run.ctx.console()); !said.empty()) run.terminal.printError(said);
   return code;

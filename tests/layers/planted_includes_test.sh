@@ -23,6 +23,8 @@ plants=(
   "door/io:door/config/planted.h"
   "door/config:door/serial/planted.h"
   "door/serial:door/exit/planted.h"
+  "door/run:context.h"
+  "door/serial:context.h"
   "door/exit:door/dropfiles/planted.h"
   "door/dropfiles:door/start/planted.h"
   "door/start:records/planted.h"

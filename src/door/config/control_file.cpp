@@ -365,7 +365,7 @@ void readDoorInfo(Context& ctx, std::string_view controlFileName) {
 }
 
 void showStartupError(Context& ctx, std::string_view message, std::string_view searched, std::string_view hint) {
-  logStartupFailure(ctx, message, searched);
+  logStartupFailure(ctx.eventLog, message, searched);
   TextConsole& console = ctx.console();
   console.write("\a\a");
   console.write("ERROR: ");

@@ -67,7 +67,7 @@ bool handshakeOver(const LinkCaller& caller) {
 }  // namespace
 
 void handshakeNotCompleted(Context& ctx, std::string_view why) {
-  logEvent(ctx, why);
+  logEvent(ctx.eventLog, why);
   ctx.console().write(why);
   ctx.console().newLine();
   carrierLost(ctx.screen);

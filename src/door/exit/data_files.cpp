@@ -100,7 +100,7 @@ std::shared_ptr<FileLock> takeTurn(Context& ctx, std::string_view name, int& bus
   const std::string line = "Cannot use the lock file " + lockName + ": " + why + ".";
   localLine(ctx.screen, line);
   localLine(ctx.screen, "Exiting at Errorlevel 1");
-  logEvent(ctx, line);
+  logEvent(ctx.eventLog, line);
   endProgram(lockFileErrorCode);
 }
 
@@ -207,7 +207,7 @@ DataFileLock lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
   if (mustExist && !fileExists(ctx, name)) {
     taken.release();
     localLine(ctx.screen, std::string(name) + " does not exist!");
-    logFailure(ctx, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
+    logFailure(ctx.eventLog, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
     ctx.files().append(errorLogName, std::string(name) + " Did Not Exist!\r\n");
     endProgram(0);
   }

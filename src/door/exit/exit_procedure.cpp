@@ -80,6 +80,6 @@ void writeErrorLog(Context& ctx) {
   readingPause(ctx, afterEntryDelayMs);
 }
 
-void installExitProcedure(Context& ctx) { installExitStep(ctx, writeErrorLog); }
+void installExitProcedure(Context& ctx) { installExitStep(ctx.exit, [&ctx] { writeErrorLog(ctx); }); }
 
 }  // namespace bh

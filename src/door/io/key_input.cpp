@@ -179,7 +179,7 @@ void keepSysopKeysFromCallers(Context& ctx) {
   ConsoleView* view = ctx.platform.view;
   if (!ctx.door.localMode || localAsked || view == nullptr || !view->hasScreen() || view->loginTerminal()) return;
   ctx.keys.sysopKeysOff = true;
-  logEvent(ctx, "a local game from the drop file on a terminal nobody logged in on (a BBS's, a caller may be at it): "
+  logEvent(ctx.eventLog, "a local game from the drop file on a terminal nobody logged in on (a BBS's, a caller may be at it): "
                 "the sysop keys are off; brambleholt /L plays a local game with them");
 }
 

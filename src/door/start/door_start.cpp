@@ -89,7 +89,7 @@ void setUpDriver(Context& ctx) {
 
 [[noreturn]] void driverNotReady(Context& ctx) {
   ctx.console().newLine();
-  logStartupFailure(ctx, ctx.door.useFossil      ? "Fossil was not initialized properly!"
+  logStartupFailure(ctx.eventLog, ctx.door.useFossil      ? "Fossil was not initialized properly!"
                          : ctx.door.useDigiBoard ? "DigiDriver was not initialized properly!"
                                                  : "The serial port is not ready");
   if (ctx.door.useFossil) {
@@ -144,7 +144,7 @@ void noteSmallWindow(Context& ctx) {
   const LinkCaller caller = link->linkCaller();
   const std::string note = windowSizeNote(caller.columns, caller.rows);
   if (note.empty()) return;
-  logEvent(ctx, "window " + std::to_string(caller.columns) + "x" + std::to_string(caller.rows) +
+  logEvent(ctx.eventLog, "window " + std::to_string(caller.columns) + "x" + std::to_string(caller.rows) +
                     ", smaller than the board's " + std::to_string(boardColumns) + "x" + std::to_string(boardRows));
   doorWriteLine(ctx.screen, "");
   doorWriteLine(ctx.screen, note);
@@ -168,7 +168,7 @@ std::string serialPortBesideTheCaller(Context& ctx) {
                            ", though its standard input is " + line +
                            ": a BBS that runs its doors on a pseudo-terminal wants --link=stdio.";
   localLine(ctx.screen, said);
-  logEvent(ctx, said);
+  logEvent(ctx.eventLog, said);
   return link.link.device();
 }
 
@@ -202,7 +202,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   door.localRipRequested = false;
   door.comPort = 0;
   ctx.start.portOpen = false;
-  installExitStep(ctx, doorExit);
+  installExitStep(ctx.exit, [&ctx] { doorExit(ctx); });
   ctx.status.statusRedraw = true;
   ctx.serial().commLoadDefaultPorts(door);
 
@@ -226,14 +226,14 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
     setUpDriver(ctx);
     openPort(ctx);
     if (!besideTheCaller.empty() && !ctx.serial().commCarrier()) {
-      logStartupFailure(ctx, "No carrier on " + besideTheCaller + ": nobody is on that line");
+      logStartupFailure(ctx.eventLog, "No carrier on " + besideTheCaller + ": nobody is on that line");
       endProgram(0);
     }
     // A link that cannot be made leaves the door without a carrier, and so
     // it ends; the log says why.
     Connection* caller = ctx.platform.connection;
     if (caller != nullptr && !caller->connected() && !caller->failure().empty())
-      logStartupFailure(ctx, caller->failure());
+      logStartupFailure(ctx.eventLog, caller->failure());
     if (!ctx.serial().portReady()) driverNotReady(ctx);
     // Nothing goes to a caller who speaks first (rlogin) before he has.
     awaitLinkHandshake(ctx);

@@ -47,9 +47,9 @@ void offerMonitor(Context& ctx) {
   if (server == nullptr) return;
   server->setHello([&ctx] { return nodeHello(ctx); });
   // Installed either way: a socket taken later (retryMonitorOffer) goes too.
-  installExitStep(ctx, closeMonitors);
+  installExitStep(ctx.exit, [&ctx] { closeMonitors(ctx); });
   if (auto why = server->open(monitorSocketName(ctx.door.nodeNumber))) {
-    logEvent(ctx, "no monitor socket: " + *why);
+    logEvent(ctx.eventLog, "no monitor socket: " + *why);
     ctx.keys.everySecond.push_back(retryMonitorOffer);
   }
 }
@@ -57,7 +57,7 @@ void offerMonitor(Context& ctx) {
 void retryMonitorOffer(Context& ctx) {
   MonitorServer* server = ctx.platform.monitor;
   if (server == nullptr || server->listening() || !server->retry()) return;
-  logEvent(ctx, "monitor socket " + monitorSocketName(ctx.door.nodeNumber) +
+  logEvent(ctx.eventLog, "monitor socket " + monitorSocketName(ctx.door.nodeNumber) +
                     " taken over: the other door for this node has ended");
 }
 
