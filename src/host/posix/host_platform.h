@@ -12,11 +12,6 @@
 // console runs headless and there are no local keys.
 #pragma once
 
-#ifdef _WIN32
-// The same run wired on Windows: its own header, the same HostPlatform.
-#include "host/windows/host_platform.h"
-#else
-
 #include <memory>
 
 #include "platform/console_view.h"
@@ -27,7 +22,7 @@
 #include "platform/linux_dos.h"
 #include "platform/links/caller_link.h"
 #include "platform/monitor_server.h"
-#include "platform/poll_idle.h"
+#include "platform/posix/poll_idle.h"
 #include "platform/system_clock.h"
 #include "platform/text_console.h"
 
@@ -125,5 +120,3 @@ class HostPlatform {
 };
 
 }  // namespace bh
-
-#endif  // _WIN32
