@@ -12,6 +12,7 @@
 
 #include "door/exit/data_file_locks.h"
 #include "door/config/door_info.h"
+#include "door/config/door_settings.h"
 #include "door/config/long_options.h"
 #include "door/config/named_drop_file.h"
 #include "door/run/program_exit.h"
@@ -75,6 +76,7 @@ struct Context {
   // The upper layers' state, made where all of them are known (context.cpp).
   std::unique_ptr<RecordsState> ownRecords;
   std::unique_ptr<GameState> ownGame;
+  std::unique_ptr<StartupNotices> ownStartupNotices;
 
  public:
   Platform platform;
@@ -95,6 +97,11 @@ struct Context {
   ExitState exit;
   SessionLog sessionLog;
   std::array<TrailingPage, 9> trailingPages{};
+
+  // What start-up tells the sysop, and the handle that reading the node's
+  // settings takes in place of the whole context.
+  StartupNotices& startupNotices;
+  DoorSettings settings;
 
   TextConsole& console() { return *platform.console; }
   Clock& clock() { return *platform.clock; }

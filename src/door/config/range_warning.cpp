@@ -2,18 +2,16 @@
 
 #include <string>
 
-#include "context.h"
-#include "door/io/local_writer.h"
-#include "platform/text_console.h"
+#include "door/config/startup_notices.h"
 
 namespace bh {
 
-std::int64_t clampWithWarning(Context& ctx, std::string_view what, std::int64_t value,
-                              std::int64_t lo, std::int64_t hi) {
+std::int64_t clampWithWarning(StartupNotices& notices, std::string_view what, std::int64_t value, std::int64_t lo,
+                              std::int64_t hi) {
   if (value >= lo && value <= hi) return value;
   std::int64_t used = value < lo ? lo : hi;
-  localLine(ctx, "Warning: " + std::string(what) + " " + std::to_string(value) +
-                     " is out of range; " + std::to_string(used) + " is used.");
+  notices.note("Warning: " + std::string(what) + " " + std::to_string(value) + " is out of range; " +
+               std::to_string(used) + " is used.");
   return used;
 }
 
