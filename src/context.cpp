@@ -13,8 +13,12 @@ Context::Context()
       ownStartupNotices(std::make_unique<RunStartupNotices>(*this)),
       records(*ownRecords),
       game(*ownGame),
+      screen{platform.console,  platform.serial,         door.localMode,        door.screenReader,
+             door.localScreenOff, door.colorOn,         door.statusForeground, door.statusBackground,
+             link.utf8,        exit.running,           term,                  ansi,
+             sessionLog},
       startupNotices(*ownStartupNotices),
-      settings{door, namedDropFile, args, platform.files, startupNotices} {
+      settings{door, namedDropFile, args, platform.files, screen, startupNotices} {
   lendBoardToPanels(*this);
 }
 

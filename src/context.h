@@ -19,6 +19,7 @@
 #include "door/run/session_log.h"
 #include "door/io/ansi_state.h"
 #include "door/io/door_state.h"
+#include "door/io/screen.h"
 #include "door/io/terminal_state.h"
 
 namespace bh {
@@ -98,8 +99,11 @@ struct Context {
   SessionLog sessionLog;
   std::array<TrailingPage, 9> trailingPages{};
 
-  // What start-up tells the sysop, and the handle that reading the node's
-  // settings takes in place of the whole context.
+  // The handles the rooms take in place of the whole context, each made of
+  // the services and records above.
+  Screen screen;
+  // What start-up tells the sysop of a start that failed, and the handle
+  // that reading the node's settings takes.
   StartupNotices& startupNotices;
   DoorSettings settings;
 

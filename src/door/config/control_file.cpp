@@ -69,13 +69,13 @@ bool splitLine(std::string_view text, ControlLine& line) {
 std::int64_t decimal(std::string_view text) { return wholeNumber(text).value_or(0); }
 
 std::uint8_t byteValue(DoorSettings& settings, std::string_view what, std::string_view text) {
-  return static_cast<std::uint8_t>(clampWithWarning(settings.notices, what, decimal(text), 0, 255));
+  return static_cast<std::uint8_t>(clampWithWarning(settings.screen, what, decimal(text), 0, 255));
 }
 
 void setPort(DoorSettings& settings, const ControlLine& line, std::size_t index) {
   std::string name = "PORT" + std::to_string(index + 1);
   settings.door.portAddress[index] = static_cast<std::uint16_t>(
-      clampWithWarning(settings.notices, name + " address", hexNumber(line.word1).value_or(0), 0, 0xFFFF));
+      clampWithWarning(settings.screen, name + " address", hexNumber(line.word1).value_or(0), 0, 0xFFFF));
   settings.door.portIrq[index] = byteValue(settings, name + " IRQ", line.word2);
 }
 
@@ -123,7 +123,7 @@ const Keyword keywords[] = {
     {"LOCKBAUD",
      [](DoorSettings& c, const ControlLine& l) {
        c.door.lockedBaud = static_cast<std::int32_t>(
-           clampWithWarning(c.notices, "LOCKBAUD", decimal(l.word1), std::numeric_limits<std::int32_t>::min(),
+           clampWithWarning(c.screen, "LOCKBAUD", decimal(l.word1), std::numeric_limits<std::int32_t>::min(),
                             std::numeric_limits<std::int32_t>::max()));
        return true;
      }},
@@ -137,7 +137,7 @@ const Keyword keywords[] = {
      [](DoorSettings& c, const ControlLine& l) { c.door.statusBackground = byteValue(c, "STATBACK", l.word1); return true; }},
     {"MAXTIME",
      [](DoorSettings& c, const ControlLine& l) {
-       c.door.maxMinutes = static_cast<std::uint16_t>(clampWithWarning(c.notices, "MAXTIME", decimal(l.word1), 0, 65535));
+       c.door.maxMinutes = static_cast<std::uint16_t>(clampWithWarning(c.screen, "MAXTIME", decimal(l.word1), 0, 65535));
        return true;
      }},
     {"COLOR", [](DoorSettings& c, const ControlLine&) { c.door.colorOn = true; return true; }},
@@ -212,7 +212,7 @@ const Switch switches[] = {
     {'B',
      [](DoorSettings& c, Switches&, const std::string& v) {
        c.door.lockedBaud = static_cast<std::int32_t>(
-           clampWithWarning(c.notices, "/B", decimal(v), std::numeric_limits<std::int32_t>::min(),
+           clampWithWarning(c.screen, "/B", decimal(v), std::numeric_limits<std::int32_t>::min(),
                             std::numeric_limits<std::int32_t>::max()));
      }},
     {'C', [](DoorSettings& c, Switches&, const std::string& v) { c.door.comPort = byteValue(c, "/C", v); }},

@@ -1,7 +1,8 @@
 // The handle that reading a node's settings works through: the records it
 // fills (the door info, a drop file named on the command line), the
-// parameters it reads, the files and the sysop's notices. Each member refers
-// to what owns it; whoever assembles a run makes one.
+// parameters it reads, the files, the screen its warnings go to and the
+// sysop's notices of a failed start. Each member refers to what owns it;
+// whoever assembles a run makes one.
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@
 namespace bh {
 
 class FileSystem;
+struct Screen;
 
 struct DoorSettings {
   DoorInfo& door;
@@ -22,6 +24,8 @@ struct DoorSettings {
   const std::vector<std::string>& args;
   // The platform's slot, which the run's wiring may fill after this handle is made.
   FileSystem* const& filesSlot;
+  // Where warnings go: the local screen.
+  Screen& screen;
   StartupNotices& notices;
 
   FileSystem& files() const { return *filesSlot; }

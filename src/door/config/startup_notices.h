@@ -1,6 +1,6 @@
-// What start-up tells the sysop while it reads the node's settings and the
-// drop file: notes on the local screen, and a start that failed. The run's
-// wiring gives the real one; the rooms that read settings take this handle.
+// What start-up tells the sysop of a start that failed while it reads the
+// node's settings or the drop file. The run's wiring gives the real one; the
+// rooms that read settings take this handle.
 #pragma once
 
 #include <string_view>
@@ -10,9 +10,6 @@ namespace bh {
 class StartupNotices {
  public:
   virtual ~StartupNotices() = default;
-  // A line on the local screen only, as it stands: start-up notes and
-  // warnings, which the caller never sees.
-  virtual void note(std::string_view line) = 0;
   // A start-up failure before the port is open, on the local screen only. It
   // also goes to the session log, with what was searched (a file's full path)
   // when that is given, and to standard error when nobody would see it

@@ -37,7 +37,7 @@ std::string readDropFileOrEnd(Context& ctx, std::string_view fileName, std::stri
 
 TextLines openTextDropFile(Context& ctx, std::string_view fileName, std::string_view openingLine,
                            std::string_view failureText) {
-  if (!openingLine.empty()) localLine(ctx, openingLine);
+  if (!openingLine.empty()) localLine(ctx.screen, openingLine);
   return TextLines(readDropFileOrEnd(ctx, fileName, failureText));
 }
 
@@ -58,7 +58,7 @@ void setCallerName(Context& ctx, std::string_view text) {
 
 std::int64_t lineNumber(Context& ctx, std::string_view what, std::string_view text, std::int64_t lo,
                         std::int64_t hi) {
-  return clampWithWarning(ctx.startupNotices, what, wholeNumber(text).value_or(0), lo, hi);
+  return clampWithWarning(ctx.screen, what, wholeNumber(text).value_or(0), lo, hi);
 }
 
 std::uint8_t portNumber(Context& ctx, std::string_view what, std::string_view text) {

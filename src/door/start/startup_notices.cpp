@@ -2,7 +2,6 @@
 
 #include "context.h"
 #include "door/io/idle_wait.h"
-#include "door/io/local_writer.h"
 #include "door/run/session_log.h"
 #include "platform/text_console.h"
 
@@ -29,8 +28,6 @@ void writeWrapped(TextConsole& console, std::string_view text) {
 }
 
 }  // namespace
-
-void RunStartupNotices::note(std::string_view line) { localLine(ctx_, line); }
 
 void RunStartupNotices::failure(std::string_view message, std::string_view searched, std::string_view hint) {
   logStartupFailure(ctx_, message, searched);
