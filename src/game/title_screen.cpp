@@ -116,7 +116,7 @@ void titleScreen(Context& ctx) {
     sayLine(ctx.screen, pressEnter);
   }
   ctx.keys.helpPage = 1;
-  hotKey(ctx, keySet("\r"));
+  hotKey(ctx.keyWait, keySet("\r"));
   doorClearScreen(ctx.screen);
 }
 

@@ -31,6 +31,7 @@ plants=(
   "door/config:context.h"
   "door/serial:door/exit/planted.h"
   "door/run:context.h"
+  "door/io:context.h"
   "door/serial:context.h"
   "door/exit:door/dropfiles/planted.h"
   "door/dropfiles:door/start/planted.h"

@@ -66,7 +66,7 @@ void lockWaitCheck(Context& ctx) {
   if (!ctx.door.localMode && ctx.platform.serial != nullptr && !ctx.exit.running && !ctx.serial().commCarrier()) {
     carrierLost(ctx.screen);
   }
-  endIfStopRequested(ctx);
+  endIfStopRequested(ctx.keyWait);
 }
 
 void lockWaitStep(Context& ctx, int ms = lockWaitMs) {

@@ -98,7 +98,7 @@ void setUpDriver(Context& ctx) {
   } else if (ctx.door.useDigiBoard) {
     localLine(ctx.screen, "DigiDriver was not initialized properly!");
   }
-  readingPause(ctx, driverFailurePauseMs);
+  readingPause(ctx.keyWait, driverFailurePauseMs);
   endProgram(0);
 }
 
@@ -128,8 +128,8 @@ void leaveCallersTerminal(Context& ctx) {
     for (const char c : std::string_view("\x1b[0m")) serial.commSend(static_cast<std::uint8_t>(c));
   if (!closesCallersLine(callerLinkOptions(ctx.link, ctx.door))) return;  // closing the port drains it
   serial.commDrain();
-  CallerDeadline stand(ctx, lastScreenStandMs);
-  waitOnCaller(ctx, stand, [&] {
+  CallerDeadline stand(ctx.clock(), lastScreenStandMs);
+  waitOnCaller(ctx.keyWait, stand, [&] {
     while (serial.commCharsWaiting()) serial.commReceive();  // keys after the goodbye go nowhere
     return !serial.commCarrier();
   }, standSliceMs);
@@ -149,8 +149,8 @@ void noteSmallWindow(Context& ctx) {
   doorWriteLine(ctx.screen, "");
   doorWriteLine(ctx.screen, note);
   SerialLayer& serial = ctx.serial();
-  CallerDeadline reading(ctx, windowNoteReadingMs);
-  waitOnCaller(ctx, reading, [&] { return !serial.commCarrier() || serial.commCharsWaiting(); }, standSliceMs);
+  CallerDeadline reading(ctx.clock(), windowNoteReadingMs);
+  waitOnCaller(ctx.keyWait, reading, [&] { return !serial.commCarrier() || serial.commCharsWaiting(); }, standSliceMs);
 }
 
 // A drop file's COM port and no --link, while standard input is a line a
@@ -218,7 +218,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
 
   readDropFile(ctx);
   applyLinkOverride(ctx.link, ctx.args, ctx.door);
-  keepSysopKeysFromCallers(ctx);
+  keepSysopKeysFromCallers(ctx.keyWait, ctx.args);
   logSessionStart(ctx);
   ctx.serial().commSetPortTable(door);
   if (!door.localMode) {
@@ -268,7 +268,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   }
   reportEnvironment(ctx, ctx.start.driverMessage);
   noteSmallWindow(ctx);
-  if (timeLeft(ctx) < 1) noTimeLeft(ctx);
+  if (timeLeft(ctx.keyWait) < 1) noTimeLeft(ctx);
 }
 
 bool detectRip(Context& ctx) {
@@ -278,7 +278,7 @@ bool detectRip(Context& ctx) {
   ctx.console().newLine();
   localLine(ctx.screen, "Checking for RIP");
   sendRemote(ctx.screen, "\x1b[!");
-  doorDelay(ctx, ripQueryWaitMs);
+  doorDelay(ctx.keyWait, ripQueryWaitMs);
 
   std::string answer;
   int emptyPolls = 0;
@@ -287,9 +287,9 @@ bool detectRip(Context& ctx) {
     if (serial.commCharsWaiting()) {
       answer.push_back(static_cast<char>(serial.commReceive()));
     } else if (++emptyPolls % ripSliceEvery == 0) {
-      releaseSlice(ctx);
+      releaseSlice(ctx.keyWait);
     }
-    pauseFor(ctx, ripPollMs);
+    pauseFor(ctx.keyWait, ripPollMs);
   }
   bool rip = answer.rfind("RIP", 0) == 0;
   if (rip) {
@@ -309,7 +309,7 @@ void reportEnvironment(Context& ctx, std::string_view driverMessage) {
     localLine(ctx.screen, driverMessage);
   }
   setColours(ctx.screen, 7, 0);
-  releaseSlice(ctx);
+  releaseSlice(ctx.keyWait);
 }
 
 void openPort(Context& ctx) {

@@ -45,13 +45,13 @@ std::string readLogonLine(Context& ctx) {
   std::string line;
   int idleWaits = 0;
   for (;;) {
-    endIfStopRequested(ctx);
+    endIfStopRequested(ctx.keyWait);
     if (!keyboard.keyPressed()) {
       if (++idleWaits > maxIdleWaits) {
         console.newLine();
         noOneThere(ctx, "No name was entered.");
       }
-      flushBeforeWait(ctx);
+      flushBeforeWait(ctx.keyWait);
       if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(idleWaitMs);
       continue;
     }

@@ -37,7 +37,7 @@ monitor::NodeHello nodeHello(Context& ctx) {
   const KeyState& k = ctx.keys;
   const ElapsedTime e = elapsedTime(now.hour, now.minute, now.second, k.startHour, k.startMinute, k.startSecond);
   hello.secondsLeft = (ctx.door.minutesLeft + k.timeAdjust) * 60 - (e.hours * 3600 + e.minutes * 60 + e.seconds);
-  const int idle = (minuteOfDay(ctx) - k.lastActivity + minutesPerDay) % minutesPerDay;
+  const int idle = (minuteOfDay(ctx.keyWait) - k.lastActivity + minutesPerDay) % minutesPerDay;
   hello.idleMinutes = static_cast<std::uint16_t>(idle);
   return hello;
 }
@@ -50,7 +50,7 @@ void offerMonitor(Context& ctx) {
   installExitStep(ctx.exit, [&ctx] { closeMonitors(ctx); });
   if (auto why = server->open(monitorSocketName(ctx.door.nodeNumber))) {
     logEvent(ctx.eventLog, "no monitor socket: " + *why);
-    ctx.keys.everySecond.push_back(retryMonitorOffer);
+    ctx.keys.everySecond.push_back([&ctx] { retryMonitorOffer(ctx); });
   }
 }
 

@@ -41,7 +41,7 @@ void RunStartupNotices::failure(std::string_view message, std::string_view searc
   for (const std::string_view more : {searched, hint}) {
     if (!more.empty()) writeWrapped(console, more);
   }
-  readingPause(ctx_, startupErrorPauseMs);
+  readingPause(ctx_.keyWait, startupErrorPauseMs);
 }
 
 }  // namespace bh
