@@ -76,7 +76,7 @@ int runRecordTool(bh::Context& ctx) {
   ctx.door.localMode = true;  // no caller whose carrier a lock wait watches
   bh::RecordToolsPlatform host(ctx);
   bh::ToolRun run{ctx, host.terminal(), command.yes};
-  return bh::runRecordCommand(run, command);
+  return bh::shown(host.terminal(), bh::runRecordCommand(run, command));
 }
 
 }  // namespace

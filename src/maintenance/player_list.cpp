@@ -9,21 +9,13 @@
 #include "door/io/text_format.h"
 #include "maintenance/player_table.h"
 #include "maintenance/tool_run.h"
-#include "platform/sysop_terminal.h"
 #include "records/record_file.h"
 #include "records/score_file.h"
 #include "records/shared_file_access.h"
 
 namespace bh {
 
-namespace {
-
-// Output is handed to the terminal in pieces of about this size.
-constexpr std::size_t printPiece = 64 * 1024;
-
-}  // namespace
-
-int listPlayers(ToolRun& run) {
+ToolResult listPlayers(ToolRun& run) {
   // The file is copied under its lock and sorted once the doors may use it again.
   std::vector<std::uint8_t> records;
   sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
@@ -38,21 +30,14 @@ int listPlayers(ToolRun& run) {
   const auto total = [&](std::size_t i) { return recordTotal(records.data() + i * scoreRecordSize); };
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return total(a) > total(b); });
 
-  std::string out = playerTableHeader();
+  ToolResult result;
+  result.out = playerTableHeader();
   std::int64_t position = 0;
-  for (std::size_t i : order) {
-    out += playerTableRow(++position, decodeScoreRecord(records.data() + i * scoreRecordSize));
-    if (out.size() >= printPiece) {
-      run.terminal.print(out);
-      out.clear();
-    }
-  }
-  out += counted(static_cast<std::int64_t>(count), "player", "players") + "\n";
-  run.terminal.print(out);
-  return toolDone;
+  for (std::size_t i : order) result.out += playerTableRow(++position, decodeScoreRecord(records.data() + i * scoreRecordSize));
+  return result.say(counted(static_cast<std::int64_t>(count), "player", "players"));
 }
 
-int showPlayer(ToolRun& run, const std::string& name) {
+ToolResult showPlayer(ToolRun& run, const std::string& name) {
   const std::string key = typedName(name);
   ScoreRecord found;
   std::int64_t at = -1;
@@ -70,12 +55,8 @@ int showPlayer(ToolRun& run, const std::string& name) {
       return true;
     });
   });
-  if (at < 0) {
-    complain(run, "no player " + shownName(key) + " in " + std::string(scoreFileName));
-    return toolRefused;
-  }
-  run.terminal.print(playerTableHeader() + playerTableRow(position, found));
-  return toolDone;
+  if (at < 0) return refused("no player " + shownName(key) + " in " + std::string(scoreFileName));
+  return ToolResult{toolDone, playerTableHeader() + playerTableRow(position, found), ""};
 }
 
 }  // namespace bh

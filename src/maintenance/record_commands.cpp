@@ -11,8 +11,6 @@
 #include "maintenance/player_edits.h"
 #include "maintenance/player_list.h"
 #include "maintenance/tool_run.h"
-#include "platform/sysop_terminal.h"
-#include "platform/text_console.h"
 
 namespace bh {
 
@@ -23,7 +21,7 @@ enum class Names : std::uint8_t { none, optionalOne, one, two };
 struct CommandEntry {
   std::string_view option;
   Names names;
-  int (*run)(ToolRun&, const RecordCommand&);
+  ToolResult (*run)(ToolRun&, const RecordCommand&);
 };
 
 const std::array<CommandEntry, 7> commands{{
@@ -84,17 +82,6 @@ std::string takeNames(const CommandEntry& entry, std::optional<std::string_view>
   return "";
 }
 
-// The console lines the records layer wrote (its messages on the way out).
-std::string consoleText(const TextConsole& console) {
-  std::string text;
-  for (int row = 1; row <= TextConsole::rows; ++row) {
-    std::string line = console.rowText(row);
-    line.erase(line.find_last_not_of(' ') + 1);
-    if (!line.empty()) text += line + "\n";
-  }
-  return text;
-}
-
 }  // namespace
 
 bool isRecordCommand(const std::vector<std::string>& args) {
@@ -137,12 +124,19 @@ RecordCommand parseRecordCommand(const std::vector<std::string>& args) {
   return c;
 }
 
-int runRecordCommand(ToolRun& run, const RecordCommand& command) {
-  int result = toolDone;
-  const int code = runWithExitSteps(run.ctx, [&](Context&) { result = command.run(run, command); });
-  if (code == 0) return result;
-  if (const std::string said = consoleText(run.ctx.console()); !said.empty()) run.terminal.printError(said);
-  return code;
+ToolResult runRecordCommand(ToolRun& run, const RecordCommand& command) {
+  ToolResult result;
+  const int code = runWithExitSteps(run.ctx, [&](Context&) {
+    try {
+      result = command.run(run, command);
+    } catch (const ProgramExit& stop) {
+      result = ToolResult{stop.code, "", stop.said};
+      throw;
+    }
+  });
+  // A run-time failure ends with its own code, and its detail in the session log.
+  if (code != 0) result.code = code;
+  return result;
 }
 
 }  // namespace bh
