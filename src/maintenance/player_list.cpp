@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -15,9 +16,24 @@
 
 namespace bh {
 
+namespace {
+
+// The listing is made in pieces of about this size as it is printed.
+constexpr std::size_t printPiece = 64 * 1024;
+
+// The score file's records, copied, in the Top 15's order.
+struct SortedRecords {
+  std::vector<std::uint8_t> records;
+  std::vector<std::size_t> order;
+  std::size_t next = 0;  // the next of order to list
+};
+
+}  // namespace
+
 ToolResult listPlayers(ToolRun& run) {
   // The file is copied under its lock and sorted once the doors may use it again.
-  std::vector<std::uint8_t> records;
+  auto sorted = std::make_shared<SortedRecords>();
+  std::vector<std::uint8_t>& records = sorted->records;
   sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
     forEachRecordPiece(file, scoreRecordSize, [&](std::int64_t, const std::uint8_t* bytes, std::size_t n) {
       records.insert(records.end(), bytes, bytes + n * scoreRecordSize);
@@ -25,16 +41,29 @@ ToolResult listPlayers(ToolRun& run) {
     });
   });
   const std::size_t count = records.size() / scoreRecordSize;
-  std::vector<std::size_t> order(count);
+  std::vector<std::size_t>& order = sorted->order;
+  order.resize(count);
   std::iota(order.begin(), order.end(), std::size_t{0});
   const auto total = [&](std::size_t i) { return recordTotal(records.data() + i * scoreRecordSize); };
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return total(a) > total(b); });
 
   ToolResult result;
   result.out = playerTableHeader();
-  std::int64_t position = 0;
-  for (std::size_t i : order) result.out += playerTableRow(++position, decodeScoreRecord(records.data() + i * scoreRecordSize));
-  return result.say(counted(static_cast<std::int64_t>(count), "player", "players"));
+  result.rest = [sorted] {
+    std::string piece;
+    const std::size_t count = sorted->order.size();
+    while (sorted->next < count && piece.size() < printPiece) {
+      const std::size_t i = sorted->order[sorted->next++];
+      piece += playerTableRow(static_cast<std::int64_t>(sorted->next),
+                              decodeScoreRecord(sorted->records.data() + i * scoreRecordSize));
+    }
+    if (sorted->next == count) {
+      piece += counted(static_cast<std::int64_t>(count), "player", "players") + "\n";
+      ++sorted->next;  // said once
+    }
+    return piece;
+  };
+  return result;
 }
 
 ToolResult showPlayer(ToolRun& run, const std::string& name) {

@@ -29,6 +29,9 @@ ToolResult refused(std::string_view why, int code) { return ToolResult{}.refuse(
 
 int shown(SysopTerminal& terminal, const ToolResult& result) {
   if (!result.out.empty()) terminal.print(result.out);
+  if (result.rest) {
+    for (std::string piece = result.rest(); !piece.empty(); piece = result.rest()) terminal.print(piece);
+  }
   if (!result.err.empty()) terminal.printError(result.err);
   return result.code;
 }

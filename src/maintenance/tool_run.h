@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,9 @@ struct ToolResult {
   int code = toolDone;
   std::string out;
   std::string err;
+  // What it prints after out, made a piece at a time as it is printed, so
+  // that a listing of every player is never held whole; "" once done.
+  std::function<std::string()> rest{};
 
   // One line more on standard output.
   ToolResult& say(std::string_view line);
