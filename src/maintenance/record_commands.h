@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "door/config/usage_text.h"
+
 namespace bh {
 
 struct ToolRun;
@@ -21,6 +23,9 @@ struct RecordCommand {
   std::string log;                 // --log=PATH or "off"; empty: the door's own
   std::string error;               // the command line cannot be used: why
 };
+
+// The record commands' part of the program's help.
+CommandUsage recordCommandsUsage();
 
 // The parameters hold one of the record commands.
 bool isRecordCommand(const std::vector<std::string>& args);
