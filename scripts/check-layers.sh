@@ -3,14 +3,17 @@
 # or one file) may include from itself and from the rooms listed for it,
 # which all lie below it; a folder inside a room belongs to it unless it is
 # a room of its own. From the bottom:
-#   platform     services only: it includes nothing above itself
+#   platform     services only: it includes nothing above itself; its
+#                neutral files include neither platform's side
+#   platform/posix, platform/windows   each platform's side of the same
+#                services, on the neutral files
 #   monitor      the sysop's monitor program, beside the door, on the platform
 #   door         its rooms in their order, below: each may include the ones before it
 #   context.h    one run's context, which the door's rooms include as well
 #   records, setup, game   (the game's entry reaches the setup program)
 #   maintenance  the sysop's record commands, on the records, reached from the
 #                program's entry beside the game
-#   host         the Linux platform wired together for a run
+#   host         each platform's services wired together for a run
 # src/context.cpp and src/main.cpp put everything together and are not checked.
 #   scripts/check-layers.sh [SRC_DIR]
 set -euo pipefail
@@ -23,18 +26,24 @@ src=${1:-src}
 # and locks, exit procedure), dropfiles (the readers), start (the door's start).
 door_rooms=(run io config serial exit dropfiles start)
 
+# The platform's sides: reached only from where they are named, never as
+# part of the room they lie in.
+sides=(platform/posix platform/windows)
+
 # room -> the rooms below it that its files may include from; a room named
-# here stands for the rooms inside it too.
+# here stands for the rooms inside it too, but for the platform's sides.
 rules=(
   "platform:"
-  "monitor:platform"
+  "platform/posix:platform"
+  "platform/windows:platform"
+  "monitor:platform platform/posix"
   "door:platform context.h"
   "context.h:door platform"
   "records:door context.h platform"
   "setup:door context.h platform"
   "game:records setup door context.h platform"
   "maintenance:records door context.h platform"
-  "host:door context.h platform"
+  "host:door context.h platform platform/posix platform/windows"
 )
 
 below="platform context.h"
@@ -46,11 +55,18 @@ done
 rooms=()
 for rule in "${rules[@]}"; do rooms+=("${rule%%:*}"); done
 
-# Whether room to is one that allowed (a list of rooms) names, or lies inside one.
+# Whether room to is one that allowed (a list of rooms) names, or lies inside
+# one and is no platform's side.
 allows() {
-  local allowed=$1 to=$2 a
+  local allowed=$1 to=$2 a side
   for a in $allowed; do
-    if [[ $to == "$a" || $to == "$a"/* ]]; then return 0; fi
+    [[ $to == "$a" ]] && return 0
+  done
+  for side in "${sides[@]}"; do
+    [[ $to == "$side" || $to == "$side"/* ]] && return 1
+  done
+  for a in $allowed; do
+    [[ $to == "$a"/* ]] && return 0
   done
   return 1
 }

@@ -12,9 +12,9 @@
 #include "monitor/door_reach.h"
 #include "monitor/door_socket.h"
 #include "platform/monitor_protocol.h"
-#include "platform/ncurses_terminal.h"
-#include "platform/terminal_keyboard.h"
-#include "platform/terminal_view.h"
+#include "platform/posix/ncurses_terminal.h"
+#include "platform/posix/terminal_keyboard.h"
+#include "platform/posix/terminal_view.h"
 #include "platform/text_console.h"
 
 namespace bh {

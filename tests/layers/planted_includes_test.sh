@@ -18,6 +18,12 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 plants=(
   "platform:door/run/planted.h"
   "platform/links:context.h"
+  "platform:platform/posix/planted.h"
+  "platform/links:platform/windows/planted.h"
+  "platform/posix:platform/windows/planted.h"
+  "platform/windows:platform/posix/planted.h"
+  "platform/posix:door/run/planted.h"
+  "door/io:platform/posix/planted.h"
   "monitor:door/io/planted.h"
   "door/run:door/io/planted.h"
   "door/io:door/config/planted.h"
