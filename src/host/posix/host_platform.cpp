@@ -140,7 +140,7 @@ std::uint8_t LocalTerminal::readKey() {
 HostPlatform::HostPlatform(Context& ctx)
     : files_(processFolder()),
       local_(ctx, poll_),
-      connection_([&ctx] { return callerLinkOptions(ctx); },
+      connection_([&ctx] { return callerLinkOptions(ctx.link, ctx.door); },
                   [&ctx](const std::string& failure) { tellLinkFailure(ctx, failure); }),
       log_([this] { return local_.screenExpected(); }, [&ctx] { return callerDescriptor(ctx); }),
       serial_(makeSerialStack(connection_)) {
