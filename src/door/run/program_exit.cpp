@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 
 namespace bh {
@@ -67,6 +68,8 @@ void noteRunTimeFailure(ExitState& exit, const RunTimeFailure& failure) {
 }
 
 void endProgram(int code) { throw ProgramExit{code}; }
+
+void endProgram(int code, std::string said) { throw ProgramExit{code, std::move(said)}; }
 
 void raiseRunTimeFailure(int code, std::source_location where) {
   throw RunTimeFailure{code, where.file_name(), static_cast<int>(where.line())};
