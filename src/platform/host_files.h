@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -41,6 +42,10 @@ class HostFileSystem : public FileSystem {
 
  private:
   std::string matchComponent(const std::string& dir, const std::string& component) const;
+  // Reads a regular file from its start, handing each chunk to take until
+  // it wants no more, the file ends or limit bytes are read. False when
+  // the file is none (or cannot be opened), or on a read error.
+  bool readFileChunks(std::string_view name, std::size_t limit, const std::function<bool(std::string_view)>& take);
 
   std::string root_;
   // Names found in another case ("BHOLT.Ans" stands for BHOLT.ANS), by the
