@@ -10,6 +10,7 @@
 #   monitor      the sysop's monitor program, beside the door, on the platform
 #   door         its rooms in their order, below: each may include the ones before it
 #   context.h    one run's context, which the door's rooms include as well
+#                (but those named in free_of_context below)
 #   records, setup, game   (the game's entry reaches the setup program)
 #   maintenance  the sysop's record commands, on the records, reached from the
 #                program's entry beside the game
@@ -49,9 +50,15 @@ rules=(
   "host/windows:host door context.h platform platform/windows"
 )
 
+# The door's rooms that take narrow handles instead of the run's context:
+# they may not include context.h.
+free_of_context=(config)
+
 below="platform context.h"
 for door_room in "${door_rooms[@]}"; do
-  rules+=("door/$door_room:$below")
+  allowed=$below
+  if [[ " ${free_of_context[*]} " == *" $door_room "* ]]; then allowed=${below/ context.h/}; fi
+  rules+=("door/$door_room:$allowed")
   below="$below door/$door_room"
 done
 

@@ -37,7 +37,7 @@ void ServicedIdle::waitForInput(int maxMs) {
 HostPlatform::HostPlatform(Context& ctx)
     : files_(processFolder()),
       side_(makeHostSide(ctx)),
-      connection_([&ctx] { return callerLinkOptions(ctx); },
+      connection_([&ctx] { return callerLinkOptions(ctx.link, ctx.door); },
                   [&ctx](const std::string& failure) { tellLinkFailure(ctx, failure); }),
       log_([this] { return side_->screenExpected(); }, [&ctx] { return callerDescriptor(ctx); }),
       serial_(makeSerialStack(connection_)) {

@@ -28,6 +28,7 @@ plants=(
   "door/run:door/io/planted.h"
   "door/io:door/config/planted.h"
   "door/config:door/serial/planted.h"
+  "door/config:context.h"
   "door/serial:door/exit/planted.h"
   "door/exit:door/dropfiles/planted.h"
   "door/dropfiles:door/start/planted.h"
