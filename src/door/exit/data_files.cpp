@@ -66,7 +66,7 @@ void lockWaitCheck(Context& ctx) {
   if (!ctx.door.localMode && ctx.platform.serial != nullptr && !ctx.exit.running && !ctx.serial().commCarrier()) {
     carrierLost(ctx.screen);
   }
-  endIfStopRequested(ctx);
+  endIfStopRequested(ctx.keyWait);
 }
 
 void lockWaitStep(Context& ctx, int ms = lockWaitMs) {
@@ -98,10 +98,13 @@ std::shared_ptr<FileLock> takeTurn(Context& ctx, std::string_view name, int& bus
                           : error != 0  ? std::string(std::strerror(error))
                                         : std::string("it cannot be made");
   const std::string line = "Cannot use the lock file " + lockName + ": " + why + ".";
-  localLine(ctx.screen, line);
-  localLine(ctx.screen, "Exiting at Errorlevel 1");
-  logEvent(ctx, line);
-  endProgram(lockFileErrorCode);
+  std::string said;
+  for (const std::string& shown : {line, std::string("Exiting at Errorlevel 1")}) {
+    localLine(ctx.screen, shown);
+    said += shown + "\n";
+  }
+  logEvent(ctx.eventLog, line);
+  endProgram(lockFileErrorCode, said);
 }
 
 // Waits while a lock file that nobody's kernel lock guards is there; true when it went away.
@@ -207,7 +210,7 @@ DataFileLock lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
   if (mustExist && !fileExists(ctx, name)) {
     taken.release();
     localLine(ctx.screen, std::string(name) + " does not exist!");
-    logFailure(ctx, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
+    logFailure(ctx.eventLog, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
     ctx.files().append(errorLogName, std::string(name) + " Did Not Exist!\r\n");
     endProgram(0);
   }

@@ -12,11 +12,12 @@
 
 namespace bh {
 
-struct Context;
-
 // Thrown by endProgram; caught only by runWithExitSteps.
 struct ProgramExit {
   int code = 0;
+  // The lines the program said on its way out (on the local console), a
+  // newline after each, for a caller with no console of its own to show.
+  std::string said{};
 };
 
 // A run-time failure with its code (100-106 I/O, 201 range, 203 memory, ...)
@@ -35,7 +36,8 @@ inline constexpr int readFailureCode = 100, writeFailureCode = 101;
 // The exit code of the game's data-file errors.
 inline constexpr int dataFileErrorCode = 1;
 
-using ExitStep = std::function<void(Context&)>;
+// A step holds what it works on (the records it saves, the files it closes).
+using ExitStep = std::function<void()>;
 
 struct ExitState {
   std::vector<ExitStep> steps;
@@ -49,22 +51,23 @@ struct ExitState {
 };
 
 [[noreturn]] void endProgram(int code);
+[[noreturn]] void endProgram(int code, std::string said);
 [[noreturn]] void raiseRunTimeFailure(int code,
                                       std::source_location where = std::source_location::current());
 [[noreturn]] void raiseRunTimeFailure(int code, std::string detail,
                                       std::source_location where = std::source_location::current());
 
-// Records a run-time failure in ctx.exit, as the entry does when one ends the
+// Records a run-time failure in exit, as the entry does when one ends the
 // program (for a step that catches one to let its other work go on).
-void noteRunTimeFailure(Context& ctx, const RunTimeFailure& failure);
+void noteRunTimeFailure(ExitState& exit, const RunTimeFailure& failure);
 
 // Adds a step to run at the end of the program; later steps run first.
-void installExitStep(Context& ctx, ExitStep step);
+void installExitStep(ExitState& exit, ExitStep step);
 
 // Runs body; whatever way it ends (return = exit code 0, endProgram, a
 // run-time failure or a C++ exception mapped onto a run-time code), runs the
 // exit steps and returns the exit code. An endProgram inside a step sets the
 // exit code and the remaining steps still run.
-int runWithExitSteps(Context& ctx, const std::function<void(Context&)>& body);
+int runWithExitSteps(ExitState& exit, const std::function<void()>& body);
 
 }  // namespace bh
