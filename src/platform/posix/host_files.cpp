@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/posix/file_opening.h"
+
 namespace bh {
 
 namespace {
