@@ -11,7 +11,8 @@
 #   door         its rooms in their order, below: each may include the ones before it
 #   context.h    one run's context, which the door's rooms include as well
 #                (but those named in free_of_context below)
-#   records, setup, game   (the game's entry reaches the setup program)
+#   records, setup, game   (the game's entry reaches the setup program); the
+#                records and setup reach only the door's rooms they use
 #   maintenance  the sysop's record commands, on the records, reached from the
 #                program's entry beside the game
 #   host         each platform's services wired together for a run
@@ -41,8 +42,8 @@ rules=(
   "monitor:platform platform/posix"
   "door:platform context.h"
   "context.h:door platform"
-  "records:door context.h platform"
-  "setup:door context.h platform"
+  "records:door/run door/io door/exit context.h platform"
+  "setup:door/run door/io door/config door/exit door/start context.h platform"
   "game:records setup door context.h platform"
   "maintenance:records door context.h platform"
   "host:door context.h platform"
