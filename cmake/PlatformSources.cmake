@@ -12,7 +12,6 @@ if(WIN32)
   # src/monitor/windows says it is not there yet.
   list(FILTER BH_CORE_SOURCES EXCLUDE REGEX "/src/monitor/[^/]+$")
   list(FILTER BH_CORE_SOURCES EXCLUDE REGEX "/src/(platform|host)/posix/")
-  list(REMOVE_ITEM BH_CORE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/monitor_server.cpp)
 else()
   list(FILTER BH_CORE_SOURCES EXCLUDE REGEX "/src/(platform|host|monitor)/windows/")
 endif()

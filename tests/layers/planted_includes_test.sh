@@ -50,6 +50,10 @@ plants=(
   "maintenance:game/planted.h"
   "records:maintenance/planted.h"
   "host:monitor/planted.h"
+  "host:platform/posix/planted.h"
+  "host:host/windows/planted.h"
+  "host/posix:platform/windows/planted.h"
+  "host/windows:host/posix/planted.h"
 )
 for plant in "${plants[@]}"; do
   room=${plant%%:*}
