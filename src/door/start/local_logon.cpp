@@ -126,7 +126,7 @@ void localLogon(Context& ctx) {
     door.userFirstName = upperText(door.sysopFirstName);
     door.userLastName = upperText(door.sysopLastName);
   } else {
-    setCallerName(ctx.dropFileReading, answer);
+    setCallerName(ctx.door, answer);
     if (door.userLastName.empty()) door.userLastName = upperText(askAtKeyboard(ctx, "Please enter your last name:"));
   }
   door.graphicsMode = 3;
