@@ -112,10 +112,10 @@ void readDoor32Sys(DropFileReading& reading) {
     takeHandle(reading, commType, lines.line(2));
     door.comPort = 1;  // the caller's link stands behind COM1
   }
-  door.baudRate = speedNumber(reading, "DOOR32.SYS line 3", lines.line(3));
-  setCallerName(reading, lines.line(6));
-  door.securityLevel = securityNumber(reading, "DOOR32.SYS line 8", lines.line(8));
-  door.minutesLeft = minutesNumber(reading, "DOOR32.SYS line 9", lines.line(9));
+  door.baudRate = speedNumber(reading.screen, "DOOR32.SYS line 3", lines.line(3));
+  setCallerName(reading.door, lines.line(6));
+  door.securityLevel = securityNumber(reading.screen, "DOOR32.SYS line 8", lines.line(8));
+  door.minutesLeft = minutesNumber(reading.screen, "DOOR32.SYS line 9", lines.line(9));
   const std::int64_t emulation = wholeNumber(lines.line(10)).value_or(0);
   door.graphicsMode = emulation >= 0 && emulation < static_cast<std::int64_t>(graphicsByEmulation.size())
                           ? graphicsByEmulation[static_cast<std::size_t>(emulation)]

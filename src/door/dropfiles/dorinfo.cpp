@@ -40,21 +40,21 @@ void readDorinfo(DropFileReading& reading) {
   door.localMode = false;
 
   const std::string& portLine = lines.line(4);
-  door.comPort = portNumber(reading, fileName + " line 4", portLine.size() >= 4 ? portLine.substr(3, 1) : "");
+  door.comPort = portNumber(reading.screen, fileName + " line 4", portLine.size() >= 4 ? portLine.substr(3, 1) : "");
   if (door.comPort == 0) door.localMode = true;
 
   std::string speed = speedText(lines.line(5));
-  door.baudRate = speedNumber(reading, fileName + " line 5", speed);
+  door.baudRate = speedNumber(reading.screen, fileName + " line 5", speed);
   if (speed == "LOCA" || speed == "LOCAL" || door.baudRate == 0) door.localMode = true;
 
   door.userFirstName = lines.line(7);
   door.userLastName = lines.line(8);
 
-  int graphics = portNumber(reading, fileName + " line 10", trimmedValue(lines.line(10))) + 1;
+  int graphics = portNumber(reading.screen, fileName + " line 10", trimmedValue(lines.line(10))) + 1;
   if (door.dorinfoGraphicsBump) ++graphics;
   door.graphicsMode = static_cast<std::uint8_t>(std::min(graphics, 255));
-  door.securityLevel = securityNumber(reading, fileName + " line 11", trimmedValue(lines.line(11)));
-  door.minutesLeft = minutesNumber(reading, fileName + " line 12", trimmedValue(lines.line(12)));
+  door.securityLevel = securityNumber(reading.screen, fileName + " line 11", trimmedValue(lines.line(11)));
+  door.minutesLeft = minutesNumber(reading.screen, fileName + " line 12", trimmedValue(lines.line(12)));
 }
 
 }  // namespace bh

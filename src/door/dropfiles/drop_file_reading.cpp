@@ -51,31 +51,31 @@ FullName splitFullName(std::string_view text) {
   return name;
 }
 
-void setCallerName(DropFileReading& reading, std::string_view text) {
+void setCallerName(DoorInfo& door, std::string_view text) {
   FullName name = splitFullName(upperText(text));
-  reading.door.userFirstName = name.first;
-  reading.door.userLastName = name.last;
+  door.userFirstName = name.first;
+  door.userLastName = name.last;
 }
 
-std::int64_t lineNumber(DropFileReading& reading, std::string_view what, std::string_view text, std::int64_t lo,
+std::int64_t lineNumber(Screen& screen, std::string_view what, std::string_view text, std::int64_t lo,
                         std::int64_t hi) {
-  return clampWithWarning(reading.screen, what, wholeNumber(text).value_or(0), lo, hi);
+  return clampWithWarning(screen, what, wholeNumber(text).value_or(0), lo, hi);
 }
 
-std::uint8_t portNumber(DropFileReading& reading, std::string_view what, std::string_view text) {
-  return static_cast<std::uint8_t>(lineNumber(reading, what, text, 0, 255));
+std::uint8_t portNumber(Screen& screen, std::string_view what, std::string_view text) {
+  return static_cast<std::uint8_t>(lineNumber(screen, what, text, 0, 255));
 }
 
-std::uint16_t securityNumber(DropFileReading& reading, std::string_view what, std::string_view text) {
-  return static_cast<std::uint16_t>(lineNumber(reading, what, text, 0, 65535));
+std::uint16_t securityNumber(Screen& screen, std::string_view what, std::string_view text) {
+  return static_cast<std::uint16_t>(lineNumber(screen, what, text, 0, 65535));
 }
 
-std::int16_t minutesNumber(DropFileReading& reading, std::string_view what, std::string_view text) {
-  return static_cast<std::int16_t>(lineNumber(reading, what, text, -32768, 32767));
+std::int16_t minutesNumber(Screen& screen, std::string_view what, std::string_view text) {
+  return static_cast<std::int16_t>(lineNumber(screen, what, text, -32768, 32767));
 }
 
-std::int32_t speedNumber(DropFileReading& reading, std::string_view what, std::string_view text) {
-  return static_cast<std::int32_t>(lineNumber(reading, what, text, std::numeric_limits<std::int32_t>::min(),
+std::int32_t speedNumber(Screen& screen, std::string_view what, std::string_view text) {
+  return static_cast<std::int32_t>(lineNumber(screen, what, text, std::numeric_limits<std::int32_t>::min(),
                                               std::numeric_limits<std::int32_t>::max()));
 }
 

@@ -12,7 +12,9 @@
 
 namespace bh {
 
+struct DoorInfo;
 struct DropFileReading;
+struct Screen;
 
 // The drop path and the file name as one name (no separator is inserted),
 // or the drop file named on the command line.
@@ -32,15 +34,15 @@ struct FullName {
 // their spaces as the last name.
 FullName splitFullName(std::string_view text);
 // The caller's name from a line: upper-cased, then split.
-void setCallerName(DropFileReading& reading, std::string_view text);
+void setCallerName(DoorInfo& door, std::string_view text);
 
 // A whole line read as a number (0 when it is not one), clamped into the
-// field's range with a warning naming the file's line.
-std::int64_t lineNumber(DropFileReading& reading, std::string_view what, std::string_view text, std::int64_t lo,
+// field's range with a warning on the screen naming the file's line.
+std::int64_t lineNumber(Screen& screen, std::string_view what, std::string_view text, std::int64_t lo,
                         std::int64_t hi);
-std::uint8_t portNumber(DropFileReading& reading, std::string_view what, std::string_view text);
-std::uint16_t securityNumber(DropFileReading& reading, std::string_view what, std::string_view text);
-std::int16_t minutesNumber(DropFileReading& reading, std::string_view what, std::string_view text);
-std::int32_t speedNumber(DropFileReading& reading, std::string_view what, std::string_view text);
+std::uint8_t portNumber(Screen& screen, std::string_view what, std::string_view text);
+std::uint16_t securityNumber(Screen& screen, std::string_view what, std::string_view text);
+std::int16_t minutesNumber(Screen& screen, std::string_view what, std::string_view text);
+std::int32_t speedNumber(Screen& screen, std::string_view what, std::string_view text);
 
 }  // namespace bh

@@ -72,7 +72,7 @@ void readPcBoard12(DropFileReading& reading) {
 
   std::string name = field(r, 14, 25);
   std::replace(name.begin(), name.end(), '\0', ' ');
-  setCallerName(reading, name);
+  setCallerName(reading.door, name);
   door.graphicsMode = r[57] == '0' ? 1 : 3;
 
   // Seconds: A + B - C, each cut to a whole number. Worked in doubles, since
@@ -90,7 +90,7 @@ void readPcBoard15(DropFileReading& reading, bool honourRip) {
   int graphics = r[11] == 'Y' ? 2 : 0;  // N, 7 and anything else: plain text
   std::string speed = field(r, 13, 5);
   while (!speed.empty() && speed.back() == ' ') speed.pop_back();
-  door.baudRate = speedNumber(reading, "PCBOARD.SYS speed", speed);
+  door.baudRate = speedNumber(reading.screen, "PCBOARD.SYS speed", speed);
   if (field(r, 18, 5) == "Local") door.baudRate = 0;
 
   std::string first = field(r, 25, 15);

@@ -158,7 +158,7 @@ void readServerCaller(DropFileReading& reading) {
   const ServedName served = servedName(caller);
   door.callerTag = served.tag.empty() ? door.serverTag.str() : served.tag;
   door.askCallerName = served.name.empty();
-  if (!served.name.empty()) setCallerName(reading, served.name);
+  if (!served.name.empty()) setCallerName(reading.door, served.name);
 }
 
 }  // namespace bh

@@ -43,11 +43,11 @@ void remoteWithNoSecurity(DropFileReading& reading) {
   reading.door.securityLevel = 0;
 }
 
-void callerName(DropFileReading& c, const std::string& l, const std::string&) { setCallerName(c, l); }
-void security(DropFileReading& c, const std::string& l, const std::string& w) { c.door.securityLevel = securityNumber(c, w, l); }
-void minutes(DropFileReading& c, const std::string& l, const std::string& w) { c.door.minutesLeft = minutesNumber(c, w, l); }
-void speed(DropFileReading& c, const std::string& l, const std::string& w) { c.door.baudRate = speedNumber(c, w, l); }
-void port(DropFileReading& c, const std::string& l, const std::string& w) { c.door.comPort = portNumber(c, w, l); }
+void callerName(DropFileReading& c, const std::string& l, const std::string&) { setCallerName(c.door, l); }
+void security(DropFileReading& c, const std::string& l, const std::string& w) { c.door.securityLevel = securityNumber(c.screen, w, l); }
+void minutes(DropFileReading& c, const std::string& l, const std::string& w) { c.door.minutesLeft = minutesNumber(c.screen, w, l); }
+void speed(DropFileReading& c, const std::string& l, const std::string& w) { c.door.baudRate = speedNumber(c.screen, w, l); }
+void port(DropFileReading& c, const std::string& l, const std::string& w) { c.door.comPort = portNumber(c.screen, w, l); }
 // A port or speed of 0 means the caller is at the keyboard.
 void portOrLocal(DropFileReading& c, const std::string& l, const std::string& w) {
   port(c, l, w);
@@ -66,7 +66,7 @@ const LineRule doorSysRules[] = {
        // "COM2:" less its first three characters and then its second is "2".
        std::string p = l.size() > 3 ? l.substr(3) : std::string();
        if (p.size() > 1) p.erase(1, 1);
-       c.door.comPort = portNumber(c, w, p);
+       c.door.comPort = portNumber(c.screen, w, p);
        c.door.localMode = c.door.comPort == 0;
      }},
     {5, speed},
@@ -182,10 +182,10 @@ const TextLayout chain{"chain.txt", "Opening file \"Chain.txt\"", "Error in open
 constexpr std::size_t infoNameWidth = 25;
 
 const LineRule infoRules[] = {
-    {1, [](DropFileReading& c, const std::string& l, const std::string&) { setCallerName(c, l.substr(0, infoNameWidth)); }},
+    {1, [](DropFileReading& c, const std::string& l, const std::string&) { setCallerName(c.door, l.substr(0, infoNameWidth)); }},
     {2,
      [](DropFileReading& c, const std::string& l, const std::string& w) {
-       c.door.baudRate = static_cast<std::int32_t>(lineNumber(c, w, l, -32768, 32767));
+       c.door.baudRate = static_cast<std::int32_t>(lineNumber(c.screen, w, l, -32768, 32767));
      }},
     {3, port},
     {4, security},
@@ -235,7 +235,7 @@ const LineRule callInfoRules[] = {
      }},
     {31,
      [](DropFileReading& c, const std::string& l, const std::string& w) {
-       std::int32_t s = speedNumber(c, w, l);
+       std::int32_t s = speedNumber(c.screen, w, l);
        if (s > 0) c.door.baudRate = s;
      }},
 };

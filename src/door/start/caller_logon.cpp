@@ -102,7 +102,7 @@ void askCallerName(DoorStarting& run) {
   }
   std::string answer;
   while (answer.empty()) answer = askCaller(run, "Please enter your name below:", wholeLogon);
-  setCallerName(run.reading, answer);
+  setCallerName(run.door, answer);
   if (door.userLastName.empty())
     door.userLastName = upperText(askCaller(run, "Please enter your last name:", wholeLogon));
   door.askCallerName = false;

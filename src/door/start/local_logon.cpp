@@ -126,7 +126,7 @@ void localLogon(DoorStarting& run) {
     door.userFirstName = upperText(door.sysopFirstName);
     door.userLastName = upperText(door.sysopLastName);
   } else {
-    setCallerName(run.reading, answer);
+    setCallerName(run.door, answer);
     if (door.userLastName.empty()) door.userLastName = upperText(askAtKeyboard(run, "Please enter your last name:"));
   }
   door.graphicsMode = 3;
