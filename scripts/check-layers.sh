@@ -8,9 +8,9 @@
 #   platform/posix, platform/windows   each platform's side of the same
 #                services, on the neutral files
 #   monitor      the sysop's monitor program, beside the door, on the platform
-#   door         its rooms in their order, below: each may include the ones before it
-#   context.h    one run's context, which the door's rooms include as well
-#                (but those named in free_of_context below)
+#   door         its rooms in their order, below: each may include the ones
+#                before it; they take narrow handles, never the run's context
+#   context.h    one run's context: the door's state and the handles made of it
 #   records, setup, game   (the game's entry reaches the setup program); the
 #                records and setup reach only the door's rooms they use
 #   maintenance  the sysop's record commands, on the records, reached from the
@@ -40,7 +40,7 @@ rules=(
   "platform/posix:platform"
   "platform/windows:platform"
   "monitor:platform platform/posix"
-  "door:platform context.h"
+  "door:platform"
   "context.h:door platform"
   "records:door/run door/io door/exit context.h platform"
   "setup:door/run door/io door/config door/exit door/start context.h platform"
@@ -51,15 +51,9 @@ rules=(
   "host/windows:host door context.h platform platform/windows"
 )
 
-# The door's rooms that take narrow handles instead of the run's context:
-# they may not include context.h.
-free_of_context=(run io config serial exit dropfiles)
-
-below="platform context.h"
+below="platform"
 for door_room in "${door_rooms[@]}"; do
-  allowed=$below
-  if [[ " ${free_of_context[*]} " == *" $door_room "* ]]; then allowed=${below/ context.h/}; fi
-  rules+=("door/$door_room:$allowed")
+  rules+=("door/$door_room:$below")
   below="$below door/$door_room"
 done
 
