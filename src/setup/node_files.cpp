@@ -1,5 +1,4 @@
 // Reading, writing and opening a node's control file under its lock.
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -97,12 +96,12 @@ void writeNodeFile(Context& ctx, NodeSettings& settings) {
   ctx.console().gotoXY(tellColumn, tellRow);
   DataFileLock lock = lockDataFile(ctx.dataFiles, name, false);
   if (!lock) checkOpenResult(ctx.screen, reportedFileName, false);
-  errno = 0;
-  const bool written = ctx.files().writeAll(name, text);
-  const int error = errno;
+  const WriteResult written = ctx.files().writeAll(name, text);
   lock.release();
   if (!written) {
-    cannotWrite(ctx, "Setup cannot write " + name + (error != 0 ? ": " + std::string(std::strerror(error)) : "") + ".",
+    cannotWrite(ctx,
+                "Setup cannot write " + name +
+                    (written.error != 0 ? ": " + std::string(std::strerror(written.error)) : "") + ".",
                 ctx.files().resolve(name));
   }
   settings.savedText = nodeFileText(settings, true);
