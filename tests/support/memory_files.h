@@ -28,6 +28,9 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> failing;
   // How many of the next opens (open, readAll, writeAll, append) fail.
   int failNextOpens = 0;
+  // The errno value a failing open or write gives as its reason (0: none,
+  // as from a file system that cannot tell). errno itself is left alone.
+  int failureReason = 0;
   // Bytes a record write may still add to the files, as on a disk nearly
   // full: a write that needs more adds what fits and then fails (negative: no limit).
   std::int64_t spaceLeft = -1;
@@ -70,14 +73,13 @@ class MemoryFileSystem : public FileSystem {
     if (fails(name) || !exists(name)) return std::nullopt;
     return files_[key(name)].data;
   }
-  // A failing access gives no reason (error 0), as a file system that cannot tell.
   WriteResult writeAll(std::string_view name, std::string_view data) override {
-    if (fails(name)) return WriteResult::failed(0);
+    if (fails(name)) return WriteResult::failed(failureReason);
     entry(name).data = std::string(data);
     return {};
   }
   WriteResult append(std::string_view name, std::string_view data) override {
-    if (fails(name)) return WriteResult::failed(0);
+    if (fails(name)) return WriteResult::failed(failureReason);
     entry(name).data += data;
     return {};
   }
@@ -111,7 +113,7 @@ class MemoryOpenFile : public OpenFile {
     return true;
   }
   WriteResult writeAt(std::int64_t offset, const void* in, std::size_t n) override {
-    if (!writable_ || offset < 0 || fs_.failing.count(key_)) return WriteResult::failed(0);
+    if (!writable_ || offset < 0 || fs_.failing.count(key_)) return WriteResult::failed(fs_.failureReason);
     std::string& d = data();
     const std::int64_t growth = offset + static_cast<std::int64_t>(n) - static_cast<std::int64_t>(d.size());
     bool fits = true;
@@ -125,7 +127,7 @@ class MemoryOpenFile : public OpenFile {
     return fits ? WriteResult{} : WriteResult::failed(ENOSPC);
   }
   WriteResult truncate(std::int64_t size) override {
-    if (!writable_ || size < 0 || fs_.failing.count(key_)) return WriteResult::failed(0);
+    if (!writable_ || size < 0 || fs_.failing.count(key_)) return WriteResult::failed(fs_.failureReason);
     data().resize(static_cast<std::size_t>(size), '\0');
     return {};
   }
@@ -138,7 +140,7 @@ class MemoryOpenFile : public OpenFile {
 };
 
 inline OpenResult MemoryFileSystem::open(std::string_view name, OpenMode mode) {
-  if (fails(name)) return {};
+  if (fails(name)) return OpenResult{nullptr, failureReason};
   if (mode == OpenMode::create) {
     entry(name).data.clear();
   } else if (!exists(name)) {
