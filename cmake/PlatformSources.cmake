@@ -1,8 +1,7 @@
 # The sources of the core library for the platform being built. Everything
 # under src/ but the entry point, less the other platform's side: the Windows
 # side lives in src/platform/windows, src/host/windows and src/monitor/windows;
-# the POSIX side is the files named here and the rest of src/monitor, which a
-# Windows build leaves out.
+# the POSIX side is the files named here.
 file(GLOB_RECURSE BH_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
 list(REMOVE_ITEM BH_CORE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/main.cpp)
 
@@ -12,7 +11,8 @@ set(BH_POSIX_ONLY_SOURCES
     src/platform/host_files.cpp
     src/platform/host_log_file.cpp
     src/platform/login_records.cpp
-    src/platform/monitor_server.cpp
+    src/platform/monitor_socket.cpp
+    src/monitor/curses_monitor_screen.cpp
     src/platform/ncurses_terminal.cpp
     src/platform/poll_idle.cpp
     src/platform/stdio_sysop_terminal.cpp
@@ -29,9 +29,6 @@ set(BH_POSIX_ONLY_SOURCES
     src/platform/links/websocket_codec.cpp)
 
 if(WIN32)
-  # The monitor's program (src/monitor) talks to the door's UNIX socket;
-  # src/monitor/windows says it is not there yet.
-  list(FILTER BH_CORE_SOURCES EXCLUDE REGEX "/src/monitor/[^/]+$")
   foreach(source ${BH_POSIX_ONLY_SOURCES})
     list(REMOVE_ITEM BH_CORE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${source})
   endforeach()

@@ -74,6 +74,7 @@ HostPlatform::HostPlatform(Context& ctx)
   });
   idle_.serve(serial_.get());
   p.beforeWait.push_back([this] { local_.present(console_); });
+  p.beforeWait.push_back([this] { monitor_.present(); });
   p.beforeWait.push_back([this] { connection_.flush(); });
   ctx.start.multitasker = detectMultitasker(dos_);
 }

@@ -2,7 +2,8 @@
 // sysop's view and keyboard on the Windows console (none when the door was
 // started without one), the system clock, the current folder as the DOS file
 // system, the idle wait on the console's input, the caller's link and the
-// stop event, the DOS services, and the serial stack on the caller's link.
+// stop event, the DOS services, the sysop's monitors on a named pipe, and
+// the serial stack on the caller's link.
 // Building it wires ctx.platform; it must outlive the run.
 #pragma once
 
