@@ -25,7 +25,7 @@ int main() {
   line += "\r\n";
   constexpr int lines = 200000;
   auto start = Clock::now();
-  for (int i = 0; i < lines; ++i) bh::ansiWrite(ctx, line);
+  for (int i = 0; i < lines; ++i) bh::ansiWrite(ctx.screen, line);
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   double megabytes = static_cast<double>(line.size()) * lines / 1e6;
   std::printf("ansiWrite: %.1f MB/s (%d lines of %zu bytes in %.3f s)  (%s)\n", megabytes / seconds, lines,

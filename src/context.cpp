@@ -10,7 +10,11 @@ Context::Context()
     : ownRecords(std::make_unique<RecordsState>()),
       ownGame(std::make_unique<GameState>()),
       records(*ownRecords),
-      game(*ownGame) {
+      game(*ownGame),
+      screen{platform.console,  platform.serial,         door.localMode,        door.screenReader,
+             door.localScreenOff, door.colorOn,         door.statusForeground, door.statusBackground,
+             link.utf8,        exit.running,           term,                  ansi,
+             sessionLog} {
   lendBoardToPanels(*this);
 }
 

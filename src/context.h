@@ -18,6 +18,7 @@
 #include "door/run/session_log.h"
 #include "door/io/ansi_state.h"
 #include "door/io/door_state.h"
+#include "door/io/screen.h"
 #include "door/io/terminal_state.h"
 
 namespace bh {
@@ -95,6 +96,10 @@ struct Context {
   ExitState exit;
   SessionLog sessionLog;
   std::array<TrailingPage, 9> trailingPages{};
+
+  // The handles the rooms take in place of the whole context, each made of
+  // the services and records above.
+  Screen screen;
 
   TextConsole& console() { return *platform.console; }
   Clock& clock() { return *platform.clock; }

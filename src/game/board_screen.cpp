@@ -63,10 +63,10 @@ const FaceCard* faceCardFor(char letter) {
 }
 
 void drawBoxBottom(Context& ctx) {
-  setBack(ctx, blue);
-  codedWrite(ctx, boxBottom);
-  setBack(ctx, black);
-  doorWrite(ctx, " ");
+  setBack(ctx.screen, blue);
+  codedWrite(ctx.screen, boxBottom);
+  setBack(ctx.screen, black);
+  doorWrite(ctx.screen, " ");
 }
 
 void drawFaceLabels(Context& ctx, int x, int y) {
@@ -80,21 +80,21 @@ std::string_view cornerGap(const Context& ctx) { return ctx.game.tenShown ? "   
 }  // namespace
 
 void writeAt(Context& ctx, int column, int row, std::string_view codedText) {
-  doorGoto(ctx, column, row);
-  codedWrite(ctx, codedText);
+  doorGoto(ctx.screen, column, row);
+  codedWrite(ctx.screen, codedText);
 }
 
 void drawMainScreen(Context& ctx) {
-  doorClearScreen(ctx);
-  doorGoto(ctx, 1, legendRow);
-  for (std::string_view line : legendLines) codedWriteLine(ctx, line);
-  doorGoto(ctx, 1, 22);
+  doorClearScreen(ctx.screen);
+  doorGoto(ctx.screen, 1, legendRow);
+  for (std::string_view line : legendLines) codedWriteLine(ctx.screen, line);
+  doorGoto(ctx.screen, 1, 22);
   drawBoardBoxes(ctx);
   drawRankPanel(ctx);
 }
 
 void drawBoardBoxes(Context& ctx) {
-  codedWrite(ctx, "`9");
+  codedWrite(ctx.screen, "`9");
   for (int row : boxRows) {
     for (int column : boxColumns) drawSlotBox(ctx, column, row);
   }
@@ -102,10 +102,10 @@ void drawBoardBoxes(Context& ctx) {
 }
 
 void drawSlotBox(Context& ctx, int x, int y) {
-  codedWrite(ctx, "`9");
+  codedWrite(ctx.screen, "`9");
   writeAt(ctx, x, y, boxTop);
   for (int r = 1; r <= 3; ++r) writeAt(ctx, x, y + r, boxSide);
-  doorGoto(ctx, x, y + 4);
+  doorGoto(ctx.screen, x, y + 4);
   drawBoxBottom(ctx);
 }
 
@@ -126,28 +126,28 @@ void drawCardText(Context& ctx) {
     if (value == 10) game.tenShown = true;
     text = std::to_string(value);
   }
-  setBack(ctx, lightGrey);
-  codedWrite(ctx, std::string(suit.colourCode) + text + suit.sign);
+  setBack(ctx.screen, lightGrey);
+  codedWrite(ctx.screen, std::string(suit.colourCode) + text + suit.sign);
 }
 
 void drawCardFace(Context& ctx, int x, int y) {
   ctx.game.faceLetter = ' ';
-  doorGoto(ctx, x - 3, y - 4);
+  doorGoto(ctx.screen, x - 3, y - 4);
   drawCardText(ctx);
-  doorWrite(ctx, cornerGap(ctx));
+  doorWrite(ctx.screen, cornerGap(ctx));
   drawFaceLabels(ctx, x, y);
-  doorGoto(ctx, x - 3, y - 1);
-  doorWrite(ctx, cornerGap(ctx));
+  doorGoto(ctx.screen, x - 3, y - 1);
+  doorWrite(ctx.screen, cornerGap(ctx));
   drawCardText(ctx);
   ctx.game.tenShown = false;
-  setBack(ctx, black);
+  setBack(ctx.screen, black);
 }
 
 void drawDeckBack(Context& ctx) {
-  doorGoto(ctx, 1, 2);
-  setBack(ctx, lightGrey);
-  for (int i = 0; i < 4; ++i) codedWriteLine(ctx, deckBackLine);
-  setBack(ctx, black);
+  doorGoto(ctx.screen, 1, 2);
+  setBack(ctx.screen, lightGrey);
+  for (int i = 0; i < 4; ++i) codedWriteLine(ctx.screen, deckBackLine);
+  setBack(ctx.screen, black);
 }
 
 void drawCardsLeft(Context& ctx) {
@@ -156,26 +156,26 @@ void drawCardsLeft(Context& ctx) {
 
 void clearHand(Context& ctx) {
   for (int row = 2; row <= 5; ++row) {
-    doorGoto(ctx, 10, row);
-    doorWrite(ctx, "       ");
+    doorGoto(ctx.screen, 10, row);
+    doorWrite(ctx.screen, "       ");
   }
 }
 
 void drawCursorBar(Context& ctx) { drawCursorBarAt(ctx, ctx.game.cursorX, ctx.game.cursorY); }
 
 void drawCursorBarAt(Context& ctx, int x, int y) {
-  doorGoto(ctx, x - 4, y);
-  setBack(ctx, red);
-  codedWrite(ctx, boxBottom);
-  doorGoto(ctx, x, y);
-  setBack(ctx, black);
+  doorGoto(ctx.screen, x - 4, y);
+  setBack(ctx.screen, red);
+  codedWrite(ctx.screen, boxBottom);
+  doorGoto(ctx.screen, x, y);
+  setBack(ctx.screen, black);
 }
 
 void eraseCursorBar(Context& ctx) {
   const GameState& game = ctx.game;
-  setBack(ctx, blue);
+  setBack(ctx.screen, blue);
   writeAt(ctx, game.cursorX - 4, game.cursorY, boxBottom);
-  setBack(ctx, black);
+  setBack(ctx.screen, black);
 }
 
 void drawRankPanel(Context& ctx) {
@@ -190,15 +190,15 @@ void drawRankPanel(Context& ctx) {
 
 void drawScorePanel(Context& ctx) {
   writeAt(ctx, 62, 13, "`$Current Score");
-  doorGoto(ctx, 60, 14);
-  doorWrite(ctx, "                     ");  // 21
+  doorGoto(ctx.screen, 60, 14);
+  doorWrite(ctx.screen, "                     ");  // 21
   writeAt(ctx, 60, 14, centreText("`0" + intToText(ctx.records.playerTotal), 18));
 }
 
-void clearMessageField(Context& ctx) { codedWrite(ctx, messageBlank); }
+void clearMessageField(Context& ctx) { codedWrite(ctx.screen, messageBlank); }
 
 void clearMessageRow(Context& ctx, int row) {
-  doorGoto(ctx, 1, row);
+  doorGoto(ctx.screen, 1, row);
   clearMessageField(ctx);
 }
 
@@ -226,7 +226,7 @@ bool quitting(Context& ctx) { return ctx.game.quitRequested; }
 
 void putBoardBack(Context& ctx) {
   drawBoardBoxes(ctx);
-  doorGoto(ctx, 18, 22);
+  doorGoto(ctx.screen, 18, 22);
   clearMessageField(ctx);
   clearMessageField(ctx);
 }
@@ -241,7 +241,7 @@ void placeCursor(Context& ctx, int column, int row) {
 void lendBoardToPanels(Context& ctx) { ctx.records.board = {quitting, putBoardBack, placeCursor}; }
 
 void redrawBoardBottom(Context& ctx) {
-  codedWrite(ctx, "`#<`0H`#>`! Hall Of Kings  ");
+  codedWrite(ctx.screen, "`#<`0H`#>`! Hall Of Kings  ");
   for (std::size_t i = 0; i < boxColumns.size(); ++i) drawBoxBottom(ctx);
 }
 

@@ -44,26 +44,26 @@ constexpr std::array<AnimationStep, 12> animationSteps = {{
 
 // The face of deck[currentCard] without its label lines.
 void drawAnimationCard(Context& ctx, const AnimationStep& step) {
-  doorGoto(ctx, step.column, step.row);
+  doorGoto(ctx.screen, step.column, step.row);
   drawCardText(ctx);
-  doorWrite(ctx, "     ");
-  doorGoto(ctx, step.column, step.row + 1);
-  doorWrite(ctx, "       ");
-  doorGoto(ctx, step.column, step.row + 2);
-  doorWrite(ctx, "       ");
-  doorGoto(ctx, step.column, step.row + 3);
-  doorWrite(ctx, "     ");
+  doorWrite(ctx.screen, "     ");
+  doorGoto(ctx.screen, step.column, step.row + 1);
+  doorWrite(ctx.screen, "       ");
+  doorGoto(ctx.screen, step.column, step.row + 2);
+  doorWrite(ctx.screen, "       ");
+  doorGoto(ctx.screen, step.column, step.row + 3);
+  doorWrite(ctx.screen, "     ");
   drawCardText(ctx);
 }
 
 // Puts back the empty slot under a card: the box's top line and blank rows.
 void wipeAnimationCard(Context& ctx, const AnimationStep& step) {
-  setBack(ctx, 0);
-  doorGoto(ctx, step.column, step.row);
-  codedWrite(ctx, "`9\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
+  setBack(ctx.screen, 0);
+  doorGoto(ctx.screen, step.column, step.row);
+  codedWrite(ctx.screen, "`9\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
   for (int r = 1; r <= 3; ++r) {
-    doorGoto(ctx, step.column, step.row + r);
-    doorWrite(ctx, "       ");
+    doorGoto(ctx.screen, step.column, step.row + r);
+    doorWrite(ctx.screen, "       ");
   }
 }
 
@@ -75,40 +75,40 @@ void placeAnimationCard(Context& ctx, int i) {
 }
 
 void boxLine(Context& ctx, int row) {
-  doorGoto(ctx, boxColumn, row);
+  doorGoto(ctx.screen, boxColumn, row);
   clearMessageField(ctx);
 }
 
 void writeLegendAndBoxBottoms(Context& ctx) {
-  codedWrite(ctx, "`#<`0H`#>`! Hall Of Kings  ");
+  codedWrite(ctx.screen, "`#<`0H`#>`! Hall Of Kings  ");
   for (int i = 0; i < 4; ++i) {
-    setBack(ctx, 1);
-    codedWrite(ctx, "`9\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
-    setBack(ctx, 0);
-    doorWrite(ctx, " ");
+    setBack(ctx.screen, 1);
+    codedWrite(ctx.screen, "`9\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
+    setBack(ctx.screen, 0);
+    doorWrite(ctx.screen, " ");
   }
-  setBack(ctx, 0);
+  setBack(ctx.screen, 0);
 }
 
 }  // namespace
 
 void congratulationsBox(Context& ctx) {
   for (int row : {6, 7, 8}) boxLine(ctx, row);
-  doorGoto(ctx, boxColumn, 9);
-  codedWrite(ctx, "`0  Congratulations  ");
+  doorGoto(ctx.screen, boxColumn, 9);
+  codedWrite(ctx.screen, "`0  Congratulations  ");
   boxLine(ctx, 10);
-  doorGoto(ctx, boxColumn, 11);
-  doorWrite(ctx, " You Are A Winner! ");
+  doorGoto(ctx.screen, boxColumn, 11);
+  doorWrite(ctx.screen, " You Are A Winner! ");
   boxLine(ctx, 12);
   if (ctx.game.reachedKing) {
-    doorGoto(ctx, boxColumn, 12);
-    doorWrite(ctx, "Your Name Is Now In");
+    doorGoto(ctx.screen, boxColumn, 12);
+    doorWrite(ctx.screen, "Your Name Is Now In");
   }
   boxLine(ctx, 13);
   boxLine(ctx, 14);
   if (ctx.game.reachedKing) {
-    doorGoto(ctx, boxColumn + 1, 14);
-    codedWrite(ctx, "`@THE HALL OF KINGS");
+    doorGoto(ctx.screen, boxColumn + 1, 14);
+    codedWrite(ctx.screen, "`@THE HALL OF KINGS");
   }
   boxLine(ctx, 15);
 }
@@ -123,14 +123,14 @@ void winAnimation(Context& ctx) {
     int j = i > 6 ? i + 6 - 12 : i + 6;
     if (ctx.door.localMode) doorDelay(ctx, animationStepMs);
     wipeAnimationCard(ctx, animationSteps[j - 1]);
-    setBack(ctx, 7);
+    setBack(ctx.screen, 7);
     if (i == 12) {
       i = 0;
       ++laps;
     }
   } while (!keyWaiting(ctx) && laps < animationLaps);
   for (int k = 1; k <= 6; ++k) placeAnimationCard(ctx, k);
-  setBack(ctx, 0);
+  setBack(ctx.screen, 0);
 }
 
 void gameOver(Context& ctx) {
@@ -143,11 +143,11 @@ void gameOver(Context& ctx) {
     clearMessageRows(ctx);
     records.playerTotal = addSaturating(records.playerTotal, winPoints);
     congratulationsBox(ctx);
-    if (!readingMode(ctx)) winAnimation(ctx);  // nothing to hear in it
+    if (!readingMode(ctx.screen)) winAnimation(ctx);  // nothing to hear in it
   } else {
     if (game.currentCard > firstBoardCards) records.playerTotal = addSaturating(records.playerTotal, game.currentCard - 1);
-    doorGoto(ctx, 1, 9);
-    codedWrite(ctx, "`$   Game Over!   ");
+    doorGoto(ctx.screen, 1, 9);
+    codedWrite(ctx.screen, "`$   Game Over!   ");
   }
   ctx.sessionLog.points += records.playerTotal - totalBefore;
   if (records.playerTotal >= kingThreshold) game.reachedKing = true;
@@ -171,9 +171,9 @@ void gameOver(Context& ctx) {
 void playAgainPrompt(Context& ctx) {
   GameState& game = ctx.game;
   if (game.quitRequested || game.restartRequested) return;
-  doorGoto(ctx, questionColumn, questionRow);
-  codedWrite(ctx, "`$Play Again? (Y/n)");
-  sayWhenReading(ctx, "Play Again? (Y/n)");
+  doorGoto(ctx.screen, questionColumn, questionRow);
+  codedWrite(ctx.screen, "`$Play Again? (Y/n)");
+  sayWhenReading(ctx.screen, "Play Again? (Y/n)");
   if (hotKey(ctx, keySet("\rNY")) == 'N') {
     confirmQuit(ctx);
     if (game.quitRequested) return;
@@ -183,46 +183,46 @@ void playAgainPrompt(Context& ctx) {
   game.quitRequested = false;
   game.gameWon = false;
   drawBoardBoxes(ctx);
-  doorGoto(ctx, questionColumn, questionRow);
+  doorGoto(ctx.screen, questionColumn, questionRow);
   clearMessageField(ctx);
 }
 
 void confirmQuit(Context& ctx) {
   GameState& game = ctx.game;
-  doorGoto(ctx, 21, questionRow);
-  doorClearEol(ctx);
-  doorGoto(ctx, questionColumn, questionRow);
-  codedWrite(ctx, "`$Are you sure? (Y/n)");
-  sayWhenReading(ctx, "Are you sure? (Y/n)");
+  doorGoto(ctx.screen, 21, questionRow);
+  doorClearEol(ctx.screen);
+  doorGoto(ctx.screen, questionColumn, questionRow);
+  codedWrite(ctx.screen, "`$Are you sure? (Y/n)");
+  sayWhenReading(ctx.screen, "Are you sure? (Y/n)");
   ctx.keys.helpPage = 7;
   if (hotKey(ctx, keySet("\rNY")) == 'N') {
     game.pairAvailable = true;
     game.quitRequested = false;
     game.cardPlaced = false;
-    doorGoto(ctx, questionColumn, questionRow);
+    doorGoto(ctx.screen, questionColumn, questionRow);
     clearMessageField(ctx);
     return;
   }
   game.quitRequested = true;
   game.pairAvailable = false;
   loadScoreTable(ctx);
-  doorGoto(ctx, 28, questionRow);
-  codedWrite(ctx, "`$    Press Any Key    ");
-  sayWhenReading(ctx, "Press Any Key");
-  doorGoto(ctx, 45, questionRow);
+  doorGoto(ctx.screen, 28, questionRow);
+  codedWrite(ctx.screen, "`$    Press Any Key    ");
+  sayWhenReading(ctx.screen, "Press Any Key");
+  doorGoto(ctx.screen, 45, questionRow);
   // Any key may go here, F2 for a chat included; nothing needs redrawing after one.
   ctx.keys.helpPage = 8;
   getKey(ctx);
   ctx.keys.helpPage = 0;
-  doorClearScreen(ctx);
+  doorClearScreen(ctx.screen);
   game.quitRequested = true;
 }
 
 void redrawQuitFooter(Context& ctx) {
   writeLegendAndBoxBottoms(ctx);
-  doorWriteLine(ctx, "");
-  doorWriteLine(ctx, "");
-  codedWrite(ctx, centreText("`$Are you sure? (Y/n)", 78));
+  doorWriteLine(ctx.screen, "");
+  doorWriteLine(ctx.screen, "");
+  codedWrite(ctx.screen, centreText("`$Are you sure? (Y/n)", 78));
 }
 
 }  // namespace bh

@@ -51,8 +51,8 @@ constexpr std::array<std::array<int, 4>, 3> faceCardSlots{{
 int cardInHandValue(const GameState& game) { return faceValue(game.deck[game.currentCard]); }
 
 void showRejection(Context& ctx, std::string_view message, Refusal why) {
-  doorGoto(ctx, 1, 9);
-  codedWrite(ctx, message);
+  doorGoto(ctx.screen, 1, 9);
+  codedWrite(ctx.screen, message);
   tellRefused(ctx, why);
   ctx.game.placementRejected = true;
 }

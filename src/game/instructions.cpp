@@ -123,7 +123,7 @@ constexpr std::string_view plainPressEnter = "Press <ENTER> To Continue";
 
 template <std::size_t N>
 void writeLines(Context& ctx, const std::array<std::string_view, N>& lines) {
-  for (std::string_view line : lines) codedWriteLine(ctx, line);
+  for (std::string_view line : lines) codedWriteLine(ctx.screen, line);
 }
 
 void waitForEnter(Context& ctx, std::uint8_t page) {
@@ -132,51 +132,51 @@ void waitForEnter(Context& ctx, std::uint8_t page) {
 }
 
 void showRulesPage(Context& ctx) {
-  doorClearScreen(ctx);
-  codedWriteLine(ctx, centreText("`7Welcome to `@Brambleholt", screenWidth));
-  doorWriteLine(ctx, "");
+  doorClearScreen(ctx.screen);
+  codedWriteLine(ctx.screen, centreText("`7Welcome to `@Brambleholt", screenWidth));
+  doorWriteLine(ctx.screen, "");
   writeLines(ctx, rulesIntro);
   for (const RulesLine& line : rulesLines) {
-    doorGoto(ctx, 1, line.row);
-    codedWrite(ctx, line.before);
+    doorGoto(ctx.screen, 1, line.row);
+    codedWrite(ctx.screen, line.before);
     if (line.cursor) {
-      codedWrite(ctx, cursorPicture);
-      codedWrite(ctx, line.after);
+      codedWrite(ctx.screen, cursorPicture);
+      codedWrite(ctx.screen, line.after);
     }
   }
   drawBoardDiagram(ctx);
-  doorGoto(ctx, 1, 22);
-  codedWrite(ctx, centreText(pressEnter, screenWidth));
+  doorGoto(ctx.screen, 1, 22);
+  codedWrite(ctx.screen, centreText(pressEnter, screenWidth));
   waitForEnter(ctx, 3);
 }
 
 void showScoringPage(Context& ctx) {
-  doorClearScreen(ctx);
-  doorWriteLine(ctx, "");
+  doorClearScreen(ctx.screen);
+  doorWriteLine(ctx.screen, "");
   writeLines(ctx, scoringIntro);
-  doorWriteLine(ctx, "");
+  doorWriteLine(ctx.screen, "");
   writeLines(ctx, rankSchedule);
-  doorWriteLine(ctx, "");
-  codedWriteLine(ctx, scoreboardLine);
+  doorWriteLine(ctx.screen, "");
+  codedWriteLine(ctx.screen, scoreboardLine);
   writeLines(ctx, scoreboardRest);
-  doorWriteLine(ctx, "");
-  codedWrite(ctx, centreText(pressEnter, screenWidth));
+  doorWriteLine(ctx.screen, "");
+  codedWrite(ctx.screen, centreText(pressEnter, screenWidth));
   waitForEnter(ctx, 4);
 }
 
 void showKeysPage(Context& ctx) {
-  doorClearScreen(ctx);
-  doorWriteLine(ctx, "");
-  codedWriteLine(ctx, "  `0Keys:");
-  doorWriteLine(ctx, "");
+  doorClearScreen(ctx.screen);
+  doorWriteLine(ctx.screen, "");
+  codedWriteLine(ctx.screen, "  `0Keys:");
+  doorWriteLine(ctx.screen, "");
   writeLines(ctx, keysIntro);
-  doorWriteLine(ctx, "");
+  doorWriteLine(ctx.screen, "");
   writeLines(ctx, keyLines);
-  codedWriteLine(ctx, quitKeyLine);
-  doorWriteLine(ctx, "");
-  codedWriteLine(ctx, goodLuck);
-  doorWriteLine(ctx, "");
-  doorWrite(ctx, centreText(plainPressEnter, screenWidth));
+  codedWriteLine(ctx.screen, quitKeyLine);
+  doorWriteLine(ctx.screen, "");
+  codedWriteLine(ctx.screen, goodLuck);
+  doorWriteLine(ctx.screen, "");
+  doorWrite(ctx.screen, centreText(plainPressEnter, screenWidth));
   waitForEnter(ctx, 5);
 }
 
@@ -198,72 +198,72 @@ constexpr std::array<std::string_view, 6> readingRules = {
 };
 
 void sayLines(Context& ctx, const auto& lines) {
-  for (std::string_view line : lines) sayLine(ctx, line);
+  for (std::string_view line : lines) sayLine(ctx.screen, line);
 }
 
 void sayInstructions(Context& ctx) {
   sayLines(ctx, readingRules);
-  sayLine(ctx, pressEnter);
+  sayLine(ctx.screen, pressEnter);
   waitForEnter(ctx, 0);
   sayLines(ctx, scoringIntro);
   sayLines(ctx, rankSchedule);
-  sayLine(ctx, scoreboardLine);
+  sayLine(ctx.screen, scoreboardLine);
   sayLines(ctx, scoreboardRest);
-  sayLine(ctx, pressEnter);
+  sayLine(ctx.screen, pressEnter);
   waitForEnter(ctx, 0);
   sayKeys(ctx, false);
-  sayLine(ctx, goodLuck);
-  sayLine(ctx, pressEnter);
+  sayLine(ctx.screen, goodLuck);
+  sayLine(ctx.screen, pressEnter);
   waitForEnter(ctx, 0);
 }
 
 }  // namespace
 
 void drawBoardDiagram(Context& ctx) {
-  codedWrite(ctx, "`9");
+  codedWrite(ctx.screen, "`9");
   for (int row : diagramRows) {
     for (int column : diagramColumns) {
-      doorGoto(ctx, column, row);
-      doorWrite(ctx, diagramTop);
-      doorGoto(ctx, column, row + 1);
-      doorWrite(ctx, diagramSide);
-      doorGoto(ctx, column, row + 2);
-      doorWrite(ctx, diagramBottom);
+      doorGoto(ctx.screen, column, row);
+      doorWrite(ctx.screen, diagramTop);
+      doorGoto(ctx.screen, column, row + 1);
+      doorWrite(ctx.screen, diagramSide);
+      doorGoto(ctx.screen, column, row + 2);
+      doorWrite(ctx.screen, diagramBottom);
     }
   }
   for (const auto& [row, labels] : diagramLabels) {
-    doorGoto(ctx, diagramLabelColumn, row);
-    codedWrite(ctx, labels);
+    doorGoto(ctx.screen, diagramLabelColumn, row);
+    codedWrite(ctx.screen, labels);
   }
 }
 
 void showInstructions(Context& ctx) {
-  if (readingMode(ctx)) return sayInstructions(ctx);
+  if (readingMode(ctx.screen)) return sayInstructions(ctx);
   showRulesPage(ctx);
   showScoringPage(ctx);
   showKeysPage(ctx);
 }
 
 void redrawRulesFooter(Context& ctx) {
-  codedWrite(ctx, "    `7in all the empty slots and start removing.");
-  doorGoto(ctx, 1, 22);
-  codedWrite(ctx, centreText(pressEnter, screenWidth));
+  codedWrite(ctx.screen, "    `7in all the empty slots and start removing.");
+  doorGoto(ctx.screen, 1, 22);
+  codedWrite(ctx.screen, centreText(pressEnter, screenWidth));
 }
 
 void redrawScoringFooter(Context& ctx) {
-  codedWriteLine(ctx, "  `7The rankings are sorted by `$TOTAL`7 points.  The `@Hall of Kings`7 scoreboard");
-  codedWriteLine(ctx, scoreboardRest[1]);
-  codedWriteLine(ctx, scoreboardRest[2]);
-  doorWriteLine(ctx, "");
-  codedWrite(ctx, centreText(pressEnter, screenWidth));
+  codedWriteLine(ctx.screen, "  `7The rankings are sorted by `$TOTAL`7 points.  The `@Hall of Kings`7 scoreboard");
+  codedWriteLine(ctx.screen, scoreboardRest[1]);
+  codedWriteLine(ctx.screen, scoreboardRest[2]);
+  doorWriteLine(ctx.screen, "");
+  codedWrite(ctx.screen, centreText(pressEnter, screenWidth));
 }
 
 void redrawKeysFooter(Context& ctx) {
-  codedWriteLine(ctx, quitKeyLine);
-  doorWriteLine(ctx, "");
-  codedWriteLine(ctx, goodLuck);
-  doorWriteLine(ctx, "");
-  doorWrite(ctx, centreText(plainPressEnter, screenWidth));
+  codedWriteLine(ctx.screen, quitKeyLine);
+  doorWriteLine(ctx.screen, "");
+  codedWriteLine(ctx.screen, goodLuck);
+  doorWriteLine(ctx.screen, "");
+  doorWrite(ctx.screen, centreText(plainPressEnter, screenWidth));
 }
 
 }  // namespace bh

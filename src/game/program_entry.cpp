@@ -83,7 +83,7 @@ void runProgram(Context& ctx) {
   doorStart(ctx, "BH." + node.nodeText);
   ctx.door.nodeNumber = static_cast<std::uint8_t>(node.nodeNumber);
   offerMonitor(ctx);
-  doorClearScreen(ctx);
+  doorClearScreen(ctx.screen);
   prepareScoreFiles(ctx);
   clearHallTable(ctx);
   titleScreen(ctx);
@@ -91,9 +91,9 @@ void runProgram(Context& ctx) {
   drawMainScreen(ctx);
 
   while (!ctx.game.quitRequested) playGame(ctx);
-  noteEndReason(ctx, EndReason::quit);
+  noteEndReason(ctx.sessionLog, EndReason::quit);
 
-  doorClearScreen(ctx);
+  doorClearScreen(ctx.screen);
   ctx.game.quitRequested = false;  // the closing picture is not shown while it is set
   showScreenFile(ctx, "BHOLT");
   tellGoodbye(ctx);

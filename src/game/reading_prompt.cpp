@@ -78,7 +78,7 @@ NamedSlots parseEntry(const std::string& entry, BoardPhase phase) {
 }
 
 void endEcho(Context& ctx, std::string& entry) {
-  if (!entry.empty()) sayLine(ctx, "");
+  if (!entry.empty()) sayLine(ctx.screen, "");
   entry.clear();
 }
 
@@ -100,11 +100,11 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
       if (overlong) continue;
       if (entry.size() < maxEntryLength) {
         entry.push_back(static_cast<char>(key));
-        sayText(ctx, std::string(1, static_cast<char>(key)));
+        sayText(ctx.screen, std::string(1, static_cast<char>(key)));
       } else {
         // The rest of it, up to its ENTER, is let go with it.
         endEcho(ctx, entry);
-        sayLine(ctx, "That is longer than any slot number; type it again.");
+        sayLine(ctx.screen, "That is longer than any slot number; type it again.");
         overlong = true;
       }
       continue;
@@ -112,7 +112,7 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
     if (key == key::backspace || key == key::del) {
       if (!entry.empty()) {
         entry.pop_back();
-        sayText(ctx, "\b \b");
+        sayText(ctx.screen, "\b \b");
       }
       continue;
     }
@@ -127,7 +127,7 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
       NamedSlots named = parseEntry(typed, phase);
       if (named.slots.empty() && named.problem.empty()) return key::enter;  // only spaces: ENTER alone
       if (!named.problem.empty()) {
-        sayLine(ctx, named.problem);
+        sayLine(ctx.screen, named.problem);
         continue;
       }
       reading.namedCount = static_cast<std::int8_t>(named.slots.size());
@@ -153,7 +153,7 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
       // I, S and H do nothing once a card is down; the game is given them
       // all the same, as the keypad's players give it them.
       if (key != 'Q' && !pairing && game.currentCard >= 2)
-        sayLine(ctx, "I, S and H work only before the first card is placed.");
+        sayLine(ctx.screen, "I, S and H work only before the first card is placed.");
       return key;  // a letter of the phase: I, S, H, Q
     }
   }
@@ -162,7 +162,7 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
 }  // namespace
 
 std::uint8_t boardKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase) {
-  if (!readingMode(ctx)) return hotKey(ctx, phaseKeys);
+  if (!readingMode(ctx.screen)) return hotKey(ctx, phaseKeys);
   return readingKey(ctx, phaseKeys, phase);
 }
 

@@ -72,27 +72,27 @@ std::string plural(std::int32_t n, const char* one, const char* many) {
 
 void tellNewGame(Context& ctx) {
   ctx.game.reading = ReadingState{};
-  if (!readingMode(ctx)) return;
-  sayLine(ctx, "A new game. A slot number 1 to 16 and ENTER places each card; ? lists keys.");
+  if (!readingMode(ctx.screen)) return;
+  sayLine(ctx.screen, "A new game. A slot number 1 to 16 and ENTER places each card; ? lists keys.");
 }
 
 void tellCardInHand(Context& ctx) {
-  if (!readingMode(ctx)) return;
+  if (!readingMode(ctx.screen)) return;
   const GameState& game = ctx.game;
-  sayLine(ctx, "You hold the " + cardName(cardInHand(game)) + ". " + cardsLeft(game));
+  sayLine(ctx.screen, "You hold the " + cardName(cardInHand(game)) + ". " + cardsLeft(game));
 }
 
 void tellCursor(Context& ctx, bool moved) {
-  if (!readingMode(ctx)) return;
+  if (!readingMode(ctx.screen)) return;
   const GameState& game = ctx.game;
   const int slot = cursorSlot(game);
   if (!moved) {
-    sayLine(ctx, "The edge of the board: you stay on " + slotName(slot) + ".");
+    sayLine(ctx.screen, "The edge of the board: you stay on " + slotName(slot) + ".");
     return;
   }
   std::string where = slotName(slot);
   where[0] = 'S';
-  sayLine(ctx, where + ": " + slotHolds(game, slot) + ".");
+  sayLine(ctx.screen, where + ": " + slotHolds(game, slot) + ".");
 }
 
 void tellPlaced(Context& ctx) {
@@ -100,35 +100,35 @@ void tellPlaced(Context& ctx) {
   const int slot = cursorSlot(game);
   if (slot == 0) return;
   game.reading.slotCard[slot] = static_cast<std::int16_t>(cardInHand(game));
-  if (!readingMode(ctx)) return;
-  sayLine(ctx, cardName(cardInHand(game)) + " to " + slotName(slot) + ".");
+  if (!readingMode(ctx.screen)) return;
+  sayLine(ctx.screen, cardName(cardInHand(game)) + " to " + slotName(slot) + ".");
 }
 
 void tellRefused(Context& ctx, Refusal why) {
-  if (!readingMode(ctx)) return;
+  if (!readingMode(ctx.screen)) return;
   const GameState& game = ctx.game;
   const int slot = cursorSlot(game);
   if (why == Refusal::wrongKind) {
-    sayLine(ctx, "Try somewhere else: " + allowedSlots(faceValue(cardInHand(game))));
+    sayLine(ctx.screen, "Try somewhere else: " + allowedSlots(faceValue(cardInHand(game))));
   } else {
-    sayLine(ctx, "Card already there: slot " + std::to_string(slot) + " holds the " + slotHolds(game, slot) + ".");
-    sayLine(ctx, emptySlots(game));
+    sayLine(ctx.screen, "Card already there: slot " + std::to_string(slot) + " holds the " + slotHolds(game, slot) + ".");
+    sayLine(ctx.screen, emptySlots(game));
   }
 }
 
 void tellPairPhase(Context& ctx) {
-  if (!readingMode(ctx)) return;
-  sayLine(ctx, "The board is full: take off a 10 alone, or two cards that make 10.");
-  sayLine(ctx, "Type one slot for a 10, or two for a pair, and ENTER.");
+  if (!readingMode(ctx.screen)) return;
+  sayLine(ctx.screen, "The board is full: take off a 10 alone, or two cards that make 10.");
+  sayLine(ctx.screen, "Type one slot for a 10, or two for a pair, and ENTER.");
 }
 
 void tellNoMorePairs(Context& ctx) {
-  if (!readingMode(ctx)) return;
+  if (!readingMode(ctx.screen)) return;
   if (ctx.game.gameBlocked)
-    sayLine(ctx, "No more pairs.");
+    sayLine(ctx.screen, "No more pairs.");
   else
-    sayLine(ctx, "No more pairs. " + emptySlots(ctx.game));
-  if (!ctx.game.gameBlocked) sayLine(ctx, "Press ENTER for the next card.");
+    sayLine(ctx.screen, "No more pairs. " + emptySlots(ctx.game));
+  if (!ctx.game.gameBlocked) sayLine(ctx.screen, "Press ENTER for the next card.");
 }
 
 void tellMark(Context& ctx, MarkOutcome outcome, int slot, int first) {
@@ -141,7 +141,7 @@ void tellMark(Context& ctx, MarkOutcome outcome, int slot, int first) {
   if (outcome == MarkOutcome::pairRemoved && first >= 1 && first <= slotCount) reading.slotCard[first] = 0;
   // A mark that came to nothing drops the rest of what was named with it.
   if (outcome == MarkOutcome::faceCard) reading.namedCount = reading.namedNext = 0;
-  if (!readingMode(ctx)) return;
+  if (!readingMode(ctx.screen)) return;
   // The key that ends the phase after "No more pairs" has nothing to say
   // when it falls on an empty slot.
   const bool nothing = outcome == MarkOutcome::takenBack || outcome == MarkOutcome::emptySlot;
@@ -149,63 +149,63 @@ void tellMark(Context& ctx, MarkOutcome outcome, int slot, int first) {
   const std::string at = " in slot " + std::to_string(slot);
   switch (outcome) {
     case MarkOutcome::faceCard:
-      sayLine(ctx, "Can't do that: the " + card + at + " never leaves the board.");
+      sayLine(ctx.screen, "Can't do that: the " + card + at + " never leaves the board.");
       break;
     case MarkOutcome::takenBack:
-      sayLine(ctx, "Mark on slot " + std::to_string(slot) + " taken back.");
+      sayLine(ctx.screen, "Mark on slot " + std::to_string(slot) + " taken back.");
       break;
     case MarkOutcome::tenRemoved:
-      sayLine(ctx, "The " + card + at + " is taken off.");
+      sayLine(ctx.screen, "The " + card + at + " is taken off.");
       break;
     case MarkOutcome::pairRemoved:
       if (first == 0)
-        sayLine(ctx, "The " + card + at + " is taken off.");
+        sayLine(ctx.screen, "The " + card + at + " is taken off.");
       else
-        sayLine(ctx, "The " + firstCard + " in slot " + std::to_string(first) + " and the " + card + at +
+        sayLine(ctx.screen, "The " + firstCard + " in slot " + std::to_string(first) + " and the " + card + at +
                          " are taken off.");
       break;
     case MarkOutcome::firstCard:
-      sayLine(ctx, "1st card: the " + card + at + ". Now the card that makes 10 with it.");
+      sayLine(ctx.screen, "1st card: the " + card + at + ". Now the card that makes 10 with it.");
       break;
     case MarkOutcome::noPair:
-      sayLine(ctx, "No pair: the " + (first == 0 ? std::string("empty slot") : firstCard) + " and the " +
+      sayLine(ctx.screen, "No pair: the " + (first == 0 ? std::string("empty slot") : firstCard) + " and the " +
                        card + " do not make 10. Both stay.");
       break;
     case MarkOutcome::emptySlot:
-      sayLine(ctx, "Slot " + std::to_string(slot) + " is empty.");
+      sayLine(ctx.screen, "Slot " + std::to_string(slot) + " is empty.");
       break;
   }
 }
 
 void tellGameOver(Context& ctx, std::int32_t points) {
-  if (!readingMode(ctx)) return;
+  if (!readingMode(ctx.screen)) return;
   const GameState& game = ctx.game;
   if (game.gameWon) {
-    sayLine(ctx, "Congratulations, you are a winner! All 52 cards are placed.");
+    sayLine(ctx.screen, "Congratulations, you are a winner! All 52 cards are placed.");
   } else {
     bool boardFull = true;
     for (int slot = 1; slot <= slotCount; ++slot) boardFull = boardFull && game.slotFilled[slot];
     if (boardFull)
-      sayLine(ctx, "Game over: the board is full and no pair is left.");
+      sayLine(ctx.screen, "Game over: the board is full and no pair is left.");
     else
-      sayLine(ctx, "Game over: the " + cardName(cardInHand(game)) + " has no free slot of its kind.");
+      sayLine(ctx.screen, "Game over: the " + cardName(cardInHand(game)) + " has no free slot of its kind.");
   }
   if (points == 0)
-    sayLine(ctx, "This game scores no points: points come once the first 16 cards are down.");
+    sayLine(ctx.screen, "This game scores no points: points come once the first 16 cards are down.");
   else
-    sayLine(ctx, "This game scores " + plural(points, "point.", "points."));
+    sayLine(ctx.screen, "This game scores " + plural(points, "point.", "points."));
   sayScore(ctx);
 }
 
 void tellHallEntered(Context& ctx) {
-  if (!readingMode(ctx)) return;
-  sayLine(ctx, "You have reached King: your name is now in the Hall of Kings.");
-  sayLine(ctx, "Your total starts again from 0.");
+  if (!readingMode(ctx.screen)) return;
+  sayLine(ctx.screen, "You have reached King: your name is now in the Hall of Kings.");
+  sayLine(ctx.screen, "Your total starts again from 0.");
 }
 
 void tellGoodbye(Context& ctx) {
-  if (!readingMode(ctx)) return;
-  sayLine(ctx, "Thank you for playing Brambleholt. Back to the BBS.");
+  if (!readingMode(ctx.screen)) return;
+  sayLine(ctx.screen, "Thank you for playing Brambleholt. Back to the BBS.");
 }
 
 void sayBoard(Context& ctx) {
@@ -214,43 +214,43 @@ void sayBoard(Context& ctx) {
     std::string line = "Row " + std::to_string(row) + ":";
     for (int column = 1; column <= 4; ++column)
       line += (column == 1 ? " " : ", ") + slotHolds(game, 4 * (row - 1) + column);
-    sayLine(ctx, line + ".");
+    sayLine(ctx.screen, line + ".");
   }
   const int slot = cursorSlot(game);
-  if (slot != 0) sayLine(ctx, "You are on " + slotName(slot) + ".");
+  if (slot != 0) sayLine(ctx.screen, "You are on " + slotName(slot) + ".");
 }
 
 void sayHand(Context& ctx, bool pairing) {
   const GameState& game = ctx.game;
   if (pairing)
-    sayLine(ctx, "No card in hand while pairs come off. " + std::to_string(deckSize - game.currentCard) +
+    sayLine(ctx.screen, "No card in hand while pairs come off. " + std::to_string(deckSize - game.currentCard) +
                      " cards left.");
   else
-    sayLine(ctx, "You hold the " + cardName(cardInHand(game)) + ". " + cardsLeft(game));
+    sayLine(ctx.screen, "You hold the " + cardName(cardInHand(game)) + ". " + cardsLeft(game));
 }
 
 void sayScore(Context& ctx) {
   const RecordsState& records = ctx.records;
-  sayLine(ctx, "Your total is " + plural(records.playerTotal, "point", "points") + " in " +
+  sayLine(ctx.screen, "Your total is " + plural(records.playerTotal, "point", "points") + " in " +
                    plural(records.playerGames, "game", "games") + "; your rank is " + rankName(records.playerTotal) +
                    ".");
 }
 
 void sayKeys(Context& ctx, bool pairing) {
   if (pairing) {
-    sayLine(ctx, "Keys: one slot number and ENTER takes off a 10 there, two take off a pair.");
+    sayLine(ctx.screen, "Keys: one slot number and ENTER takes off a 10 there, two take off a pair.");
   } else {
-    sayLine(ctx, "Keys: a slot number 1 to 16 and ENTER places the card in hand there.");
-    sayLine(ctx, "Kings go to the corners: slots 1, 4, 13 and 16.");
-    sayLine(ctx, "Queens go to slots 2, 3, 14 and 15; Jacks to slots 5, 8, 9 and 12.");
+    sayLine(ctx.screen, "Keys: a slot number 1 to 16 and ENTER places the card in hand there.");
+    sayLine(ctx.screen, "Kings go to the corners: slots 1, 4, 13 and 16.");
+    sayLine(ctx.screen, "Queens go to slots 2, 3, 14 and 15; Jacks to slots 5, 8, 9 and 12.");
   }
-  sayLine(ctx, "Slots go row by row: row 1 is 1 to 4, row 4 is 13 to 16.");
-  sayLine(ctx, "ENTER alone acts on the slot you are on; the arrow keys move from slot to slot.");
-  sayLine(ctx, "B reads the board, C the card in hand and cards left, P the score, ? the keys.");
+  sayLine(ctx.screen, "Slots go row by row: row 1 is 1 to 4, row 4 is 13 to 16.");
+  sayLine(ctx.screen, "ENTER alone acts on the slot you are on; the arrow keys move from slot to slot.");
+  sayLine(ctx.screen, "B reads the board, C the card in hand and cards left, P the score, ? the keys.");
   if (pairing)
-    sayLine(ctx, "Q quits.");
+    sayLine(ctx.screen, "Q quits.");
   else
-    sayLine(ctx, "Before the first card: I instructions, S scoreboard, H Hall of Kings. Q quits.");
+    sayLine(ctx.screen, "Before the first card: I instructions, S scoreboard, H Hall of Kings. Q quits.");
 }
 
 }  // namespace bh

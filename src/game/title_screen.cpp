@@ -40,12 +40,12 @@ std::vector<std::string> pictureLines(std::string_view data) {
 }
 
 void writeCredits(Context& ctx) {
-  doorGoto(ctx, 1, 20);
-  codedWriteLine(ctx, centreText(creditLine1, screenWidth));
-  doorGoto(ctx, 1, 21);
-  codedWriteLine(ctx, centreText(creditLine2, screenWidth));
-  doorGoto(ctx, 1, 23);
-  codedWrite(ctx, centreText(pressEnter, screenWidth));
+  doorGoto(ctx.screen, 1, 20);
+  codedWriteLine(ctx.screen, centreText(creditLine1, screenWidth));
+  doorGoto(ctx.screen, 1, 21);
+  codedWriteLine(ctx.screen, centreText(creditLine2, screenWidth));
+  doorGoto(ctx.screen, 1, 23);
+  codedWrite(ctx.screen, centreText(pressEnter, screenWidth));
 }
 
 // Why a picture cannot be read, on the local screen and in the session log,
@@ -88,36 +88,36 @@ std::vector<std::string> loadScreenFile(Context& ctx, std::string_view baseName)
 void showScreenFile(Context& ctx, std::string_view baseName) {
   if (ctx.game.quitRequested) return;
   std::vector<std::string> lines = loadScreenFile(ctx, baseName);
-  if (readingMode(ctx)) return;  // a picture: nothing in it to read
+  if (readingMode(ctx.screen)) return;  // a picture: nothing in it to read
   ctx.term.ansiPassthrough = true;
   for (const std::string& line : lines) {
-    doorWrite(ctx, line);
+    doorWrite(ctx.screen, line);
     if (line.empty()) break;
   }
   ctx.term.ansiPassthrough = false;
-  codedWrite(ctx, "`* ");
+  codedWrite(ctx.screen, "`* ");
 }
 
 void titleScreen(Context& ctx) {
-  if (readingMode(ctx)) {
-    sayLine(ctx, ctx.door.bbsName.str() + " presents Brambleholt, " + plainText(versionLine) + ".");
+  if (readingMode(ctx.screen)) {
+    sayLine(ctx.screen, ctx.door.bbsName.str() + " presents Brambleholt, " + plainText(versionLine) + ".");
   }
-  doorGoto(ctx, 1, 2);
-  codedWriteLine(ctx, centreText("`@" + ctx.door.bbsName.str(), titleWidth));
-  codedWriteLine(ctx, centreText("`%PRESENTS", titleWidth));
+  doorGoto(ctx.screen, 1, 2);
+  codedWriteLine(ctx.screen, centreText("`@" + ctx.door.bbsName.str(), titleWidth));
+  codedWriteLine(ctx.screen, centreText("`%PRESENTS", titleWidth));
   showScreenFile(ctx, titlePictureName);
-  doorGoto(ctx, 1, 19);
-  codedWriteLine(ctx, centreText(versionLine, screenWidth));
+  doorGoto(ctx.screen, 1, 19);
+  codedWriteLine(ctx.screen, centreText(versionLine, screenWidth));
   writeCredits(ctx);
-  if (readingMode(ctx)) {
-    sayLine(ctx, creditLine1);
-    sayLine(ctx, creditLine2);
-    sayLine(ctx, "Screen reader mode: each change is said in a line; cards go by slot number.");
-    sayLine(ctx, pressEnter);
+  if (readingMode(ctx.screen)) {
+    sayLine(ctx.screen, creditLine1);
+    sayLine(ctx.screen, creditLine2);
+    sayLine(ctx.screen, "Screen reader mode: each change is said in a line; cards go by slot number.");
+    sayLine(ctx.screen, pressEnter);
   }
   ctx.keys.helpPage = 1;
   hotKey(ctx, keySet("\r"));
-  doorClearScreen(ctx);
+  doorClearScreen(ctx.screen);
 }
 
 void redrawTitleFooter(Context& ctx) { writeCredits(ctx); }

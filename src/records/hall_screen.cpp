@@ -19,14 +19,14 @@ namespace bh {
 void drawHallRow(Context& ctx, int i) {
   const HallEntry& e = ctx.records.hallTable[static_cast<std::size_t>(i)];
   int row = i + 4;
-  doorGoto(ctx, i >= 10 ? 21 : 22, row);
+  doorGoto(ctx.screen, i >= 10 ? 21 : 22, row);
   const std::string name = upperCase(shownToCallers(ctx, cleanName(e.name.str())));
-  codedWrite(ctx, "`%" + std::to_string(i) + ". ");
-  codedWrite(ctx, "`@" + name);
-  doorGoto(ctx, 53 - static_cast<int>(e.average.size()), row);
+  codedWrite(ctx.screen, "`%" + std::to_string(i) + ". ");
+  codedWrite(ctx.screen, "`@" + name);
+  doorGoto(ctx.screen, 53 - static_cast<int>(e.average.size()), row);
   const std::string average = shownToCallers(ctx, cleanName(e.average.str()));
-  codedWriteLine(ctx, "`%" + average);
-  sayWhenReading(ctx, std::to_string(i) + ". " + name + ", average " + average + " points a game.");
+  codedWriteLine(ctx.screen, "`%" + average);
+  sayWhenReading(ctx.screen, std::to_string(i) + ". " + name + ", average " + average + " points a game.");
 }
 
 void showHall(Context& ctx) {
@@ -40,17 +40,17 @@ void showHall(Context& ctx) {
   }
   loadHallTableUnder(ctx, std::move(hall));
 
-  doorGoto(ctx, 28, 1);
-  codedWrite(ctx, "`9" + repeated(boxHorizontal, 28));
+  doorGoto(ctx.screen, 28, 1);
+  codedWrite(ctx.screen, "`9" + repeated(boxHorizontal, 28));
   drawPanelSidesAndBottom(ctx);
   drawPanelTitleBand(ctx, "`4K\x03    `*K\x05   `4Hall of Kings   `*K\x06    `4K\x04", "`9");
-  sayWhenReading(ctx, "Hall of Kings, the last players who reached King:");
+  sayWhenReading(ctx.screen, "Hall of Kings, the last players who reached King:");
   int i = 1;
   for (; i <= hallSize && !ctx.records.hallTable[static_cast<std::size_t>(i)].name.empty(); ++i) {
     drawHallRow(ctx, i);
   }
-  if (i == 1) sayWhenReading(ctx, "Nobody has reached King yet.");
-  sayWhenReading(ctx, "Press <ENTER> To Continue");
+  if (i == 1) sayWhenReading(ctx.screen, "Nobody has reached King yet.");
+  sayWhenReading(ctx.screen, "Press <ENTER> To Continue");
   waitOverBoard(ctx);
   placeBoardCursor(ctx, 24, 5);
 }

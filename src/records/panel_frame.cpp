@@ -19,15 +19,15 @@ std::string panelBottom() {
 
 // Drawn again by the prompt after a sysop chat has covered rows 20 to 24.
 void redrawBoardPrompt(Context& ctx) {
-  codedWriteLine(ctx, "`#<`0H`#>`! Hall Of Kings  `9" + panelBottom());
-  codedWriteLine(ctx, "");
-  codedWrite(ctx, centreText("`$Press <ENTER> To Continue", 80));
+  codedWriteLine(ctx.screen, "`#<`0H`#>`! Hall Of Kings  `9" + panelBottom());
+  codedWriteLine(ctx.screen, "");
+  codedWrite(ctx.screen, centreText("`$Press <ENTER> To Continue", 80));
 }
 
 }  // namespace
 
 void drawPanelSide(Context& ctx) {
-  codedWrite(ctx, "\xB3" + std::string(37, ' ') + "\xB3");
+  codedWrite(ctx.screen, "\xB3" + std::string(37, ' ') + "\xB3");
 }
 
 bool visitEnding(Context& ctx) {
@@ -41,25 +41,25 @@ void placeBoardCursor(Context& ctx, int column, int row) {
 
 void drawPanelSidesAndBottom(Context& ctx) {
   for (int row = 2; row <= 19; ++row) {
-    doorGoto(ctx, panelLeft, row);
+    doorGoto(ctx.screen, panelLeft, row);
     drawPanelSide(ctx);
   }
-  doorGoto(ctx, panelLeft, 20);
-  doorWrite(ctx, panelBottom());
+  doorGoto(ctx.screen, panelLeft, 20);
+  doorWrite(ctx.screen, panelBottom());
 }
 
 void drawPanelTitleBand(Context& ctx, std::string_view codedTitle, std::string_view lineColour) {
-  doorGoto(ctx, 22, 2);
-  setBack(ctx, 7);
-  codedWrite(ctx, codedTitle);
-  setBack(ctx, 0);
-  doorGoto(ctx, 22, 3);
-  codedWrite(ctx, std::string(lineColour) + repeated(boxDouble, 35));
+  doorGoto(ctx.screen, 22, 2);
+  setBack(ctx.screen, 7);
+  codedWrite(ctx.screen, codedTitle);
+  setBack(ctx.screen, 0);
+  doorGoto(ctx.screen, 22, 3);
+  codedWrite(ctx.screen, std::string(lineColour) + repeated(boxDouble, 35));
 }
 
 void waitOverBoard(Context& ctx) {
-  doorGoto(ctx, 28, 22);
-  codedWrite(ctx, "`$Press <ENTER> To Continue");
+  doorGoto(ctx.screen, 28, 22);
+  codedWrite(ctx.screen, "`$Press <ENTER> To Continue");
   ctx.trailingPages[boardPromptPage] = redrawBoardPrompt;
   ctx.keys.helpPage = boardPromptPage;
   hotKey(ctx, keySet("\r"));

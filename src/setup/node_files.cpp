@@ -59,11 +59,11 @@ std::string writeProblem(Context& ctx, const std::string& name, bool existed) {
     ctx.console().clearEol();
   }
   ctx.console().gotoXY(tellColumn, tellRow);
-  localCodedWriteLine(ctx, "`@" + why);
+  localCodedWriteLine(ctx.screen, "`@" + why);
   ctx.console().gotoXY(tellColumn, tellRow + 1);
-  localCodedWriteLine(ctx, "`@" + where);
+  localCodedWriteLine(ctx.screen, "`@" + where);
   ctx.console().gotoXY(tellColumn, tellRow + 2);
-  localCodedWrite(ctx, "`%Nothing was saved. Exiting at Errorlevel " + std::to_string(cannotWriteCode));
+  localCodedWrite(ctx.screen, "`%Nothing was saved. Exiting at Errorlevel " + std::to_string(cannotWriteCode));
   endProgram(cannotWriteCode);
 }
 
@@ -129,7 +129,7 @@ void openNode(Context& ctx, NodeSettings& settings, bool steppedFromShown) {
     // Said before anything is changed, so the sysop knows nothing will keep.
     showSetupMessage(ctx, "`@" + why);
     ctx.console().gotoXY(tellColumn, tellRow + 1);
-    localCodedWriteLine(ctx, "`@" + (there ? ctx.files().resolve(name) : ctx.files().resolve("")));
+    localCodedWriteLine(ctx.screen, "`@" + (there ? ctx.files().resolve(name) : ctx.files().resolve("")));
   } else if (copy) {
     settings.savedText.clear();  // the copy is the node's file from the next write on
   } else if (!there) {

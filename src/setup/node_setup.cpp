@@ -57,21 +57,21 @@ void runSetup(Context& ctx) {
   NodeSettings settings;
 
   console.gotoXY(1, 1);
-  localCodedWriteLine(ctx, centreText("`%*** `@BRAMBLEHOLT SETUP`% ***", 78));
-  localCodedWriteLine(ctx, "");
+  localCodedWriteLine(ctx.screen, centreText("`%*** `@BRAMBLEHOLT SETUP`% ***", 78));
+  localCodedWriteLine(ctx.screen, "");
   openNode(ctx, settings);
   console.gotoXY(1, 15);
-  localCodedWriteLine(ctx, "`9  <`!]`9>`3  Next Node");
-  localCodedWriteLine(ctx, "`9  <`![`9>`3  Previous Node");
-  localCodedWriteLine(ctx, "`9  <`!Q`9>`3  Quit Setup");
+  localCodedWriteLine(ctx.screen, "`9  <`!]`9>`3  Next Node");
+  localCodedWriteLine(ctx.screen, "`9  <`![`9>`3  Previous Node");
+  localCodedWriteLine(ctx.screen, "`9  <`!Q`9>`3  Quit Setup");
   console.gotoXY(1, 19);
-  localCodedWrite(ctx, "  `3I want to: ");
+  localCodedWrite(ctx.screen, "  `3I want to: ");
 
   const KeySet menuKeys = keySet("\rABCEFGHIJKQ[]");
   for (;;) {
     console.gotoXY(14, 19);
     std::uint8_t key = hotKey(ctx, menuKeys);
-    localCodedWrite(ctx, std::string(1, static_cast<char>(key)));
+    localCodedWrite(ctx.screen, std::string(1, static_cast<char>(key)));
     clearPromptArea(ctx);
     if (key == key::enter || key == 'Q') {
       writeNodeFile(ctx, settings);

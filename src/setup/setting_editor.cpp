@@ -76,13 +76,13 @@ std::string_view chosen(const std::array<Choice, N>& choices, std::uint8_t key) 
 // The start of a dialogue: the cursor at its place, light cyan.
 void beginDialogue(Context& ctx, int column) {
   ctx.console().gotoXY(column, 19);
-  localCodedWrite(ctx, "`!");
+  localCodedWrite(ctx.screen, "`!");
 }
 
 // A prompt and a line typed after it; the prompt area is cleared when it is empty.
 std::string promptLine(Context& ctx, std::string_view prompt) {
   beginDialogue(ctx, 3);
-  localCodedWrite(ctx, prompt);
+  localCodedWrite(ctx.screen, prompt);
   std::string line = readLocalLine(ctx);
   clearPromptArea(ctx);
   return line;
@@ -90,7 +90,7 @@ std::string promptLine(Context& ctx, std::string_view prompt) {
 
 template <std::size_t N>
 std::uint8_t promptChoice(Context& ctx, std::string_view prompt, const std::array<Choice, N>& choices) {
-  localCodedWrite(ctx, prompt);
+  localCodedWrite(ctx.screen, prompt);
   std::uint8_t key = hotKey(ctx, choiceKeys(choices));
   clearPromptArea(ctx);
   return key;
@@ -108,7 +108,7 @@ void editNodeNumber(Context& ctx, NodeSettings& s) {
   for (;;) {
     ctx.console().gotoXY(34, 3);
     ctx.console().clearEol();
-    localCodedWrite(ctx, "`!" + s.nodeText.str());
+    localCodedWrite(ctx.screen, "`!" + s.nodeText.str());
     ctx.console().gotoXY(34, 3);
     line = readLocalLine(ctx);
     if (line.empty() || isNodeText(line)) break;
@@ -143,10 +143,10 @@ void editBbsName(Context& ctx, NodeSettings& s) {
 
 void editBbsType(Context& ctx, NodeSettings& s) {
   beginDialogue(ctx, 1);
-  for (std::string_view line : bbsTypeList) localCodedWriteLine(ctx, line);
+  for (std::string_view line : bbsTypeList) localCodedWriteLine(ctx.screen, line);
   const int promptX = ctx.console().whereX(), promptY = ctx.console().whereY();
   ctx.console().gotoXY(door32ChoiceColumn, promptY);
-  localCodedWrite(ctx, door32Choice);
+  localCodedWrite(ctx.screen, door32Choice);
   ctx.console().gotoXY(promptX, promptY);
   std::uint8_t key = promptChoice(ctx, "`3Enter Drop File Type : ", bbsTypeChoices);
   if (key == key::enter) return;
@@ -168,11 +168,11 @@ void editDropPath(Context& ctx, NodeSettings& s) {
 
 void editDriver(Context& ctx, NodeSettings& s) {
   beginDialogue(ctx, 3);
-  localCodedWriteLine(ctx, "`9<`!1`9> Internal Com Routines");
-  localCodedWriteLine(ctx, "  `9<`!2`9> `3Standard Fossil");
-  localCodedWriteLine(ctx, "  `9<`!3`9> `3Extended Fossil Driver");
-  localCodedWriteLine(ctx, "  `9<`!4`9> `3DIGI Board");
-  localCodedWriteLine(ctx, "");
+  localCodedWriteLine(ctx.screen, "`9<`!1`9> Internal Com Routines");
+  localCodedWriteLine(ctx.screen, "  `9<`!2`9> `3Standard Fossil");
+  localCodedWriteLine(ctx.screen, "  `9<`!3`9> `3Extended Fossil Driver");
+  localCodedWriteLine(ctx.screen, "  `9<`!4`9> `3DIGI Board");
+  localCodedWriteLine(ctx.screen, "");
   std::uint8_t key = promptChoice(ctx, "  `3Enter Fossil Driver : ", driverChoices);
   if (key == key::enter) return;
   s.driverKeyword = chosen(driverChoices, key);
@@ -182,10 +182,10 @@ void editDriver(Context& ctx, NodeSettings& s) {
 
 void editLockSpeed(Context& ctx, NodeSettings& s) {
   beginDialogue(ctx, 3);
-  localCodedWriteLine(ctx, "`9<`!1`9> `30               `9<`!4`9> `314400        `9<`!7`9> `357600");
-  localCodedWriteLine(ctx, "  `9<`!2`9> `32400            `9<`!5`9> `319200        `9<`!8`9> `364000");
-  localCodedWriteLine(ctx, "  `9<`!3`9> `39600            `9<`!6`9> `338400        `9<`!9`9> `3115200");
-  localCodedWriteLine(ctx, "");
+  localCodedWriteLine(ctx.screen, "`9<`!1`9> `30               `9<`!4`9> `314400        `9<`!7`9> `357600");
+  localCodedWriteLine(ctx.screen, "  `9<`!2`9> `32400            `9<`!5`9> `319200        `9<`!8`9> `364000");
+  localCodedWriteLine(ctx.screen, "  `9<`!3`9> `39600            `9<`!6`9> `338400        `9<`!9`9> `3115200");
+  localCodedWriteLine(ctx.screen, "");
   std::uint8_t key = promptChoice(ctx, "  Lock port speed : ", speedChoices);
   if (key == key::enter) return;
   s.lockSpeedText = chosen(speedChoices, key);
@@ -195,11 +195,11 @@ void editLockSpeed(Context& ctx, NodeSettings& s) {
 void editComport(Context& ctx, NodeSettings& s) {
   static constexpr std::array<Choice, 3> comportChoices{{{'1', ""}, {'2', ""}, {'3', ""}}};
   beginDialogue(ctx, 3);
-  localCodedWriteLine(ctx, "`9<`!1`9> `3Read Comport from Drop File `9(`@Default`9)");
-  localCodedWriteLine(ctx, "  `9<`!2`9> `3Non-standard settings.  Format: PORT1 03F8 4  `9(`3Port Hex Address IRQ`9)");
-  localCodedWriteLine(ctx, "  `9<`!3`9> `3Force Comport Number.   Format: 2  `9(`@NOT RECOMMENDED`9)");
-  localCodedWriteLine(ctx, "");
-  localCodedWrite(ctx, "  Comport Setting : ");
+  localCodedWriteLine(ctx.screen, "`9<`!1`9> `3Read Comport from Drop File `9(`@Default`9)");
+  localCodedWriteLine(ctx.screen, "  `9<`!2`9> `3Non-standard settings.  Format: PORT1 03F8 4  `9(`3Port Hex Address IRQ`9)");
+  localCodedWriteLine(ctx.screen, "  `9<`!3`9> `3Force Comport Number.   Format: 2  `9(`@NOT RECOMMENDED`9)");
+  localCodedWriteLine(ctx.screen, "");
+  localCodedWrite(ctx.screen, "  Comport Setting : ");
   std::uint8_t key = hotKey(ctx, choiceKeys(comportChoices));
   if (key == '1') {
     showSettingValue(ctx, rowI, "Read From Drop File");
@@ -213,7 +213,7 @@ void editComport(Context& ctx, NodeSettings& s) {
   }
   ctx.console().gotoXY(3, 23);
   ctx.console().clearEol();
-  localCodedWrite(ctx, key == '2' ? "`3Enter Port Settings : " : "`3Enter Comport Number : ");
+  localCodedWrite(ctx.screen, key == '2' ? "`3Enter Port Settings : " : "`3Enter Comport Number : ");
   std::string line = readLocalLine(ctx);
   clearPromptArea(ctx);
   if (line.empty()) return;

@@ -48,14 +48,14 @@ void drawSetupMenu(Context& ctx, NodeSettings& s) {
   }};
   for (const auto& [row, text] : lines) {
     console.gotoXY(1, row);
-    localCodedWriteLine(ctx, text);
+    localCodedWriteLine(ctx.screen, text);
   }
 }
 
 void clearPromptArea(Context& ctx) {
   TextConsole& console = ctx.console();
   clearRowFrom(console, 1, choiceRow);
-  localCodedWrite(ctx, "`3  I want to: ");
+  localCodedWrite(ctx.screen, "`3  I want to: ");
   int column = console.whereX();
   for (int row = 20; row <= 24; ++row) clearRowFrom(console, 1, row);
   console.gotoXY(column, choiceRow);
@@ -63,17 +63,17 @@ void clearPromptArea(Context& ctx) {
 
 void showSettingValue(Context& ctx, int row, std::string_view value) {
   clearRowFrom(ctx.console(), valueColumn, row);
-  localCodedWriteLine(ctx, "`!" + std::string(value));
+  localCodedWriteLine(ctx.screen, "`!" + std::string(value));
 }
 
 void showSetupMessage(Context& ctx, std::string_view codedText) {
   ctx.console().gotoXY(3, 21);
-  localCodedWriteLine(ctx, codedText);
+  localCodedWriteLine(ctx.screen, codedText);
 }
 
 void eraseKeyEcho(Context& ctx) {
   ctx.console().gotoXY(14, choiceRow);
-  localCodedWrite(ctx, "`2 ");
+  localCodedWrite(ctx.screen, "`2 ");
   ctx.console().gotoXY(14, choiceRow);
 }
 

@@ -129,15 +129,15 @@ TEST_F(BoardScreen, LegendDimsAndLightsAgain) {
 }
 
 TEST_F(BoardScreen, ClearingAndPanelSideRows) {
-  doorGoto(ctx, 1, 9);
-  codedWrite(ctx, "`@Card Already There!");
-  doorGoto(ctx, 1, 10);
-  codedWrite(ctx, "`@  No More Pairs");
+  doorGoto(ctx.screen, 1, 9);
+  codedWrite(ctx.screen, "`@Card Already There!");
+  doorGoto(ctx.screen, 1, 10);
+  codedWrite(ctx.screen, "`@  No More Pairs");
   clearMessageRows(ctx);
   EXPECT_EQ(d.console.rowText(9), std::string(80, ' '));
   EXPECT_EQ(d.console.rowText(10), std::string(80, ' '));
 
-  doorGoto(ctx, 21, 5);
+  doorGoto(ctx.screen, 21, 5);
   drawPanelSide(ctx);
   EXPECT_EQ(d.console.rowText(5), std::string(20, ' ') + "\xB3" + std::string(37, ' ') + "\xB3" +
                                       std::string(21, ' '));

@@ -45,7 +45,7 @@ struct CallerViewTest : ::testing::Test {
   CallerViewTest() {
     d.ctx.door.bbsName = "Thornfield";
     d.files.put("BHOLT.ANS", shippedFile("BHOLT.ANS"));
-    doorClearScreen(d.ctx);
+    doorClearScreen(d.ctx.screen);
     d.keyboard.onEmpty([this] {
       ++waits;
       EXPECT_TRUE(callerSeesTheLocalScreen(d.console, d.serial.sent)) << "wait " << waits;

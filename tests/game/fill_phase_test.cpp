@@ -40,8 +40,8 @@ TEST_F(FillPhase, PlacementBySlotKindThenOccupancy) {
     SCOPED_TRACE(::testing::Message() << "slot " << c.slot << " value " << c.value);
     clearBoard(game);
     game.placementRejected = game.clearRow10Pending = false;
-    doorGoto(ctx, 1, 9);
-    codedWrite(ctx, "                   ");
+    doorGoto(ctx.screen, 1, 9);
+    codedWrite(ctx.screen, "                   ");
     if (c.filled) fill({{c.slot, 4}});
     hand(c.value);
     cursorOn(c.slot);
@@ -170,8 +170,8 @@ TEST_F(FillPhase, LastCardWinsWithSlotsEmptyAndPairsLeft) {
   hand(9);
   cursorOn(6);
   for (int r = 2; r <= 5; ++r) {
-    doorGoto(ctx, 10, r);
-    doorWrite(ctx, "XXXXXXX");
+    doorGoto(ctx.screen, 10, r);
+    doorWrite(ctx.screen, "XXXXXXX");
   }
   EXPECT_TRUE(run(fillPhase, "5"));
   EXPECT_TRUE(game.gameWon);
@@ -256,10 +256,10 @@ TEST_F(FillPhase, RedrawsTheBottomRowAfterAChat) {
   d.keyboard.onEmpty([&] {
     if (++emptyPolls > 1) throw ScriptEnded{};
     for (int r = 20; r <= 24; ++r) {
-      doorGoto(ctx, 1, r);
-      doorClearEol(ctx);
+      doorGoto(ctx.screen, 1, r);
+      doorClearEol(ctx.screen);
     }
-    doorGoto(ctx, 1, 20);
+    doorGoto(ctx.screen, 1, 20);
     d.keyboard.pushByte(3);
   });
   EXPECT_FALSE(run(fillPhase, ""));

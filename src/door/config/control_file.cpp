@@ -10,7 +10,7 @@
 #include <string>
 
 #include "context.h"
-#include "door/config/bbs_type_words.h"
+#include "door/config/bbs_types.h"
 #include "door/config/named_drop_file.h"
 #include "door/config/range_warning.h"
 #include "door/config/upper_text.h"

@@ -11,7 +11,8 @@
 namespace bh {
 
 // Which drop-file reader start-up uses. The numbers are the codes stored in
-// the control file's meaning of BBSTYPE and must not change.
+// the control file's meaning of BBSTYPE and must not change. Each type has
+// its row of facts in bbs_types.h, and its reader beside it in readDropFile.
 enum class BbsType : std::uint8_t {
   none = 0,  // /F or /H: no drop file
   local = 1,

@@ -1,10 +1,7 @@
 #include "door/config/named_drop_file.h"
 
-#include <array>
-#include <cctype>
-
 #include "context.h"
-#include "door/config/bbs_type_words.h"
+#include "door/config/bbs_types.h"
 #include "door/config/control_file.h"
 #include "door/config/upper_text.h"
 #include "platform/files.h"
@@ -12,29 +9,6 @@
 namespace bh {
 
 namespace {
-
-struct KindByName {
-  std::string_view name;  // upper case
-  BbsType type;
-};
-
-constexpr std::array<KindByName, 9> kindsByName{{
-    {"DOOR.SYS", BbsType::doorSys},
-    {"DOOR32.SYS", BbsType::door32},
-    {"CHAIN.TXT", BbsType::wwiv},
-    {"CALLINFO.BBS", BbsType::wildcat},
-    {"SFDOORS.DAT", BbsType::spitfire},
-    {"JUMPER.DAT", BbsType::twoAm},
-    {"TRIBBS.SYS", BbsType::triBbs},
-    {"INFO.BBS", BbsType::phoenix},
-    {"PCBOARD.SYS", BbsType::pcb12},  // or 14/15, by the record's form
-}};
-
-// DORINFOn.DEF with n one digit or letter (DORINFO1.DEF, DORINFO3.DEF, DORINFOA.DEF).
-bool isDorinfoName(std::string_view name) {
-  return name.size() == 12 && name.starts_with("DORINFO") && name.ends_with(".DEF") &&
-         std::isalnum(static_cast<unsigned char>(name[7]));
-}
 
 // The 14/15 record has the graphics flag Y, N or 7 at offset 11, where the
 // 12.x record holds the second character of its speed code (12, 24, 96, L).
@@ -69,7 +43,7 @@ void takeDropFolder(Context& ctx, const std::string& path) {
   while (full.size() > 1 && (full.back() == '/' || full.back() == '\\')) full.pop_back();
   if (!ctx.files().isDirectory(path)) refuse(ctx, "The drop file's folder " + full + " does not exist");
   const BbsType type = ctx.door.bbsType;
-  if (type == BbsType::local || type == BbsType::none || type == BbsType::server)
+  if (bbsTypeFacts(type).dropFile.empty())
     refuse(ctx, "--dropfile= names the folder " + full + ", and BBSTYPE " + bbsTypeName(type) +
                     " reads no drop file: set BBSTYPE in the control file to the kind the BBS writes, or name the "
                     "drop file itself");
@@ -84,13 +58,9 @@ const std::string_view knownDropFileNames =
     "TRIBBS.SYS or INFO.BBS";
 
 std::optional<BbsType> dropFileKind(std::string_view fileName, std::string_view start) {
-  const std::string name = upperText(lastComponent(fileName));
-  if (isDorinfoName(name)) return BbsType::qbbs;
-  for (const KindByName& k : kindsByName) {
-    if (k.name != name) continue;
-    return k.type == BbsType::pcb12 ? pcBoardKind(start) : k.type;
-  }
-  return std::nullopt;
+  const std::optional<BbsType> type = bbsTypeOfDropFileName(upperText(lastComponent(fileName)));
+  if (type == BbsType::pcb12) return pcBoardKind(start);
+  return type;
 }
 
 void applyNamedDropFile(Context& ctx) {

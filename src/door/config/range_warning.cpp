@@ -12,7 +12,7 @@ std::int64_t clampWithWarning(Context& ctx, std::string_view what, std::int64_t 
                               std::int64_t lo, std::int64_t hi) {
   if (value >= lo && value <= hi) return value;
   std::int64_t used = value < lo ? lo : hi;
-  localLine(ctx, "Warning: " + std::string(what) + " " + std::to_string(value) +
+  localLine(ctx.screen, "Warning: " + std::string(what) + " " + std::to_string(value) +
                      " is out of range; " + std::to_string(used) + " is used.");
   return used;
 }

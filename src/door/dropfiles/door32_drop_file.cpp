@@ -64,7 +64,7 @@ void takeHandle(Context& ctx, int commType, const std::string& line) {
     const std::string why = "DOOR32.SYS handle " + std::to_string(handle) + " is not " +
                             (commType == commTelnet ? "a socket" : "a terminal or socket") +
                             ": the caller is on standard I/O.";
-    localLine(ctx, why);
+    localLine(ctx.screen, why);
     logEvent(ctx, why);
     return takeStandardIo(ctx);
   }
@@ -91,7 +91,7 @@ bool localWithASocket(Context& ctx, const std::string& line) {
   }
   const std::string why =
       "DOOR32.SYS comm type 0 with the open socket " + std::to_string(handle) + ": the caller is on standard I/O.";
-  localLine(ctx, why);
+  localLine(ctx.screen, why);
   logEvent(ctx, why);
   ctx.door.localMode = false;
   ctx.door.comPort = 1;

@@ -37,7 +37,7 @@ std::string readDropFileOrEnd(Context& ctx, std::string_view fileName, std::stri
 
 TextLines openTextDropFile(Context& ctx, std::string_view fileName, std::string_view openingLine,
                            std::string_view failureText) {
-  if (!openingLine.empty()) localLine(ctx, openingLine);
+  if (!openingLine.empty()) localLine(ctx.screen, openingLine);
   return TextLines(readDropFileOrEnd(ctx, fileName, failureText));
 }
 

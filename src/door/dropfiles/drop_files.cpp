@@ -15,14 +15,13 @@ namespace bh {
 
 namespace {
 
-using Reader = void (*)(Context&);
+// The types with no drop file read nothing; their caller is known otherwise.
+void readNoDropFile(Context&) {}
 
-struct DropFileKind {
-  BbsType type;
-  Reader read;
-};
-
-const DropFileKind dropFileKinds[] = {
+// A row per row of bbsTypes, in its order: a new type without a reader does
+// not compile.
+constexpr DropFileReaderRow dropFileReaders[] = {
+    {BbsType::none, readNoDropFile},
     {BbsType::local, localLogon},
     {BbsType::wildcat, readCallInfoBbs},
     {BbsType::quick, readDorinfo},
@@ -40,6 +39,7 @@ const DropFileKind dropFileKinds[] = {
     {BbsType::door32, readDoor32Sys},
     {BbsType::server, readServerCaller},
 };
+static_assert(readsEveryBbsType(dropFileReaders), "every row of bbsTypes needs its reader, in the same order");
 
 std::uint8_t nodeFromFirstParameter(const Context& ctx) {
   if (ctx.args.empty()) return 0;
@@ -53,9 +53,8 @@ void readDropFile(Context& ctx) {
   DoorInfo& door = ctx.door;
   door.baudRate = 0;
   door.nodeNumber = nodeFromFirstParameter(ctx);
-  for (const DropFileKind& kind : dropFileKinds) {
-    if (kind.type == door.bbsType) kind.read(ctx);
-  }
+  if (static_cast<std::size_t>(door.bbsType) < std::size(dropFileReaders))
+    dropFileReaders[static_cast<std::size_t>(door.bbsType)].read(ctx);
   door.userFirstName = cleanName(upperText(door.userFirstName));
   door.userLastName = cleanName(upperText(door.userLastName));
   door.nodeNumber = nodeFromFirstParameter(ctx);

@@ -36,7 +36,7 @@ std::string handshakeName(const Context& ctx) {
   if (ctx.link.servedCaller)
     ctx.sessionLog.off = true;
   else
-    noteEndReason(ctx, EndReason::hangUp);
+    noteEndReason(ctx.sessionLog, EndReason::hangUp);
   endProgram(0);
 }
 
@@ -70,7 +70,7 @@ void handshakeNotCompleted(Context& ctx, std::string_view why) {
   logEvent(ctx, why);
   ctx.console().write(why);
   ctx.console().newLine();
-  carrierLost(ctx);
+  carrierLost(ctx.screen);
 }
 
 std::string notShownText(const Context& ctx, const LinkCaller& caller) {

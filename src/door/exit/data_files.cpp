@@ -64,7 +64,7 @@ std::string lockKey(std::string_view lockName) {
 // save) there is no caller to watch.
 void lockWaitCheck(Context& ctx) {
   if (!ctx.door.localMode && ctx.platform.serial != nullptr && !ctx.exit.running && !ctx.serial().commCarrier()) {
-    carrierLost(ctx);
+    carrierLost(ctx.screen);
   }
   endIfStopRequested(ctx);
 }
@@ -98,8 +98,8 @@ std::shared_ptr<FileLock> takeTurn(Context& ctx, std::string_view name, int& bus
                           : error != 0  ? std::string(std::strerror(error))
                                         : std::string("it cannot be made");
   const std::string line = "Cannot use the lock file " + lockName + ": " + why + ".";
-  localLine(ctx, line);
-  localLine(ctx, "Exiting at Errorlevel 1");
+  localLine(ctx.screen, line);
+  localLine(ctx.screen, "Exiting at Errorlevel 1");
   logEvent(ctx, line);
   endProgram(lockFileErrorCode);
 }
@@ -206,7 +206,7 @@ DataFileLock lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
   }
   if (mustExist && !fileExists(ctx, name)) {
     taken.release();
-    localLine(ctx, std::string(name) + " does not exist!");
+    localLine(ctx.screen, std::string(name) + " does not exist!");
     logFailure(ctx, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
     ctx.files().append(errorLogName, std::string(name) + " Did Not Exist!\r\n");
     endProgram(0);

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "context.h"
+#include "door/io/screen.h"
 #include "platform/bounded_text.h"
 #include "platform/control_codes.h"
 #include "platform/text_console.h"
@@ -38,60 +38,60 @@ int readNumber(std::string_view s, std::size_t& pos) {
 
 int orDefault(int n) { return n == missingNumber ? moveDefault : n; }
 
-void setConsoleFore(Context& ctx, int colour) { ctx.console().setForeground(static_cast<std::uint8_t>(colour)); }
+void setConsoleFore(Screen& screen, int colour) { screen.console().setForeground(static_cast<std::uint8_t>(colour)); }
 int bright(const AnsiState& a) { return brightColour[a.ansiForeground]; }
 int plain(const AnsiState& a) { return normalColour[a.ansiForeground]; }
 
-void selectGraphics(Context& ctx, std::string_view s) {
-  AnsiState& a = ctx.ansi;
+void selectGraphics(Screen& screen, std::string_view s) {
+  AnsiState& a = screen.ansi;
   for (std::size_t pos = 1; pos + 1 < s.size(); ++pos) {
     if (!isDigit(s[pos])) continue;
     int value = s[pos] - '0';
     if (pos + 2 < s.size() && isDigit(s[pos + 1])) value = value * 10 + (s[++pos] - '0');
-    ansiAttribute(ctx, value);
+    ansiAttribute(screen, value);
   }
-  TextConsole& con = ctx.console();
+  TextConsole& con = screen.console();
   if (a.resetSeen) {
     if (!a.foregroundGiven) {
-      setConsoleFore(ctx, 7);
+      setConsoleFore(screen, 7);
       a.ansiForeground = 7;
       if (!a.backgroundGiven) con.setBackground(0);
       if (a.bold && a.blink) {
-        setConsoleFore(ctx, bright(a) + blinkOffset);
+        setConsoleFore(screen, bright(a) + blinkOffset);
       } else if (a.bold) {
-        setConsoleFore(ctx, bright(a));
+        setConsoleFore(screen, bright(a));
       } else if (a.blink) {
-        setConsoleFore(ctx, plain(a) + blinkOffset);
+        setConsoleFore(screen, plain(a) + blinkOffset);
       }
     } else if (!a.backgroundGiven) {
       con.setBackground(0);
     }
   }
-  if (!a.somethingChanged) setConsoleFore(ctx, bright(a));
+  if (!a.somethingChanged) setConsoleFore(screen, bright(a));
   if (!a.foregroundGiven) {
     if (a.bold) {
-      setConsoleFore(ctx, bright(a) + (a.blink ? blinkOffset : 0));
+      setConsoleFore(screen, bright(a) + (a.blink ? blinkOffset : 0));
     } else if (a.blink) {
-      setConsoleFore(ctx, plain(a) + blinkOffset);
+      setConsoleFore(screen, plain(a) + blinkOffset);
     }
   }
   a.resetSeen = a.somethingChanged = a.foregroundGiven = a.backgroundGiven = false;
 }
 
 // CUP: row first, then one separator, then the column.
-void moveTo(Context& ctx, std::string_view s) {
+void moveTo(Screen& screen, std::string_view s) {
   std::size_t pos = 1;
   int row = orDefault(readNumber(s, pos));
   ++pos;
   int column = moveDefault;
   if (pos + 1 < s.size()) column = orDefault(readNumber(s, pos));
-  ctx.console().gotoXY(column, row);
+  screen.console().gotoXY(column, row);
 }
 
-void moveBy(Context& ctx, std::string_view s, int dx, int dy) {
+void moveBy(Screen& screen, std::string_view s, int dx, int dy) {
   std::size_t pos = 1;
   int n = orDefault(readNumber(s, pos));
-  TextConsole& con = ctx.console();
+  TextConsole& con = screen.console();
   int x = con.whereX() + dx * n;
   int y = con.whereY() + dy * n;
   if (x < 1 || x > TextConsole::columns || y < 1 || y > TextConsole::rows) return;
@@ -100,9 +100,9 @@ void moveBy(Context& ctx, std::string_view s, int dx, int dy) {
 
 }  // namespace
 
-void ansiWrite(Context& ctx, std::string_view text) {
-  AnsiState& a = ctx.ansi;
-  TextConsole& con = ctx.console();
+void ansiWrite(Screen& screen, std::string_view text) {
+  AnsiState& a = screen.ansi;
+  TextConsole& con = screen.console();
   for (char c : text) {
     auto ch = static_cast<std::uint8_t>(c);
     if (ch == ascii::formFeed) {
@@ -135,7 +135,7 @@ void ansiWrite(Context& ctx, std::string_view text) {
         a.inSequence = false;
         std::string s = std::move(a.sequence);
         a.sequence.clear();
-        ansiSequence(ctx, s);
+        ansiSequence(screen, s);
       }
     } else {
       con.writeChar(ch);
@@ -143,10 +143,10 @@ void ansiWrite(Context& ctx, std::string_view text) {
   }
 }
 
-void ansiSequence(Context& ctx, std::string_view s) {
+void ansiSequence(Screen& screen, std::string_view s) {
   if (s.empty()) return;
-  TextConsole& con = ctx.console();
-  AnsiState& a = ctx.ansi;
+  TextConsole& con = screen.console();
+  AnsiState& a = screen.ansi;
   switch (s.back()) {
     case 'K':  // EL
     case 'k':
@@ -160,24 +160,24 @@ void ansiSequence(Context& ctx, std::string_view s) {
       con.gotoXY(a.savedColumn, a.savedRow);
       break;
     case 'C':  // CUF
-      moveBy(ctx, s, 1, 0);
+      moveBy(screen, s, 1, 0);
       break;
     case 'D':  // CUB
-      moveBy(ctx, s, -1, 0);
+      moveBy(screen, s, -1, 0);
       break;
     case 'A':  // CUU
-      moveBy(ctx, s, 0, -1);
+      moveBy(screen, s, 0, -1);
       break;
     case 'B':  // CUD
-      moveBy(ctx, s, 0, 1);
+      moveBy(screen, s, 0, 1);
       break;
     case 'H':  // CUP
     case 'f':
-      moveTo(ctx, s);
+      moveTo(screen, s);
       break;
     case 'm':  // SGR
     case 'J':  // ED, read as SGR: "2" clears
-      selectGraphics(ctx, s);
+      selectGraphics(screen, s);
       break;
     default:
       con.write(s);
@@ -186,9 +186,9 @@ void ansiSequence(Context& ctx, std::string_view s) {
   }
 }
 
-void ansiAttribute(Context& ctx, int p) {
-  AnsiState& a = ctx.ansi;
-  TextConsole& con = ctx.console();
+void ansiAttribute(Screen& screen, int p) {
+  AnsiState& a = screen.ansi;
+  TextConsole& con = screen.console();
   if (p == 0) {
     a.bold = a.blink = false;
     a.resetSeen = a.somethingChanged = true;
@@ -202,7 +202,7 @@ void ansiAttribute(Context& ctx, int p) {
     a.somethingChanged = true;
   } else if (p >= 30 && p <= 37) {
     a.ansiForeground = static_cast<std::uint8_t>(p - 30);
-    setConsoleFore(ctx, (a.bold ? bright(a) : plain(a)) + (a.blink ? blinkOffset : 0));
+    setConsoleFore(screen, (a.bold ? bright(a) : plain(a)) + (a.blink ? blinkOffset : 0));
     a.foregroundGiven = a.somethingChanged = true;
   } else if (p >= 40 && p <= 47) {
     con.setBackground(static_cast<std::uint8_t>(normalColour[static_cast<std::size_t>(p - 40)]));
@@ -210,8 +210,8 @@ void ansiAttribute(Context& ctx, int p) {
   }
 }
 
-void ansiReset(Context& ctx) {
-  AnsiState& a = ctx.ansi;
+void ansiReset(Screen& screen) {
+  AnsiState& a = screen.ansi;
   a.inSequence = false;
   a.sequence.clear();
   a.bold = a.blink = false;
@@ -223,17 +223,17 @@ namespace {
 constexpr std::array<int, 4> characterHeight = {14, 8, 16, 16};
 }  // namespace
 
-void cursorOff(Context& ctx) {
-  ctx.console().setCursorShape(TextConsole::hiddenShape, 0);
+void cursorOff(Screen& screen) {
+  screen.console().setCursorShape(TextConsole::hiddenShape, 0);
 }
 
-void cursorOn(Context& ctx) {
-  TextConsole& con = ctx.console();
+void cursorOn(Screen& screen) {
+  TextConsole& con = screen.console();
   int h = characterHeight[static_cast<std::size_t>(con.videoKind() & 3)];
   con.setCursorShape(static_cast<std::uint8_t>(h - 2), static_cast<std::uint8_t>(h - 1));
   con.setCursorVisible(true);
 }
 
-int videoKind(Context& ctx) { return ctx.console().videoKind(); }
+int videoKind(Screen& screen) { return screen.console().videoKind(); }
 
 }  // namespace bh

@@ -6,14 +6,14 @@
 
 namespace bh {
 
-struct Context;
+struct Screen;
 
-void ansiWrite(Context& ctx, std::string_view text);
-void ansiSequence(Context& ctx, std::string_view sequence);
-void ansiAttribute(Context& ctx, int parameter);
-void ansiReset(Context& ctx);
-void cursorOff(Context& ctx);
-void cursorOn(Context& ctx);
-int videoKind(Context& ctx);
+void ansiWrite(Screen& screen, std::string_view text);
+void ansiSequence(Screen& screen, std::string_view sequence);
+void ansiAttribute(Screen& screen, int parameter);
+void ansiReset(Screen& screen);
+void cursorOff(Screen& screen);
+void cursorOn(Screen& screen);
+int videoKind(Screen& screen);
 
 }  // namespace bh

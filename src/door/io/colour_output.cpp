@@ -7,9 +7,10 @@
 #include <array>
 #include <string>
 
-#include "context.h"
+#include "door/io/screen.h"
 #include "door/io/serial_layer.h"
 #include "door/io/text_format.h"
+#include "door/run/program_exit.h"
 #include "door/run/session_log.h"
 #include "door/io/ansi_render.h"
 #include "platform/bounded_text.h"
@@ -61,8 +62,8 @@ constexpr Prefix prefixTable[4][4] = {
 std::string foreNumber(int fore) { return std::to_string(30 + ansiDigit[fore % 8]); }
 std::string backNumber(int back) { return std::to_string(40 + ansiDigit[back]); }
 
-void sendSgr(Context& ctx, const std::string& parameters) {
-  sendRemote(ctx, std::string{ascii::escape, '['} + parameters + "m");
+void sendSgr(Screen& screen, const std::string& parameters) {
+  sendRemote(screen, std::string{ascii::escape, '['} + parameters + "m");
 }
 
 const ColourCode* findCode(char code) {
@@ -72,154 +73,154 @@ const ColourCode* findCode(char code) {
   return nullptr;
 }
 
-bool remote(const Context& ctx) { return !ctx.door.localMode; }
+bool remote(const Screen& screen) { return !screen.localMode; }
 // The screen-reader mode draws no screen: colours, cursor moves and clears
 // never go out, and text only when it is said.
-bool reading(const Context& ctx) { return ctx.door.screenReader; }
-bool silenced(const Context& ctx) { return ctx.door.screenReader && ctx.term.saying == 0; }
-bool screenOn(const Context& ctx) { return !ctx.door.localScreenOff; }
+bool reading(const Screen& screen) { return screen.screenReader; }
+bool silenced(const Screen& screen) { return screen.screenReader && screen.term.saying == 0; }
+bool screenOn(const Screen& screen) { return !screen.localScreenOff; }
 
 // Local side of a write while the screen is off: the cursor moves as if the
 // text had been drawn, when the new column is still inside the window.
-void skipLocal(Context& ctx, std::size_t length) {
-  TextConsole& con = ctx.console();
+void skipLocal(Screen& screen, std::size_t length) {
+  TextConsole& con = screen.console();
   if (length > static_cast<std::size_t>(TextConsole::columns)) return;
   con.gotoXY(con.whereX() + static_cast<int>(length), con.whereY());
 }
 
-void codedWriteThen(Context& ctx, std::string_view text, void (*writeRest)(Context&, std::string_view)) {
+void codedWriteThen(Screen& screen, std::string_view text, void (*writeRest)(Screen&, std::string_view)) {
   text = text.substr(0, maxTextLength);
   for (auto p = text.find(colourCodeMark); p != std::string_view::npos; p = text.find(colourCodeMark)) {
-    doorWrite(ctx, text.substr(0, p));
+    doorWrite(screen, text.substr(0, p));
     if (p + 1 < text.size()) {
-      if (const ColourCode* c = findCode(text[p + 1])) setFore(ctx, c->colour);
+      if (const ColourCode* c = findCode(text[p + 1])) setFore(screen, c->colour);
     }
     text = text.substr(std::min(p + 2, text.size()));
   }
-  writeRest(ctx, text);
+  writeRest(screen, text);
 }
 
 }  // namespace
 
-void sendRemote(Context& ctx, std::string_view bytes) {
-  if (!remote(ctx)) return;
-  SerialLayer& port = ctx.serial();
+void sendRemote(Screen& screen, std::string_view bytes) {
+  if (!remote(screen)) return;
+  SerialLayer& port = screen.serial();
   if (!port.commCarrier()) {
     // Once the program is on its way out, output to a caller who has gone
     // is dropped, so the exit steps (saving the player's record) still run.
-    if (ctx.exit.running) return;
-    carrierLost(ctx);
+    if (screen.exiting) return;
+    carrierLost(screen);
   }
   for (char c : bytes) port.commSend(static_cast<std::uint8_t>(c));
 }
 
-void doorWrite(Context& ctx, std::string_view text) {
-  if (silenced(ctx)) return;
+void doorWrite(Screen& screen, std::string_view text) {
+  if (silenced(screen)) return;
   text = text.substr(0, maxTextLength);
-  if (remote(ctx)) sendRemote(ctx, text);
-  if (!screenOn(ctx)) {
-    skipLocal(ctx, text.size());
-  } else if (ctx.term.ansiPassthrough) {
-    ansiWrite(ctx, text);
+  if (remote(screen)) sendRemote(screen, text);
+  if (!screenOn(screen)) {
+    skipLocal(screen, text.size());
+  } else if (screen.term.ansiPassthrough) {
+    ansiWrite(screen, text);
   } else {
-    ctx.console().write(text);
+    screen.console().write(text);
   }
 }
 
-void doorWriteLine(Context& ctx, std::string_view text) {
-  if (silenced(ctx)) return;
+void doorWriteLine(Screen& screen, std::string_view text) {
+  if (silenced(screen)) return;
   std::string line = cutText(text);
   line += "\r\n";
-  if (remote(ctx)) sendRemote(ctx, line);
-  if (!screenOn(ctx)) {
-    skipLocal(ctx, line.size() - 2);
-    ctx.console().newLine();
-  } else if (ctx.term.ansiPassthrough) {
-    ansiWrite(ctx, line);
+  if (remote(screen)) sendRemote(screen, line);
+  if (!screenOn(screen)) {
+    skipLocal(screen, line.size() - 2);
+    screen.console().newLine();
+  } else if (screen.term.ansiPassthrough) {
+    ansiWrite(screen, line);
   } else {
-    ctx.console().write(std::string_view(line).substr(0, line.size() - 2));
-    ctx.console().newLine();
+    screen.console().write(std::string_view(line).substr(0, line.size() - 2));
+    screen.console().newLine();
   }
 }
 
-void codedWrite(Context& ctx, std::string_view text) { codedWriteThen(ctx, text, doorWrite); }
-void codedWriteLine(Context& ctx, std::string_view text) { codedWriteThen(ctx, text, doorWriteLine); }
+void codedWrite(Screen& screen, std::string_view text) { codedWriteThen(screen, text, doorWrite); }
+void codedWriteLine(Screen& screen, std::string_view text) { codedWriteThen(screen, text, doorWriteLine); }
 
-void setFore(Context& ctx, int colour) {
-  TerminalState& t = ctx.term;
-  if (reading(ctx) || colour < 0 || colour > maxFore || colour == t.remoteFore) return;
-  if (screenOn(ctx)) localFore(ctx, colour);
-  if (remote(ctx)) {
+void setFore(Screen& screen, int colour) {
+  TerminalState& t = screen.term;
+  if (reading(screen) || colour < 0 || colour > maxFore || colour == t.remoteFore) return;
+  if (screenOn(screen)) localFore(screen, colour);
+  if (remote(screen)) {
     if (colour == greyFore && t.remoteBack == blackBack) {
-      sendSgr(ctx, "0");
+      sendSgr(screen, "0");
     } else {
       const Prefix& p = prefixTable[classOf(colour)][classOf(t.remoteFore)];
       std::string parameters = p.text + foreNumber(colour);
       // Appended in two steps: GCC 12 at -O3 takes `";" + std::string&&` for an
       // overlapping copy (a false -Wrestrict inside <string>).
       if (p.resets && t.remoteBack != blackBack) (parameters += ';') += backNumber(t.remoteBack);
-      sendSgr(ctx, parameters);
+      sendSgr(screen, parameters);
     }
   }
   t.remoteFore = static_cast<std::uint8_t>(colour);
 }
 
-void setBack(Context& ctx, int colour) {
-  TerminalState& t = ctx.term;
-  if (reading(ctx) || colour < 0 || colour > maxBack || colour == t.remoteBack) return;
-  if (screenOn(ctx)) localBack(ctx, colour);
+void setBack(Screen& screen, int colour) {
+  TerminalState& t = screen.term;
+  if (reading(screen) || colour < 0 || colour > maxBack || colour == t.remoteBack) return;
+  if (screenOn(screen)) localBack(screen, colour);
   t.remoteBack = static_cast<std::uint8_t>(colour);
-  if (remote(ctx)) sendSgr(ctx, t.remoteFore == greyFore && colour == blackBack ? "0" : backNumber(colour));
+  if (remote(screen)) sendSgr(screen, t.remoteFore == greyFore && colour == blackBack ? "0" : backNumber(colour));
 }
 
-void setColours(Context& ctx, int fore, int back) {
-  TerminalState& t = ctx.term;
-  if (reading(ctx) || fore < 0 || fore > maxFore || back < 0 || back > maxBack) return;
+void setColours(Screen& screen, int fore, int back) {
+  TerminalState& t = screen.term;
+  if (reading(screen) || fore < 0 || fore > maxFore || back < 0 || back > maxBack) return;
   bool foreDiffers = fore != t.remoteFore;
   bool backDiffers = back != t.remoteBack;
   if (!foreDiffers && !backDiffers) return;
-  if (!foreDiffers) return setBack(ctx, back);
-  if (!backDiffers) return setFore(ctx, fore);
-  if (screenOn(ctx)) {
-    localFore(ctx, fore);
-    localBack(ctx, back);
+  if (!foreDiffers) return setBack(screen, back);
+  if (!backDiffers) return setFore(screen, fore);
+  if (screenOn(screen)) {
+    localFore(screen, fore);
+    localBack(screen, back);
   }
-  if (remote(ctx)) {
+  if (remote(screen)) {
     if (fore == greyFore && back == blackBack) {
-      sendSgr(ctx, "0");
+      sendSgr(screen, "0");
     } else {
       const Prefix& p = prefixTable[classOf(fore)][classOf(t.remoteFore)];
       std::string parameters = p.text + foreNumber(fore);
       if (!(p.resets && back == blackBack)) (parameters += ';') += backNumber(back);  // as in setFore
-      sendSgr(ctx, parameters);
+      sendSgr(screen, parameters);
     }
   }
   t.remoteFore = static_cast<std::uint8_t>(fore);
   t.remoteBack = static_cast<std::uint8_t>(back);
 }
 
-void doorGoto(Context& ctx, int column, int row) {
-  if (reading(ctx)) return;
+void doorGoto(Screen& screen, int column, int row) {
+  if (reading(screen)) return;
   // Both are bytes, as the callers' positions always were.
   auto x = static_cast<std::uint8_t>(column);
   auto y = static_cast<std::uint8_t>(row);
-  ctx.console().gotoXY(x, y);
-  if (remote(ctx)) sendRemote(ctx, std::string{ascii::escape, '['} + std::to_string(y) + ";" + std::to_string(x) + "f");
+  screen.console().gotoXY(x, y);
+  if (remote(screen)) sendRemote(screen, std::string{ascii::escape, '['} + std::to_string(y) + ";" + std::to_string(x) + "f");
 }
 
-void doorClearScreen(Context& ctx) {
+void doorClearScreen(Screen& screen) {
   // ED, then CUP home: a VT-style terminal leaves the cursor where it was on
   // a clear, where ANSI.SYS and BBS terminals home it, and every screen's
   // first text after a clear is written at the cursor.
-  if (reading(ctx)) return;
-  if (remote(ctx)) sendRemote(ctx, std::string{ascii::escape, '[', '2', 'J', ascii::escape, '[', 'H'});
-  if (!screenOn(ctx)) {
-    localFore(ctx, ctx.door.statusForeground);
-    localBack(ctx, ctx.door.statusBackground);
+  if (reading(screen)) return;
+  if (remote(screen)) sendRemote(screen, std::string{ascii::escape, '[', '2', 'J', ascii::escape, '[', 'H'});
+  if (!screenOn(screen)) {
+    localFore(screen, screen.statusForeground);
+    localBack(screen, screen.statusBackground);
   }
-  TextConsole& con = ctx.console();
+  TextConsole& con = screen.console();
   con.clearWindow();
-  if (!screenOn(ctx)) {
+  if (!screenOn(screen)) {
     std::string_view title = programTitle;
     con.gotoXY((TextConsole::columns - static_cast<int>(title.size())) / 2, offNoticeTitleRow);
     con.write(title);
@@ -229,25 +230,25 @@ void doorClearScreen(Context& ctx) {
   }
 }
 
-void doorClearEol(Context& ctx) {
-  if (reading(ctx)) return;
-  if (remote(ctx)) sendRemote(ctx, std::string{ascii::escape, '[', 'K'});
-  ctx.console().clearEol();
+void doorClearEol(Screen& screen) {
+  if (reading(screen)) return;
+  if (remote(screen)) sendRemote(screen, std::string{ascii::escape, '[', 'K'});
+  screen.console().clearEol();
 }
 
-void localFore(Context& ctx, int colour) {
-  if (ctx.door.colorOn) ctx.console().setForeground(static_cast<std::uint8_t>(colour));
-  ctx.term.localForeNow = static_cast<std::uint8_t>(colour);
+void localFore(Screen& screen, int colour) {
+  if (screen.colorOn) screen.console().setForeground(static_cast<std::uint8_t>(colour));
+  screen.term.localForeNow = static_cast<std::uint8_t>(colour);
 }
 
-void localBack(Context& ctx, int colour) {
-  if (ctx.door.colorOn) ctx.console().setBackground(static_cast<std::uint8_t>(colour));
-  ctx.term.localBackNow = static_cast<std::uint8_t>(colour);
+void localBack(Screen& screen, int colour) {
+  if (screen.colorOn) screen.console().setBackground(static_cast<std::uint8_t>(colour));
+  screen.term.localBackNow = static_cast<std::uint8_t>(colour);
 }
 
-void carrierLost(Context& ctx) {
-  noteEndReason(ctx, EndReason::hangUp);
-  TextConsole& con = ctx.console();
+void carrierLost(Screen& screen) {
+  noteEndReason(screen.sessionLog, EndReason::hangUp);
+  TextConsole& con = screen.console();
   con.newLine();
   con.write("Carrier Dropped, returning to BBS.");
   con.newLine();

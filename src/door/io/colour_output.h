@@ -9,23 +9,23 @@
 
 namespace bh {
 
-struct Context;
+struct Screen;
 
-void sendRemote(Context& ctx, std::string_view bytes);
-void doorWrite(Context& ctx, std::string_view text);
-void doorWriteLine(Context& ctx, std::string_view text);
-void codedWrite(Context& ctx, std::string_view text);
-void codedWriteLine(Context& ctx, std::string_view text);
-void setFore(Context& ctx, int colour);
-void setBack(Context& ctx, int colour);
-void setColours(Context& ctx, int fore, int back);
-void doorGoto(Context& ctx, int column, int row);
-void doorClearScreen(Context& ctx);
-void doorClearEol(Context& ctx);
+void sendRemote(Screen& screen, std::string_view bytes);
+void doorWrite(Screen& screen, std::string_view text);
+void doorWriteLine(Screen& screen, std::string_view text);
+void codedWrite(Screen& screen, std::string_view text);
+void codedWriteLine(Screen& screen, std::string_view text);
+void setFore(Screen& screen, int colour);
+void setBack(Screen& screen, int colour);
+void setColours(Screen& screen, int fore, int back);
+void doorGoto(Screen& screen, int column, int row);
+void doorClearScreen(Screen& screen);
+void doorClearEol(Screen& screen);
 // Local console only.
-void localFore(Context& ctx, int colour);
-void localBack(Context& ctx, int colour);
+void localFore(Screen& screen, int colour);
+void localBack(Screen& screen, int colour);
 // The caller hung up: a notice on the local console, then exit code 0.
-[[noreturn]] void carrierLost(Context& ctx);
+[[noreturn]] void carrierLost(Screen& screen);
 
 }  // namespace bh

@@ -64,26 +64,26 @@ void inactivityCheck(Context& ctx, std::uint8_t savedFore, std::uint8_t savedBac
   const int now = minuteOfDay(ctx);
   keys.lastActivity = static_cast<std::uint16_t>(activityMinuteAt(keys, now));
   if (timedOutAt(keys, now)) {
-    noteEndReason(ctx, EndReason::inactivity);
-    cursorOn(ctx);
-    localFore(ctx, savedFore);
-    localBack(ctx, savedBack);
+    noteEndReason(ctx.sessionLog, EndReason::inactivity);
+    cursorOn(ctx.screen);
+    localFore(ctx.screen, savedFore);
+    localBack(ctx.screen, savedBack);
     ctx.console().setWindow(1, 1, TextConsole::columns, TextConsole::rows - 1);
-    doorGoto(ctx, 1, 23);
-    doorClearEol(ctx);
-    codedWriteLine(ctx, centreText(asleepMessage, 76));
-    sayWhenReading(ctx, asleepMessage);
+    doorGoto(ctx.screen, 1, 23);
+    doorClearEol(ctx.screen);
+    codedWriteLine(ctx.screen, centreText(asleepMessage, 76));
+    sayWhenReading(ctx.screen, asleepMessage);
     endProgram(0);
   }
 }
 
 void timeLimitCheck(Context& ctx) {
   if (timeLeft(ctx) < 1) {
-    noteEndReason(ctx, EndReason::timeLimit);
-    cursorOn(ctx);
-    doorWriteLine(ctx, "");
-    sayWhenReading(ctx, "");  // off the line the caller may be typing on
-    sayWhenReading(ctx, "Your time is up. Back to the BBS.");
+    noteEndReason(ctx.sessionLog, EndReason::timeLimit);
+    cursorOn(ctx.screen);
+    doorWriteLine(ctx.screen, "");
+    sayWhenReading(ctx.screen, "");  // off the line the caller may be typing on
+    sayWhenReading(ctx.screen, "Your time is up. Back to the BBS.");
     endProgram(0);
   }
 }

@@ -201,7 +201,7 @@ void doorDelay(Context& ctx, int ms) {
 
 void endIfStopRequested(Context& ctx) {
   if (ctx.exit.running || !ctx.platform.stopRequested || !ctx.platform.stopRequested()) return;
-  noteEndReason(ctx, EndReason::stopSignal);
+  noteEndReason(ctx.sessionLog, EndReason::stopSignal);
   ctx.console().newLine();
   ctx.console().write("Stopped by a signal, returning to BBS.");
   ctx.console().newLine();

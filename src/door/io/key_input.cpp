@@ -76,7 +76,7 @@ std::uint8_t localKey(Context& ctx) {
 void completeSequence(Context& ctx, SerialLayer& port, CursorKeyDecoder& decoder) {
   CallerDeadline deadline(ctx, escapeWaitMs);
   const bool whole = waitOnCaller(ctx, deadline, [&] {
-    if (!port.commCarrier()) carrierLost(ctx);
+    if (!port.commCarrier()) carrierLost(ctx.screen);
     while (decoder.holding() && !decoder.keyReady() && port.commCharsWaiting()) decoder.take(port.commReceive());
     return !decoder.holding() || decoder.keyReady();
   });
@@ -108,7 +108,7 @@ std::uint8_t waitKey(Context& ctx) {
     std::uint8_t key = std::exchange(keys.heldLocalKey, 0);
     if (!ctx.door.localMode) {
       SerialLayer& port = ctx.serial();
-      if (!port.commCarrier()) carrierLost(ctx);
+      if (!port.commCarrier()) carrierLost(ctx.screen);
       if (key == 0) {
         key = callerKey(ctx, port);
         if (key != 0) keys.keyFromRemote = true;
@@ -159,13 +159,13 @@ std::uint8_t waitKey(Context& ctx) {
 // cannot see that nothing changed. A line feed (the rest of some terminals'
 // ENTER) and the other control bytes pass in silence.
 void tellUnusedKey(Context& ctx, std::uint8_t key) {
-  if (!readingMode(ctx)) return;
+  if (!readingMode(ctx.screen)) return;
   if (key == ' ')
-    sayLine(ctx, "Space does nothing here.");
+    sayLine(ctx.screen, "Space does nothing here.");
   else if (key > ' ' && key < 0x7F)
-    sayLine(ctx, std::string("The key ") + static_cast<char>(key) + " does nothing here.");
+    sayLine(ctx.screen, std::string("The key ") + static_cast<char>(key) + " does nothing here.");
   else if (key == key::escape || key >= 0x80)
-    sayLine(ctx, "That key does nothing here.");
+    sayLine(ctx.screen, "That key does nothing here.");
 }
 
 std::uint8_t upperKey(std::uint8_t key) {
@@ -219,7 +219,7 @@ std::uint8_t hotKey(Context& ctx, const KeySet& allowed) {
         // before it: the page is drawn over its own rows all the same.
         TextConsole& console = ctx.console();
         if (console.whereX() != trailingPageColumn || console.whereY() != trailingPageRow) {
-          doorGoto(ctx, trailingPageColumn, trailingPageRow);
+          doorGoto(ctx.screen, trailingPageColumn, trailingPageRow);
         }
         page(ctx);
       }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "context.h"
+#include "door/io/screen.h"
 #include "door/io/text_format.h"
 #include "platform/bounded_text.h"
 #include "platform/text_console.h"
@@ -23,8 +23,8 @@ constexpr std::array<LocalCode, 15> localCodes = {{
     {'9', 9}, {'0', 10}, {'!', 11}, {'@', 12}, {'#', 13}, {'$', 14}, {'%', 15},
 }};
 
-void writeCoded(Context& ctx, std::string_view text) {
-  TextConsole& con = ctx.console();
+void writeCoded(Screen& screen, std::string_view text) {
+  TextConsole& con = screen.console();
   text = text.substr(0, maxTextLength);
   for (auto p = text.find(colourCodeMark); p != std::string_view::npos; p = text.find(colourCodeMark)) {
     con.write(text.substr(0, p));
@@ -41,16 +41,16 @@ void writeCoded(Context& ctx, std::string_view text) {
 
 }  // namespace
 
-void localCodedWrite(Context& ctx, std::string_view text) { writeCoded(ctx, text); }
+void localCodedWrite(Screen& screen, std::string_view text) { writeCoded(screen, text); }
 
-void localCodedWriteLine(Context& ctx, std::string_view text) {
-  writeCoded(ctx, text);
-  ctx.console().newLine();
+void localCodedWriteLine(Screen& screen, std::string_view text) {
+  writeCoded(screen, text);
+  screen.console().newLine();
 }
 
-void localLine(Context& ctx, std::string_view text) {
-  ctx.console().write(text);
-  ctx.console().newLine();
+void localLine(Screen& screen, std::string_view text) {
+  screen.console().write(text);
+  screen.console().newLine();
 }
 
 }  // namespace bh

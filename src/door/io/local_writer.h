@@ -5,12 +5,12 @@
 
 namespace bh {
 
-struct Context;
+struct Screen;
 
-void localCodedWrite(Context& ctx, std::string_view text);
-void localCodedWriteLine(Context& ctx, std::string_view text);
+void localCodedWrite(Screen& screen, std::string_view text);
+void localCodedWriteLine(Screen& screen, std::string_view text);
 // A line on the local screen only, as it stands (no colour codes): start-up
 // notes and the error log's lines, which the caller never sees.
-void localLine(Context& ctx, std::string_view text);
+void localLine(Screen& screen, std::string_view text);
 
 }  // namespace bh

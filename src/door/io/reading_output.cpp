@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "context.h"
+#include "door/io/screen.h"
 #include "door/io/colour_output.h"
 #include "door/io/text_format.h"
 #include "door/run/clean_name.h"
@@ -13,11 +13,11 @@ namespace {
 
 // Lets one piece of text through colour output's silence.
 struct Saying {
-  explicit Saying(Context& c) : ctx(c) { ++ctx.term.saying; }
-  ~Saying() { --ctx.term.saying; }
+  explicit Saying(TerminalState& t) : term(t) { ++term.saying; }
+  ~Saying() { --term.saying; }
   Saying(const Saying&) = delete;
   Saying& operator=(const Saying&) = delete;
-  Context& ctx;
+  TerminalState& term;
 };
 
 // One column short of the screen, so the terminal never wraps a said line.
@@ -29,8 +29,8 @@ constexpr char accentedLookAlikes[] = {'a', 'i', 'o', 'u', 'n', 'N'};
 // What is said goes out as words in the caller's character set: a UTF-8
 // link turns the CP437 letters of a name into its own; on any other the
 // letters become the plain ones they look like and the pictures a '?'.
-std::string inCallersCharset(const Context& ctx, std::string_view text) {
-  if (ctx.link.utf8) return std::string(text);
+std::string inCallersCharset(const Screen& screen, std::string_view text) {
+  if (screen.utf8Link) return std::string(text);
   std::string out = withoutC1Bytes(text);
   for (char& c : out) {
     const auto b = static_cast<unsigned char>(c);
@@ -42,7 +42,7 @@ std::string inCallersCharset(const Context& ctx, std::string_view text) {
 
 }  // namespace
 
-bool readingMode(const Context& ctx) { return ctx.door.screenReader; }
+bool readingMode(const Screen& screen) { return screen.screenReader; }
 
 std::string plainText(std::string_view codedText) {
   std::string out;
@@ -54,27 +54,27 @@ std::string plainText(std::string_view codedText) {
   return out;
 }
 
-void sayLine(Context& ctx, std::string_view text) {
-  Saying saying(ctx);
-  std::string rest = inCallersCharset(ctx, plainText(text));
+void sayLine(Screen& screen, std::string_view text) {
+  Saying saying(screen.term);
+  std::string rest = inCallersCharset(screen, plainText(text));
   // A line a terminal wraps breaks a word in two where a screen reader
   // reads it; a long one is said as several, broken at spaces.
   while (rest.size() > maxSaidLength) {
     std::size_t cut = rest.rfind(' ', maxSaidLength);
     if (cut == std::string::npos || cut == 0) cut = maxSaidLength;
-    doorWriteLine(ctx, rest.substr(0, cut));
+    doorWriteLine(screen, rest.substr(0, cut));
     rest.erase(0, rest[cut] == ' ' ? cut + 1 : cut);
   }
-  doorWriteLine(ctx, rest);
+  doorWriteLine(screen, rest);
 }
 
-void sayText(Context& ctx, std::string_view text) {
-  Saying saying(ctx);
-  doorWrite(ctx, inCallersCharset(ctx, text));
+void sayText(Screen& screen, std::string_view text) {
+  Saying saying(screen.term);
+  doorWrite(screen, inCallersCharset(screen, text));
 }
 
-void sayWhenReading(Context& ctx, std::string_view codedText) {
-  if (readingMode(ctx)) sayLine(ctx, codedText);
+void sayWhenReading(Screen& screen, std::string_view codedText) {
+  if (readingMode(screen)) sayLine(screen, codedText);
 }
 
 }  // namespace bh

@@ -9,19 +9,19 @@
 
 namespace bh {
 
-struct Context;
+struct Screen;
 
-bool readingMode(const Context& ctx);
+bool readingMode(const Screen& screen);
 // A designed text as it reads: colour codes out, runs of spaces made one,
 // none at either end.
 std::string plainText(std::string_view codedText);
 // One line to both screens, as plainText.
-void sayLine(Context& ctx, std::string_view text);
+void sayLine(Screen& screen, std::string_view text);
 // Text with no line end: the echo of what the caller types.
-void sayText(Context& ctx, std::string_view text);
+void sayText(Screen& screen, std::string_view text);
 // A text of the designed screens that reads as it stands (a question, a
 // notice), said as a line in the screen-reader mode; elsewhere nothing, as
 // the designed screen has shown it.
-void sayWhenReading(Context& ctx, std::string_view codedText);
+void sayWhenReading(Screen& screen, std::string_view codedText);
 
 }  // namespace bh

@@ -48,20 +48,20 @@ SavedScreen openStatusRow(Context& ctx) {
   TextConsole& con = ctx.console();
   SavedScreen saved{con.cursorColumn(), con.cursorRow(), con.window(), ctx.term.localForeNow,
                     ctx.term.localBackNow};
-  cursorOff(ctx);
+  cursorOff(ctx.screen);
   con.setWindow(1, 1, TextConsole::columns, TextConsole::rows);
-  localFore(ctx, ctx.door.statusForeground);
-  localBack(ctx, ctx.door.statusBackground);
+  localFore(ctx.screen, ctx.door.statusForeground);
+  localBack(ctx.screen, ctx.door.statusBackground);
   return saved;
 }
 
 void closeStatusRow(Context& ctx, const SavedScreen& saved) {
   TextConsole& con = ctx.console();
-  localFore(ctx, saved.fore);
-  localBack(ctx, saved.back);
+  localFore(ctx.screen, saved.fore);
+  localBack(ctx.screen, saved.back);
   con.setWindow(saved.window.left, saved.window.top, saved.window.right, saved.window.bottom);
   con.gotoXY(saved.column - saved.window.left + 1, saved.row - saved.window.top + 1);
-  if (!ctx.door.localScreenOff) cursorOn(ctx);
+  if (!ctx.door.localScreenOff) cursorOn(ctx.screen);
 }
 
 void drawFullLine(Context& ctx) {
@@ -164,12 +164,12 @@ void statusHelp(Context& ctx) {
 }
 
 void ejectCaller(Context& ctx) {
-  noteEndReason(ctx, EndReason::eject);
-  doorWriteLine(ctx, "");
-  doorWriteLine(ctx, "");
-  setColours(ctx, 15, 0);
-  doorWriteLine(ctx, ejectMessage);
-  sayWhenReading(ctx, ejectMessage);
+  noteEndReason(ctx.sessionLog, EndReason::eject);
+  doorWriteLine(ctx.screen, "");
+  doorWriteLine(ctx.screen, "");
+  setColours(ctx.screen, 15, 0);
+  doorWriteLine(ctx.screen, ejectMessage);
+  sayWhenReading(ctx.screen, ejectMessage);
   releaseSlice(ctx);
   doorDelay(ctx, ejectPauseMs);
   releaseSlice(ctx);

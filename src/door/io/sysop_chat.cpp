@@ -33,7 +33,7 @@ int row(Context& ctx) { return ctx.console().whereY(); }
 
 void writeByte(Context& ctx, std::uint8_t b) {
   const char c = static_cast<char>(b);
-  doorWrite(ctx, std::string_view(&c, 1));
+  doorWrite(ctx.screen, std::string_view(&c, 1));
 }
 
 struct ChatLine {
@@ -49,7 +49,7 @@ void enterKey(Context& ctx, ChatLine& line) {
     writeByte(ctx, ascii::lineFeed);
     if (row(ctx) == firstChatRow + 1) chatNewLine(ctx, false);
   }
-  doorGoto(ctx, 2, row(ctx));
+  doorGoto(ctx.screen, 2, row(ctx));
   line.wrapColumn = 0;
   line.word.clear();
 }
@@ -57,14 +57,14 @@ void enterKey(Context& ctx, ChatLine& line) {
 void wrapIfFull(Context& ctx, ChatLine& line) {
   if (column(ctx) <= wrapBeyond) return;
   if (line.wrapColumn != 0) {
-    while (column(ctx) > line.wrapColumn && column(ctx) > 2) doorWrite(ctx, "\b \b");
+    while (column(ctx) > line.wrapColumn && column(ctx) > 2) doorWrite(ctx.screen, "\b \b");
     chatNewLine(ctx, true);
-    doorWrite(ctx, line.word);
+    doorWrite(ctx.screen, line.word);
     // The space it wrapped at is on the line above; the new line has none yet.
     line.wrapColumn = 0;
   } else {
     chatNewLine(ctx, true);
-    doorGoto(ctx, 2, row(ctx));
+    doorGoto(ctx.screen, 2, row(ctx));
   }
 }
 
@@ -72,7 +72,7 @@ void wrapIfFull(Context& ctx, ChatLine& line) {
 bool chatKey(Context& ctx, ChatLine& line, std::uint8_t key) {
   if (ctx.keys.keyFromRemote != line.lastFromCaller) {
     line.lastFromCaller = ctx.keys.keyFromRemote;
-    setFore(ctx, line.lastFromCaller ? callerColour : sysopColour);
+    setFore(ctx.screen, line.lastFromCaller ? callerColour : sysopColour);
   }
   const bool echo = key == key::backspace ? column(ctx) > 2
                                           // A line feed on the last row would scroll the game screen.
@@ -80,7 +80,7 @@ bool chatKey(Context& ctx, ChatLine& line, std::uint8_t key) {
   if (echo) writeByte(ctx, key);
 
   if (key == key::backspace) {
-    doorWrite(ctx, " \b");
+    doorWrite(ctx.screen, " \b");
     if (!line.word.empty()) line.word.pop_back();
   } else if (key == key::enter) {
     enterKey(ctx, line);
@@ -99,94 +99,94 @@ bool chatKey(Context& ctx, ChatLine& line, std::uint8_t key) {
 // The chat in the screen-reader mode: plain lines, each begun with who
 // speaks; a change of speaker begins a new line.
 void readingChat(Context& ctx) {
-  sayLine(ctx, "The sysop wants to chat with you. ESC ends the chat.");
+  sayLine(ctx.screen, "The sysop wants to chat with you. ESC ends the chat.");
   enum class Speaker { nobody, sysop, caller } speaker = Speaker::nobody;
   std::size_t lineLength = 0;
   for (std::uint8_t key = getKey(ctx); key != key::escape; key = getKey(ctx)) {
     const Speaker from = ctx.keys.keyFromRemote ? Speaker::caller : Speaker::sysop;
     if (key == key::enter || key == ascii::lineFeed) {
-      if (speaker != Speaker::nobody) sayLine(ctx, "");
+      if (speaker != Speaker::nobody) sayLine(ctx.screen, "");
       speaker = Speaker::nobody;
       continue;
     }
     if (key == key::backspace || key == key::del) {
       if (from == speaker && lineLength > 0) {
-        sayText(ctx, "\b \b");
+        sayText(ctx.screen, "\b \b");
         --lineLength;
       }
       continue;
     }
     if (key < ' ') continue;
     if (from != speaker) {
-      if (speaker != Speaker::nobody) sayLine(ctx, "");
-      sayText(ctx, from == Speaker::caller ? "You: " : "Sysop: ");
+      if (speaker != Speaker::nobody) sayLine(ctx.screen, "");
+      sayText(ctx.screen, from == Speaker::caller ? "You: " : "Sysop: ");
       speaker = from;
       lineLength = 0;
     }
-    sayText(ctx, std::string(1, static_cast<char>(key)));
+    sayText(ctx.screen, std::string(1, static_cast<char>(key)));
     ++lineLength;
   }
-  if (speaker != Speaker::nobody) sayLine(ctx, "");
-  sayLine(ctx, "The chat has ended.");
+  if (speaker != Speaker::nobody) sayLine(ctx.screen, "");
+  sayLine(ctx.screen, "The chat has ended.");
 }
 
 }  // namespace
 
 void chatClearRows(Context& ctx, int fromColumn, int firstRow, int lastRow) {
   for (int r = firstRow; r <= lastRow; ++r) {
-    doorGoto(ctx, fromColumn, r);
-    doorClearEol(ctx);
+    doorGoto(ctx.screen, fromColumn, r);
+    doorClearEol(ctx.screen);
   }
 }
 
 void chatNewLine(Context& ctx, bool wrapping) {
   if (row(ctx) == lastChatRow) {
     chatClearRows(ctx, 1, firstChatRow, firstChatRow);
-    doorWrite(ctx, marker);
-    doorGoto(ctx, 1, firstChatRow);
-    doorWrite(ctx, marker);
+    doorWrite(ctx.screen, marker);
+    doorGoto(ctx.screen, 1, firstChatRow);
+    doorWrite(ctx.screen, marker);
   } else if (wrapping) {
-    doorWriteLine(ctx, "");
+    doorWriteLine(ctx.screen, "");
   }
-  if (wrapping && (row(ctx) == lastChatRow - 1 || row(ctx) == lastChatRow)) doorWrite(ctx, marker);
+  if (wrapping && (row(ctx) == lastChatRow - 1 || row(ctx) == lastChatRow)) doorWrite(ctx.screen, marker);
   if (row(ctx) == firstChatRow + 1) {
     chatClearRows(ctx, 2, firstChatRow + 1, lastChatRow);
-    doorGoto(ctx, 1, lastChatRow - 1);
-    doorWrite(ctx, marker);
-    doorGoto(ctx, 1, lastChatRow);
-    doorWrite(ctx, marker);
-    doorGoto(ctx, 2, firstChatRow + 1);
+    doorGoto(ctx.screen, 1, lastChatRow - 1);
+    doorWrite(ctx.screen, marker);
+    doorGoto(ctx.screen, 1, lastChatRow);
+    doorWrite(ctx.screen, marker);
+    doorGoto(ctx.screen, 2, firstChatRow + 1);
   }
 }
 
 void sysopChat(Context& ctx) {
   ctx.keys.inChat = true;
-  if (readingMode(ctx)) {
+  if (readingMode(ctx.screen)) {
     readingChat(ctx);
     ctx.keys.lastActivity = minuteOfDay(ctx);
     ctx.keys.inChat = false;
     return;
   }
-  doorGoto(ctx, 1, headerRow);
-  setColours(ctx, 4, 7);
-  doorWrite(ctx, header);
-  setColours(ctx, sysopColour, 0);
+  doorGoto(ctx.screen, 1, headerRow);
+  setColours(ctx.screen, 4, 7);
+  doorWrite(ctx.screen, header);
+  setColours(ctx.screen, sysopColour, 0);
   chatClearRows(ctx, 1, firstChatRow, lastChatRow);
   for (int r = firstChatRow; r <= lastChatRow; ++r) {
-    doorGoto(ctx, 1, r);
-    doorWrite(ctx, marker);
+    doorGoto(ctx.screen, 1, r);
+    doorWrite(ctx.screen, marker);
   }
-  doorGoto(ctx, 2, firstChatRow);
-  setFore(ctx, sysopColour);
+  doorGoto(ctx.screen, 2, firstChatRow);
+  setFore(ctx.screen, sysopColour);
 
   ChatLine line;
   while (chatKey(ctx, line, getKey(ctx))) {
   }
 
-  setColours(ctx, 7, 0);
+  setColours(ctx.screen, 7, 0);
   chatClearRows(ctx, 1, headerRow, lastChatRow);
   ctx.keys.lastActivity = minuteOfDay(ctx);
-  doorGoto(ctx, 1, headerRow);
+  doorGoto(ctx.screen, 1, headerRow);
   ctx.keys.inChat = false;
 }
 

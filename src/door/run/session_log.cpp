@@ -140,7 +140,7 @@ void logAndTell(Context& ctx, std::string_view kind, std::string_view message, s
 }  // namespace
 
 void logStartupFailure(Context& ctx, std::string_view message, std::string_view searched) {
-  noteEndReason(ctx, EndReason::startupFailure);
+  noteEndReason(ctx.sessionLog, EndReason::startupFailure);
   logAndTell(ctx, "start-up failure", message, searched);
 }
 
@@ -148,8 +148,8 @@ void logFailure(Context& ctx, std::string_view message, std::string_view searche
   logAndTell(ctx, "failure", message, searched);
 }
 
-void noteEndReason(Context& ctx, EndReason reason) {
-  if (ctx.sessionLog.endReason == EndReason::none) ctx.sessionLog.endReason = reason;
+void noteEndReason(SessionLog& log, EndReason reason) {
+  if (log.endReason == EndReason::none) log.endReason = reason;
 }
 
 void installSessionEnd(Context& ctx) { installExitStep(ctx, logEnd); }

@@ -51,7 +51,7 @@ void logStartupFailure(Context& ctx, std::string_view message, std::string_view 
 void logFailure(Context& ctx, std::string_view message, std::string_view searched = {});
 
 // How the run is ending; the first reason noted counts.
-void noteEndReason(Context& ctx, EndReason reason);
+void noteEndReason(SessionLog& log, EndReason reason);
 
 // Installs the exit step that writes "end: HOW, exit code N, P points"; it
 // runs after every step installed later, so the code is the final one.

@@ -29,14 +29,14 @@ constexpr std::size_t maxAnswerLength = 60;  // a first and a last name of 30 ea
 
 // The logon's lines, said in the screen-reader mode.
 void logonLine(Context& ctx, std::string_view text) {
-  if (readingMode(ctx))
-    sayLine(ctx, text);
+  if (readingMode(ctx.screen))
+    sayLine(ctx.screen, text);
   else
-    doorWriteLine(ctx, text);
+    doorWriteLine(ctx.screen, text);
 }
 
 [[noreturn]] void noNameGiven(Context& ctx) {
-  noteEndReason(ctx, EndReason::inactivity);  // the session log's reason
+  noteEndReason(ctx.sessionLog, EndReason::inactivity);  // the session log's reason
   logonLine(ctx, "");
   logonLine(ctx, "No name was entered.");
   endProgram(0);
@@ -52,7 +52,7 @@ std::string readCallerLine(Context& ctx, const CallerDeadline& wholeLogon) {
   for (;;) {
     std::uint8_t key = 0;
     const bool typed = waitOnCaller(ctx, untilNextKey, [&] {
-      if (!port.commCarrier()) carrierLost(ctx);
+      if (!port.commCarrier()) carrierLost(ctx.screen);
       if (wholeLogon.passed()) noNameGiven(ctx);
       // A byte that made no key (a dropped cursor key) costs no wait.
       do {
@@ -63,7 +63,7 @@ std::string readCallerLine(Context& ctx, const CallerDeadline& wholeLogon) {
     if (!typed) noNameGiven(ctx);
     untilNextKey.restart();
     const LineEdit edit = editLine(line, maxAnswerLength, key);
-    if (!edit.echo.empty()) sayText(ctx, edit.echo);
+    if (!edit.echo.empty()) sayText(ctx.screen, edit.echo);
     if (edit.done) {
       logonLine(ctx, "");
       return line;
@@ -73,7 +73,7 @@ std::string readCallerLine(Context& ctx, const CallerDeadline& wholeLogon) {
 
 std::string askCaller(Context& ctx, std::string_view question, const CallerDeadline& wholeLogon) {
   logonLine(ctx, question);
-  sayText(ctx, ">");
+  sayText(ctx.screen, ">");
   return cleanLinkName(readCallerLine(ctx, wholeLogon));
 }
 
@@ -91,14 +91,14 @@ void askCallerName(Context& ctx) {
   const CallerDeadline wholeLogon(ctx, callerLogonLimitMs);
   if (door.askScreenReader && !door.screenReader) askScreenReader(ctx, wholeLogon);
   if (door.screenReader) {
-    sayLine(ctx, "Player Logon");
+    sayLine(ctx.screen, "Player Logon");
   } else {
-    doorWriteLine(ctx, "");
-    doorWriteLine(ctx, "\xDA" + std::string(31, '\xC4') + "\xBF");
+    doorWriteLine(ctx.screen, "");
+    doorWriteLine(ctx.screen, "\xDA" + std::string(31, '\xC4') + "\xBF");
     // Not "Local Logon": the caller is anywhere but at the door's keyboard.
-    doorWriteLine(ctx, "\xB3         Player Logon          \xB3");
-    doorWriteLine(ctx, "\xC0" + std::string(31, '\xC4') + "\xD9");
-    doorWriteLine(ctx, "");
+    doorWriteLine(ctx.screen, "\xB3         Player Logon          \xB3");
+    doorWriteLine(ctx.screen, "\xC0" + std::string(31, '\xC4') + "\xD9");
+    doorWriteLine(ctx.screen, "");
   }
   std::string answer;
   while (answer.empty()) answer = askCaller(ctx, "Please enter your name below:", wholeLogon);

@@ -34,7 +34,7 @@ std::optional<CursorReport> awaitReport(Context& ctx) {
   CallerDeadline deadline(ctx, answerWaitMs);
   flushBeforeWait(ctx);  // the request goes out now
   const bool answered = waitOnCaller(ctx, deadline, [&] {
-    if (!port.commCarrier()) carrierLost(ctx);
+    if (!port.commCarrier()) carrierLost(ctx.screen);
     // A caller typing far ahead leaves the rest in the port for the game.
     while (decoder.reportsSeen() == seen && decoder.roomForMore() && port.commCharsWaiting())
       decoder.take(port.commReceive());
@@ -48,16 +48,16 @@ std::optional<CursorReport> awaitReport(Context& ctx) {
 
 CharsetAnswer probeCharset(Context& ctx) {
   if (ctx.door.localMode) return CharsetAnswer::none;
-  sendRemote(ctx, positionRequest);
+  sendRemote(ctx.screen, positionRequest);
   const std::optional<CursorReport> before = awaitReport(ctx);
   bool utf8 = false;
   if (before) {
-    sendRemote(ctx, utf8BoxCharacter);
-    sendRemote(ctx, positionRequest);
+    sendRemote(ctx.screen, utf8BoxCharacter);
+    sendRemote(ctx.screen, positionRequest);
     const std::optional<CursorReport> after = awaitReport(ctx);
     utf8 = after && after->row == before->row && after->column == before->column + 1;
     // Back to where the probe began, and its line cleared from there.
-    sendRemote(ctx, "\x1b[" + std::to_string(before->row) + ";" + std::to_string(before->column) + "H\x1b[K");
+    sendRemote(ctx.screen, "\x1b[" + std::to_string(before->row) + ";" + std::to_string(before->column) + "H\x1b[K");
   }
   ctx.link.utf8 = utf8;
   if (utf8 && ctx.platform.connection != nullptr) {

@@ -93,10 +93,10 @@ void setUpDriver(Context& ctx) {
                          : ctx.door.useDigiBoard ? "DigiDriver was not initialized properly!"
                                                  : "The serial port is not ready");
   if (ctx.door.useFossil) {
-    localLine(ctx, "Fossil was not initialized properly! You should change to INTERNAL");
-    localLine(ctx, "communications routines.");
+    localLine(ctx.screen, "Fossil was not initialized properly! You should change to INTERNAL");
+    localLine(ctx.screen, "communications routines.");
   } else if (ctx.door.useDigiBoard) {
-    localLine(ctx, "DigiDriver was not initialized properly!");
+    localLine(ctx.screen, "DigiDriver was not initialized properly!");
   }
   readingPause(ctx, driverFailurePauseMs);
   endProgram(0);
@@ -146,8 +146,8 @@ void noteSmallWindow(Context& ctx) {
   if (note.empty()) return;
   logEvent(ctx, "window " + std::to_string(caller.columns) + "x" + std::to_string(caller.rows) +
                     ", smaller than the board's " + std::to_string(boardColumns) + "x" + std::to_string(boardRows));
-  doorWriteLine(ctx, "");
-  doorWriteLine(ctx, note);
+  doorWriteLine(ctx.screen, "");
+  doorWriteLine(ctx.screen, note);
   SerialLayer& serial = ctx.serial();
   CallerDeadline reading(ctx, windowNoteReadingMs);
   waitOnCaller(ctx, reading, [&] { return !serial.commCarrier() || serial.commCharsWaiting(); }, standSliceMs);
@@ -167,7 +167,7 @@ std::string serialPortBesideTheCaller(Context& ctx) {
                            ", so the door opens the serial port " + link.link.device() +
                            ", though its standard input is " + line +
                            ": a BBS that runs its doors on a pseudo-terminal wants --link=stdio.";
-  localLine(ctx, said);
+  localLine(ctx.screen, said);
   logEvent(ctx, said);
   return link.link.device();
 }
@@ -175,9 +175,9 @@ std::string serialPortBesideTheCaller(Context& ctx) {
 // A caller the BBS gave no time (one BBS gives none on a first call of the
 // day) is told so, not dropped at the title without a word.
 [[noreturn]] void noTimeLeft(Context& ctx) {
-  noteEndReason(ctx, EndReason::timeLimit);
-  doorWriteLine(ctx, "");
-  doorWriteLine(ctx, std::string(noTimeLeftLine));
+  noteEndReason(ctx.sessionLog, EndReason::timeLimit);
+  doorWriteLine(ctx.screen, "");
+  doorWriteLine(ctx.screen, std::string(noTimeLeftLine));
   endProgram(0);
 }
 
@@ -187,7 +187,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   DoorInfo& door = ctx.door;
   TextConsole& console = ctx.console();
 
-  ansiReset(ctx);
+  ansiReset(ctx.screen);
   ctx.start.savedVideoMode = console.videoMode();
   ctx.start.driverMessage.clear();
   door.useFossil = false;
@@ -208,8 +208,8 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
 
   readDoorInfo(ctx, controlFileName);
   clearLocalScreen(ctx);
-  localFore(ctx, 7);
-  localBack(ctx, 0);
+  localFore(ctx.screen, 7);
+  localBack(ctx.screen, 0);
 
   TimeOfDay now = ctx.clock().timeOfDay();
   ctx.keys.startHour = now.hour;
@@ -246,10 +246,10 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   probeCallerTerminal(ctx);
   ctx.start.callerTerminalSet = true;
   if (!door.localMode && door.askCallerName) {
-    sendRemote(ctx, "\x1b[0m");  // the RIP probe left the terminal drawing black on black
+    sendRemote(ctx.screen, "\x1b[0m");  // the RIP probe left the terminal drawing black on black
     ctx.term.remoteFore = 7;
     ctx.term.remoteBack = 0;
-    doorClearScreen(ctx);
+    doorClearScreen(ctx.screen);
     askCallerName(ctx);
   }
   ctx.start.dvAware = desqviewAware(ctx);
@@ -257,8 +257,8 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   ctx.term.remoteFore = 7;
   ctx.term.remoteBack = 0;
   if (door.graphicsMode == graphicsAnsi) {
-    setFore(ctx, door.statusForeground);
-    setBack(ctx, door.statusBackground);
+    setFore(ctx.screen, door.statusForeground);
+    setBack(ctx.screen, door.statusBackground);
   }
   ctx.keys.timeAdjust = 0;
   door.userFirstName = cleanName(upperText(door.userFirstName));
@@ -274,16 +274,16 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
 bool detectRip(Context& ctx) {
   if (ctx.door.localMode) return false;
   SerialLayer& serial = ctx.serial();
-  sendRemote(ctx, "\x1b[0;30m\r\n");
+  sendRemote(ctx.screen, "\x1b[0;30m\r\n");
   ctx.console().newLine();
-  localLine(ctx, "Checking for RIP");
-  sendRemote(ctx, "\x1b[!");
+  localLine(ctx.screen, "Checking for RIP");
+  sendRemote(ctx.screen, "\x1b[!");
   doorDelay(ctx, ripQueryWaitMs);
 
   std::string answer;
   int emptyPolls = 0;
   for (int poll = 0; poll < ripAnswerPolls && answer.size() < ripAnswerMax; ++poll) {
-    if (!serial.commCarrier()) carrierLost(ctx);
+    if (!serial.commCarrier()) carrierLost(ctx.screen);
     if (serial.commCharsWaiting()) {
       answer.push_back(static_cast<char>(serial.commReceive()));
     } else if (++emptyPolls % ripSliceEvery == 0) {
@@ -293,22 +293,22 @@ bool detectRip(Context& ctx) {
   }
   bool rip = answer.rfind("RIP", 0) == 0;
   if (rip) {
-    localLine(ctx, "Rip Detected");
+    localLine(ctx.screen, "Rip Detected");
     if (serial.commCharsWaiting()) serial.commReceive();
   }
-  doorWriteLine(ctx, "");
+  doorWriteLine(ctx.screen, "");
   return rip;
 }
 
 void reportEnvironment(Context& ctx, std::string_view driverMessage) {
-  setColours(ctx, 2, 0);
+  setColours(ctx.screen, 2, 0);
   std::uint8_t kind = ctx.start.multitasker;
-  localLine(ctx, kind < std::size(multitaskerMessages) ? multitaskerMessages[kind] : multitaskerMessages[0]);
+  localLine(ctx.screen, kind < std::size(multitaskerMessages) ? multitaskerMessages[kind] : multitaskerMessages[0]);
   if (ctx.door.useFossil || ctx.door.useDigiBoard) {
-    setFore(ctx, 10);
-    localLine(ctx, driverMessage);
+    setFore(ctx.screen, 10);
+    localLine(ctx.screen, driverMessage);
   }
-  setColours(ctx, 7, 0);
+  setColours(ctx.screen, 7, 0);
   releaseSlice(ctx);
 }
 
@@ -333,7 +333,7 @@ void doorExit(Context& ctx) {
   }
   TextConsole& console = ctx.console();
   if (console.videoMode() != ctx.start.savedVideoMode) console.setVideoMode(ctx.start.savedVideoMode);
-  cursorOn(ctx);
+  cursorOn(ctx.screen);
 }
 
 }  // namespace bh

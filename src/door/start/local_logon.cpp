@@ -31,8 +31,8 @@ constexpr std::uint16_t localSecurity = 255;
 
 [[noreturn]] void noOneThere(Context& ctx, std::string_view why) {
   // Nobody answered: the session log says so, not "error".
-  noteEndReason(ctx, EndReason::inactivity);
-  localLine(ctx, why);
+  noteEndReason(ctx.sessionLog, EndReason::inactivity);
+  localLine(ctx.screen, why);
   endProgram(0);
 }
 
@@ -73,7 +73,7 @@ std::string readLogonLine(Context& ctx) {
 // The answer without the spaces around it: an answer of spaces alone is no
 // name, and must not become a nameless player's record.
 std::string askAtKeyboard(Context& ctx, std::string_view question) {
-  localLine(ctx, question);
+  localLine(ctx.screen, question);
   ctx.console().write(">");
   std::string answer = readLogonLine(ctx);
   const std::size_t first = answer.find_first_not_of(' ');
@@ -104,11 +104,11 @@ void localLogon(Context& ctx) {
   TextConsole& console = ctx.console();
   console.newLine();
   if (ctx.door.screenReader) {
-    localLine(ctx, "Local Logon");  // no box for a screen reader to spell out
+    localLine(ctx.screen, "Local Logon");  // no box for a screen reader to spell out
   } else {
-    localLine(ctx, "\xDA" + std::string(31, '\xC4') + "\xBF");
-    localLine(ctx, "\xB3          Local Logon          \xB3");
-    localLine(ctx, "\xC0" + std::string(31, '\xC4') + "\xD9");
+    localLine(ctx.screen, "\xDA" + std::string(31, '\xC4') + "\xBF");
+    localLine(ctx.screen, "\xB3          Local Logon          \xB3");
+    localLine(ctx.screen, "\xC0" + std::string(31, '\xC4') + "\xD9");
   }
   console.newLine();
 

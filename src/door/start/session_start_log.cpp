@@ -1,7 +1,7 @@
 #include "door/start/session_start_log.h"
 
 #include "context.h"
-#include "door/config/bbs_type_words.h"
+#include "door/config/bbs_types.h"
 #include "door/run/session_log.h"
 
 namespace bh {

@@ -32,6 +32,21 @@ void runCases(const std::vector<DropCase>& cases, const std::function<void(TestD
   }
 }
 
+void readNothing(Context&) {}
+
+// The check that makes a BBS type without a reader fail to compile.
+TEST(DropFileReaders, EveryBbsTypeNeedsItsReaderInItsRow) {
+  std::vector<DropFileReaderRow> full;
+  for (const BbsTypeFacts& row : bbsTypes) full.push_back({row.type, readNothing});
+  EXPECT_TRUE(readsEveryBbsType(full));
+  std::vector<DropFileReaderRow> missing(full.begin(), full.end() - 1);
+  std::vector<DropFileReaderRow> noReader = full, swapped = full, extra = full;
+  noReader[5].read = nullptr;
+  std::swap(swapped[3], swapped[4]);
+  extra.push_back(full.back());
+  for (const auto* bad : {&missing, &noReader, &swapped, &extra}) EXPECT_FALSE(readsEveryBbsType(*bad));
+}
+
 // A DOOR.SYS as a BBS package of today writes it, all 52 lines.
 const std::vector<std::string> fullDoorSys = {
     "COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "ada king lovelace", "London, UK",

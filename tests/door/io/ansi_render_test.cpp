@@ -71,7 +71,7 @@ TEST(AnsiRender, SequencesLeaveTheseCellsAndCursor) {
     TestDoor d;
     d.console.setWindow(1, 1, 80, 24);
     d.console.gotoXY(r.startX, r.startY);
-    ansiWrite(d.ctx, r.text);
+    ansiWrite(d.ctx.screen, r.text);
     EXPECT_EQ(d.console.whereX(), r.x);
     EXPECT_EQ(d.console.whereY(), r.y);
     for (const auto& c : r.cells) {
@@ -82,21 +82,21 @@ TEST(AnsiRender, SequencesLeaveTheseCellsAndCursor) {
 
 TEST(AnsiRender, StateCarriesAcrossCallsAndPieces) {
   TestDoor d;
-  ansiWrite(d.ctx, "\x1b[1;3");
-  ansiWrite(d.ctx, "4mA");
-  ansiWrite(d.ctx, "\x1b[sB");
-  ansiWrite(d.ctx, "\x1b[u\x1b[31mC");
+  ansiWrite(d.ctx.screen, "\x1b[1;3");
+  ansiWrite(d.ctx.screen, "4mA");
+  ansiWrite(d.ctx.screen, "\x1b[sB");
+  ansiWrite(d.ctx.screen, "\x1b[u\x1b[31mC");
   EXPECT_EQ(d.console.cell(1, 1), (Cell{'A', 0x09}));
   EXPECT_EQ(d.console.cell(2, 1), (Cell{'C', 0x0C}));
 }
 
 TEST(AnsiRender, ResetKeepsTheColourAndSavedPosition) {
   TestDoor d;
-  ansiWrite(d.ctx, "\x1b[1;32m\x1b[2;3H\x1b[s\x1b[4");  // left inside a sequence
-  ansiReset(d.ctx);
+  ansiWrite(d.ctx.screen, "\x1b[1;32m\x1b[2;3H\x1b[s\x1b[4");  // left inside a sequence
+  ansiReset(d.ctx.screen);
   EXPECT_FALSE(d.ctx.ansi.inSequence);
   EXPECT_FALSE(d.ctx.ansi.bold);
-  ansiWrite(d.ctx, "X\x1b[u\x1b[mY");
+  ansiWrite(d.ctx.screen, "X\x1b[u\x1b[mY");
   // "4" went with the sequence; Y lands on X at the saved place, brightened
   // green being bright green.
   EXPECT_EQ(d.console.cell(3, 2), (Cell{'Y', 0x0A}));
@@ -106,7 +106,7 @@ TEST(AnsiRender, ResetKeepsTheColourAndSavedPosition) {
 TEST(AnsiRender, OverlongSequenceIsBoundedAndShown) {
   TestDoor d;
   std::string text = "\x1b[" + std::string(400, '9') + "mZ";
-  ansiWrite(d.ctx, text);
+  ansiWrite(d.ctx.screen, text);
   EXPECT_FALSE(d.ctx.ansi.inSequence);
   EXPECT_EQ(d.console.cell(1, 1).ch, '[');
   EXPECT_EQ(d.console.whereY(), 5);  // 255 characters and a line end, then Z
@@ -116,15 +116,15 @@ TEST(AnsiRender, OverlongSequenceIsBoundedAndShown) {
 
 TEST(AnsiRender, CursorOffAndOnThroughTheShape) {
   TestDoor d;
-  cursorOff(d.ctx);
+  cursorOff(d.ctx.screen);
   EXPECT_FALSE(d.console.cursorVisible());
   EXPECT_EQ(d.console.cursorShapeStart(), 0x20);
   EXPECT_EQ(d.console.cursorShapeEnd(), 0);
-  cursorOn(d.ctx);
+  cursorOn(d.ctx.screen);
   EXPECT_TRUE(d.console.cursorVisible());
   EXPECT_EQ(d.console.cursorShapeStart(), 14);  // a VGA's 16-line cell, underline
   EXPECT_EQ(d.console.cursorShapeEnd(), 15);
-  EXPECT_EQ(videoKind(d.ctx), 3);
+  EXPECT_EQ(videoKind(d.ctx.screen), 3);
 }
 
 }  // namespace

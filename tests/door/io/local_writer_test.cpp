@@ -31,7 +31,7 @@ TEST(LocalWriter, CodesPickTheSixteenColours) {
     SCOPED_TRACE(c.text);
     TestDoor d;
     d.console.setTextAttr(0x17);
-    localCodedWrite(d.ctx, c.text);
+    localCodedWrite(d.ctx.screen, c.text);
     EXPECT_EQ(d.console.rowText(1).substr(0, c.shown.size()), c.shown);
     EXPECT_EQ(foregrounds(d.console, static_cast<int>(c.shown.size())), c.colours);
     EXPECT_EQ(d.console.cell(1, 1).attr & 0x70, 0x10);  // the background is kept
@@ -42,10 +42,10 @@ TEST(LocalWriter, CodesPickTheSixteenColours) {
 
 TEST(LocalWriter, LineEndsWithCrLfAndTheColourStays) {
   TestDoor d;
-  localCodedWriteLine(d.ctx, "`$Hi");
+  localCodedWriteLine(d.ctx.screen, "`$Hi");
   EXPECT_EQ(d.console.whereX(), 1);
   EXPECT_EQ(d.console.whereY(), 2);
-  localCodedWrite(d.ctx, "!");
+  localCodedWrite(d.ctx.screen, "!");
   EXPECT_EQ(d.console.cell(1, 2), (Cell{'!', 0x0E}));
 }
 

@@ -65,7 +65,7 @@ TEST(RandomInput, AnsiInterpreterStaysInBounds) {
   for (int i = 0; i < randomRounds; ++i) {
     if (i % 500 == 250) d.console.setWindow(5, 3, 11, 9);  // narrower than a tab stop
     if (i % 500 == 0) d.console.setWindow(1, 1, 80, 24);
-    ansiWrite(d.ctx, randomText(rng, true));
+    ansiWrite(d.ctx.screen, randomText(rng, true));
     expectCursorInWindow(d.console);
     ASSERT_LE(d.ctx.ansi.sequence.size(), 255u);
     ASSERT_LE(d.ctx.ansi.ansiForeground, 7);
@@ -85,9 +85,9 @@ TEST(RandomInput, CodedWritersSendEveryVisibleCharacter) {
     d.serial.sent.clear();
     bool line = sometimes(rng);
     if (line) {
-      codedWriteLine(d.ctx, text);
+      codedWriteLine(d.ctx.screen, text);
     } else {
-      codedWrite(d.ctx, text);
+      codedWrite(d.ctx.screen, text);
     }
     ASSERT_EQ(withoutSgr(d.serial.sent), stripColourCodes(text) + (line ? "\r\n" : "")) << i;
     ASSERT_LE(d.ctx.term.remoteFore, 31);
@@ -96,7 +96,7 @@ TEST(RandomInput, CodedWritersSendEveryVisibleCharacter) {
 
     std::string raw = randomText(rng, true);
     d.serial.sent.clear();
-    doorWrite(d.ctx, raw);
+    doorWrite(d.ctx.screen, raw);
     ASSERT_EQ(d.serial.sent, raw.substr(0, 255));
     expectCursorInWindow(d.console);
   }
@@ -109,9 +109,9 @@ TEST(RandomInput, LocalWriterStaysInBounds) {
   for (int i = 0; i < randomRounds; ++i) {
     std::string text = randomText(rng, true);
     if (i % 2 == 0) {
-      localCodedWrite(d.ctx, text);
+      localCodedWrite(d.ctx.screen, text);
     } else {
-      localCodedWriteLine(d.ctx, text);
+      localCodedWriteLine(d.ctx.screen, text);
     }
     expectCursorInWindow(d.console);
     ASSERT_EQ(d.serial.sent, "");

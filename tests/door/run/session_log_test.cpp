@@ -132,8 +132,8 @@ TEST(SessionLogEnd, NamesHowTheRunEndedItsCodeAndPoints) {
     installSessionEnd(d.ctx);
     const int code = runWithExitSteps(d.ctx, [&c](Context& ctx) {
       ctx.sessionLog.points = 120;
-      noteEndReason(ctx, c.reason);
-      noteEndReason(ctx, EndReason::eject);  // a later reason does not replace the first
+      noteEndReason(ctx.sessionLog, c.reason);
+      noteEndReason(ctx.sessionLog, EndReason::eject);  // a later reason does not replace the first
       if (c.failure != 0 && *c.detail != '\0') raiseRunTimeFailure(c.failure, c.detail);
       if (c.failure != 0) raiseRunTimeFailure(c.failure);
       endProgram(c.code);
