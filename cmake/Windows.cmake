@@ -41,6 +41,7 @@ if(BH_TESTS)
        tests/platform/cp437_test.cpp
        tests/platform/monitor_pipe_name_test.cpp
        tests/platform/monitor_protocol_test.cpp
+       tests/platform/monitor_server_transport_test.cpp
        tests/door/config/long_options_test.cpp)
   add_executable(brambleholt_tests ${BH_WINDOWS_TESTS})
   target_include_directories(brambleholt_tests PRIVATE tests)

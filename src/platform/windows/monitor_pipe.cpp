@@ -91,9 +91,7 @@ class Event {
 
 class PipePeer : public MonitorPeer {
  public:
-  // server: the door's end, which is disconnected at the end.
-  PipePeer(HANDLE pipe, bool server, Idle& idle, PeerHandler handler)
-      : pipe_(pipe), server_(server), idle_(idle), handler_(std::move(handler)) {
+  PipePeer(HANDLE pipe, Idle& idle, PeerHandler handler) : pipe_(pipe), idle_(idle), handler_(std::move(handler)) {
     reading_.hEvent = readEvent_.handle();
     writing_.hEvent = writeEvent_.handle();
     readSource_ = idle_.addWakeSource(handleNumber(readEvent_.handle()), 0, [this](short) { readDone(); });
@@ -109,7 +107,8 @@ class PipePeer : public MonitorPeer {
     DWORD n = 0;
     if (readPending_) GetOverlappedResult(pipe_, &reading_, &n, TRUE);
     if (writePending_) GetOverlappedResult(pipe_, &writing_, &n, TRUE);
-    if (server_) DisconnectNamedPipe(pipe_);
+    // Closed, not disconnected: what was written (a refusal, the end) stays
+    // for the other side to read.
     CloseHandle(pipe_);
   }
   PipePeer(const PipePeer&) = delete;
@@ -190,7 +189,6 @@ class PipePeer : public MonitorPeer {
   }
 
   HANDLE pipe_;
-  bool server_;
   Idle& idle_;
   PeerHandler handler_;
   Event readEvent_;
@@ -234,7 +232,7 @@ class PipeListener : public MonitorListener {
     if (!listening() || !connected()) return nullptr;
     HANDLE pipe = pending_;
     pending_ = INVALID_HANDLE_VALUE;
-    auto peer = std::make_unique<PipePeer>(pipe, true, idle_, std::move(handler));
+    auto peer = std::make_unique<PipePeer>(pipe, idle_, std::move(handler));
     // The next monitor's instance; without one no more monitors come, and
     // the ones there play on.
     if (nextInstance(false)) ResetEvent(connectEvent_.handle());
@@ -325,7 +323,7 @@ std::unique_ptr<MonitorPeer> connectToMonitor(const std::string& name, Idle& idl
     return nullptr;
   }
   error = 0;
-  return std::make_unique<PipePeer>(pipe, false, idle, std::move(handler));
+  return std::make_unique<PipePeer>(pipe, idle, std::move(handler));
 }
 
 // Pipes are not files in the door's folder: every node's name is tried.

@@ -135,7 +135,9 @@ std::string listed(const std::filesystem::path& folder) {
 }
 
 // List, attach (the node, the keyboard, the screen), a key passed to the
-// door, detach: and the caller plays on to the end, saved.
+// door, detach: and the caller plays on to the end. A second monitor
+// watches only, is handed the keyboard when the first detaches, and is told
+// when the door ends.
 TEST(MonitorPipe, AMonitorListsAttachesTypesAndDetachesWhileTheDoorPlaysOn) {
   Door32Launcher door(BH_DOOR_BINARY, BH_DATA_DIR);
   ASSERT_TRUE(door.started());
@@ -146,18 +148,26 @@ TEST(MonitorPipe, AMonitorListsAttachesTypesAndDetachesWhileTheDoorPlaysOn) {
   EXPECT_NE(list.find("Node  Player"), std::string::npos) << list;
   EXPECT_NE(list.find("   1  JOHN SMITH"), std::string::npos) << list;
 
+  const std::string pipe = monitorPipeName(win::narrow(door.folder().wstring()), 1);
+  PipeMonitor second(pipe);
   {
-    PipeMonitor monitor(monitorPipeName(win::narrow(door.folder().wstring()), 1));
-    ASSERT_TRUE(monitor.open()) << GetLastError();
-    ASSERT_TRUE(monitor.sendFrame(FrameType::attach, monitor::magic));
-    ASSERT_TRUE(monitor.readUntil([](const std::vector<Frame>& f) { return mirrorShows(f, titlePrompt); }));
-    ASSERT_GE(monitor.frames().size(), 3u);
-    EXPECT_EQ(monitor.frames()[0].type, FrameType::hello);
-    EXPECT_TRUE(has(monitor.frames(), FrameType::role, "\x01"));  // the first monitor has the keyboard
-    ASSERT_TRUE(monitor.sendFrame(FrameType::keys, "\r"));
+    PipeMonitor first(pipe);
+    ASSERT_TRUE(first.open()) << GetLastError();
+    ASSERT_TRUE(first.sendFrame(FrameType::attach, monitor::magic));
+    ASSERT_TRUE(first.readUntil([](const std::vector<Frame>& f) { return mirrorShows(f, titlePrompt); }));
+    EXPECT_EQ(first.frames()[0].type, FrameType::hello);
+    EXPECT_TRUE(has(first.frames(), FrameType::role, "\x01"));  // the first monitor has the keyboard
+
+    ASSERT_TRUE(second.open()) << GetLastError();
+    ASSERT_TRUE(second.sendFrame(FrameType::attach, monitor::magic));
+    ASSERT_TRUE(second.readUntil([](const std::vector<Frame>& f) { return mirrorShows(f, titlePrompt); }));
+    EXPECT_TRUE(has(second.frames(), FrameType::role, std::string(1, '\0')));  // watching only
+
+    ASSERT_TRUE(first.sendFrame(FrameType::keys, "\r"));
     ASSERT_TRUE(door.caller().receiveUntil(seen, boardLegend, waitMs)) << seen;
-    EXPECT_TRUE(monitor.readUntil([](const std::vector<Frame>& f) { return mirrorShows(f, boardLegend); }));
+    EXPECT_TRUE(first.readUntil([](const std::vector<Frame>& f) { return mirrorShows(f, boardLegend); }));
   }  // detached
+  EXPECT_TRUE(second.readUntil([](const std::vector<Frame>& f) { return has(f, FrameType::role, "\x01"); }));
 
   door.caller().send("q");
   ASSERT_TRUE(door.caller().receiveUntil(seen, "Are you sure? (Y/n)", waitMs)) << seen;
@@ -165,6 +175,7 @@ TEST(MonitorPipe, AMonitorListsAttachesTypesAndDetachesWhileTheDoorPlaysOn) {
   ASSERT_TRUE(door.caller().receiveUntil(seen, "Press Any Key", waitMs)) << seen;
   door.caller().send(" ");
   EXPECT_EQ(door.waitExit(waitMs), 0);
+  EXPECT_TRUE(second.readUntil([](const std::vector<Frame>& f) { return has(f, FrameType::ended, ""); }));
 }
 
 }  // namespace
