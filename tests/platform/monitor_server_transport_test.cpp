@@ -101,6 +101,9 @@ class MonitorOverAnyTransport : public ::testing::Test {
   }
 
   TextConsole console_;
+  // The monitors' ends outlive the server, which tells them the end.
+  Wire first_;
+  Wire second_;
   WireListener* listener_ = nullptr;
   std::unique_ptr<MonitorServer> server_;
 };
@@ -108,7 +111,7 @@ class MonitorOverAnyTransport : public ::testing::Test {
 TEST_F(MonitorOverAnyTransport, AMonitorIsToldTheNodeGetsTheScreenAndItsKeysReachTheDoor) {
   start();
   console_.write("Press <ENTER> To Continue");
-  Wire wire;
+  Wire& wire = first_;
   attach(wire);
   const std::vector<Frame> opening = wire.frames();
   ASSERT_EQ(opening.size(), 3u);
@@ -137,9 +140,9 @@ TEST_F(MonitorOverAnyTransport, AConnectionThatTakesNothingIsDroppedAndHoldsNoth
   MonitorLimits limits;
   limits.stuckWait = std::chrono::milliseconds(0);
   start(limits);
-  Wire stalled;
+  Wire& stalled = first_;
   stalled.room = 64;  // part of the opening frames only
-  Wire good;
+  Wire& good = second_;
   attach(stalled);
   attach(good);
   ASSERT_EQ(server_->monitorCount(), 2u);

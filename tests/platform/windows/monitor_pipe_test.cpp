@@ -169,12 +169,7 @@ TEST(MonitorPipe, AMonitorListsAttachesTypesAndDetachesWhileTheDoorPlaysOn) {
   }  // detached
   EXPECT_TRUE(second.readUntil([](const std::vector<Frame>& f) { return has(f, FrameType::role, "\x01"); }));
 
-  door.caller().send("q");
-  ASSERT_TRUE(door.caller().receiveUntil(seen, "Are you sure? (Y/n)", waitMs)) << seen;
-  door.caller().send("y");
-  ASSERT_TRUE(door.caller().receiveUntil(seen, "Press Any Key", waitMs)) << seen;
-  door.caller().send(" ");
-  EXPECT_EQ(door.waitExit(waitMs), 0);
+  EXPECT_TRUE(door.quitFromTheBoard(seen, waitMs)) << seen;
   EXPECT_TRUE(second.readUntil([](const std::vector<Frame>& f) { return has(f, FrameType::ended, ""); }));
 }
 
