@@ -115,8 +115,10 @@ class PipePeer : public MonitorPeer {
   PipePeer& operator=(const PipePeer&) = delete;
 
   long write(std::string_view data) override {
+    // A write that has ended since is seen here too, not only in the wait:
+    // the door's last frames are written just before it ends.
+    if (writePending_ && !finishWrite()) return broken_ ? -1 : 0;
     if (broken_) return -1;
-    if (writePending_) return 0;
     const DWORD size = static_cast<DWORD>(std::min<std::size_t>(data.size(), chunkSize));
     outgoing_.assign(data.substr(0, size));
     ResetEvent(writing_.hEvent);
@@ -172,15 +174,21 @@ class PipePeer : public MonitorPeer {
     handler(events);
   }
 
-  void writeDone() {
-    if (!writePending_) return (void)ResetEvent(writing_.hEvent);
+  // False while the pending write goes on, or when it failed.
+  bool finishWrite() {
     DWORD n = 0;
     if (!GetOverlappedResult(pipe_, &writing_, &n, FALSE)) {
-      if (GetLastError() == ERROR_IO_INCOMPLETE) return;
+      if (GetLastError() == ERROR_IO_INCOMPLETE) return false;
       broken_ = true;
     }
     writePending_ = false;
     ResetEvent(writing_.hEvent);
+    return !broken_;
+  }
+
+  void writeDone() {
+    if (!writePending_) return (void)ResetEvent(writing_.hEvent);
+    if (!finishWrite() && !broken_) return;
     PeerEvents events;
     events.output = true;
     events.failed = broken_;

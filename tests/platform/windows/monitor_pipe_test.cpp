@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,13 @@ constexpr const char* boardLegend = "Hall Of Kings";
 class PipeMonitor {
  public:
   explicit PipeMonitor(const std::string& name) {
-    pipe_ = CreateFileW(win::widen(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_OVERLAPPED, nullptr);
+    const std::wstring wide = win::widen(name);
+    // Every instance taken: the door makes the next one when it takes the last monitor.
+    for (int tries = 0; tries < 2 && pipe_ == INVALID_HANDLE_VALUE; ++tries) {
+      pipe_ = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_OVERLAPPED, nullptr);
+      if (pipe_ == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PIPE_BUSY) WaitNamedPipeW(wide.c_str(), waitMs);
+    }
     io_.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   }
   ~PipeMonitor() {
@@ -100,6 +106,13 @@ bool mirrorShows(const std::vector<Frame>& frames, const std::string& text) {
   return false;
 }
 
+// The frames' types in order, for a failure's message.
+std::string typesOf(const std::vector<Frame>& frames) {
+  std::string types;
+  for (const Frame& f : frames) types.push_back(static_cast<char>(f.type));
+  return types;
+}
+
 bool has(const std::vector<Frame>& frames, FrameType type, std::string_view payload) {
   for (const Frame& f : frames)
     if (f.type == type && f.payload == payload) return true;
@@ -149,28 +162,30 @@ TEST(MonitorPipe, AMonitorListsAttachesTypesAndDetachesWhileTheDoorPlaysOn) {
   EXPECT_NE(list.find("   1  JOHN SMITH"), std::string::npos) << list;
 
   const std::string pipe = monitorPipeName(win::narrow(door.folder().wstring()), 1);
-  PipeMonitor second(pipe);
+  std::optional<PipeMonitor> second;  // stays attached after the first has gone
   {
     PipeMonitor first(pipe);
-    ASSERT_TRUE(first.open()) << GetLastError();
+    ASSERT_TRUE(first.open());
     ASSERT_TRUE(first.sendFrame(FrameType::attach, monitor::magic));
     ASSERT_TRUE(first.readUntil([](const std::vector<Frame>& f) { return mirrorShows(f, titlePrompt); }));
     EXPECT_EQ(first.frames()[0].type, FrameType::hello);
     EXPECT_TRUE(has(first.frames(), FrameType::role, "\x01"));  // the first monitor has the keyboard
 
-    ASSERT_TRUE(second.open()) << GetLastError();
-    ASSERT_TRUE(second.sendFrame(FrameType::attach, monitor::magic));
-    ASSERT_TRUE(second.readUntil([](const std::vector<Frame>& f) { return mirrorShows(f, titlePrompt); }));
-    EXPECT_TRUE(has(second.frames(), FrameType::role, std::string(1, '\0')));  // watching only
+    second.emplace(pipe);
+    ASSERT_TRUE(second->open());
+    ASSERT_TRUE(second->sendFrame(FrameType::attach, monitor::magic));
+    ASSERT_TRUE(second->readUntil([](const std::vector<Frame>& f) { return mirrorShows(f, titlePrompt); }));
+    EXPECT_TRUE(has(second->frames(), FrameType::role, std::string(1, '\0')));  // watching only
 
     ASSERT_TRUE(first.sendFrame(FrameType::keys, "\r"));
     ASSERT_TRUE(door.caller().receiveUntil(seen, boardLegend, waitMs)) << seen;
     EXPECT_TRUE(first.readUntil([](const std::vector<Frame>& f) { return mirrorShows(f, boardLegend); }));
   }  // detached
-  EXPECT_TRUE(second.readUntil([](const std::vector<Frame>& f) { return has(f, FrameType::role, "\x01"); }));
+  EXPECT_TRUE(second->readUntil([](const std::vector<Frame>& f) { return has(f, FrameType::role, "\x01"); }));
 
   EXPECT_TRUE(door.quitFromTheBoard(seen, waitMs)) << seen;
-  EXPECT_TRUE(second.readUntil([](const std::vector<Frame>& f) { return has(f, FrameType::ended, ""); }));
+  EXPECT_TRUE(second->readUntil([](const std::vector<Frame>& f) { return has(f, FrameType::ended, ""); }))
+      << typesOf(second->frames());
 }
 
 }  // namespace
