@@ -6,7 +6,7 @@
 
 #include "context.h"
 #include "door/io/ansi_render.h"
-#include "platform/terminal_view.h"
+#include "platform/posix/terminal_view.h"
 #include "platform/text_console.h"
 #include "bench/machine_load.h"
 

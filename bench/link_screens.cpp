@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "bench/bench_door.h"
-#include "platform/links/fd_link.h"
+#include "platform/posix/fd_link.h"
 
 int main() {
   using namespace bh;

@@ -18,8 +18,8 @@
 #include "platform/console_view.h"
 #include "platform/keyboard.h"
 #include "platform/linux_dos.h"
-#include "platform/links/fd_link.h"
-#include "platform/poll_idle.h"
+#include "platform/posix/fd_link.h"
+#include "platform/posix/poll_idle.h"
 #include "platform/system_clock.h"
 #include "platform/text_console.h"
 

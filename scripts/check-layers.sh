@@ -3,14 +3,20 @@
 # or one file) may include from itself and from the rooms listed for it,
 # which all lie below it; a folder inside a room belongs to it unless it is
 # a room of its own. From the bottom:
-#   platform     services only: it includes nothing above itself
-#   monitor      the sysop's monitor program, beside the door, on the platform
+#   platform     services only: it includes nothing above itself; its
+#                neutral files include neither platform's side
+#   platform/posix, platform/windows   each platform's side of the same
+#                services, on the neutral files
+#   monitor      the sysop's monitor program, beside the door, on the platform;
+#                monitor/posix and monitor/windows its screen on each platform,
+#                on the neutral monitor files and that platform's side
 #   door         its rooms in their order, below: each may include the ones before it
 #   context.h    one run's context, which the door's rooms include as well
+#                (but those named in free_of_context below)
 #   records, setup, game   (the game's entry reaches the setup program)
 #   maintenance  the sysop's record commands, on the records, reached from the
 #                program's entry beside the game
-#   host         the Linux platform wired together for a run
+#   host         each platform's services wired together for a run
 # src/context.cpp and src/main.cpp put everything together and are not checked.
 #   scripts/check-layers.sh [SRC_DIR]
 set -euo pipefail
@@ -23,34 +29,55 @@ src=${1:-src}
 # and locks, exit procedure), dropfiles (the readers), start (the door's start).
 door_rooms=(run io config serial exit dropfiles start)
 
+# The platform's sides: reached only from where they are named, never as
+# part of the room they lie in.
+sides=(platform/posix platform/windows monitor/posix monitor/windows)
+
 # room -> the rooms below it that its files may include from; a room named
-# here stands for the rooms inside it too.
+# here stands for the rooms inside it too, but for the platform's sides.
 rules=(
   "platform:"
+  "platform/posix:platform"
+  "platform/windows:platform"
   "monitor:platform"
+  "monitor/posix:monitor platform platform/posix"
+  "monitor/windows:monitor platform platform/windows"
   "door:platform context.h"
   "context.h:door platform"
   "records:door context.h platform"
   "setup:door context.h platform"
   "game:records setup door context.h platform"
   "maintenance:records door context.h platform"
-  "host:door context.h platform"
+  "host:door context.h platform platform/posix platform/windows"
 )
+
+# The door's rooms that take narrow handles instead of the run's context:
+# they may not include context.h.
+free_of_context=(config)
 
 below="platform context.h"
 for door_room in "${door_rooms[@]}"; do
-  rules+=("door/$door_room:$below")
+  allowed=$below
+  if [[ " ${free_of_context[*]} " == *" $door_room "* ]]; then allowed=${below/ context.h/}; fi
+  rules+=("door/$door_room:$allowed")
   below="$below door/$door_room"
 done
 
 rooms=()
 for rule in "${rules[@]}"; do rooms+=("${rule%%:*}"); done
 
-# Whether room to is one that allowed (a list of rooms) names, or lies inside one.
+# Whether room to is one that allowed (a list of rooms) names, or lies inside
+# one and is no platform's side.
 allows() {
-  local allowed=$1 to=$2 a
+  local allowed=$1 to=$2 a side
   for a in $allowed; do
-    if [[ $to == "$a" || $to == "$a"/* ]]; then return 0; fi
+    [[ $to == "$a" ]] && return 0
+  done
+  for side in "${sides[@]}"; do
+    [[ $to == "$side" || $to == "$side"/* ]] && return 1
+  done
+  for a in $allowed; do
+    [[ $to == "$a"/* ]] && return 0
   done
   return 1
 }

@@ -1,5 +1,6 @@
 #include "context.h"
 
+#include "door/start/startup_notices.h"
 #include "game/board_screen.h"
 #include "game/game_state.h"
 #include "records/records_state.h"
@@ -9,12 +10,15 @@ namespace bh {
 Context::Context()
     : ownRecords(std::make_unique<RecordsState>()),
       ownGame(std::make_unique<GameState>()),
+      ownStartupNotices(std::make_unique<RunStartupNotices>(*this)),
       records(*ownRecords),
       game(*ownGame),
       screen{platform.console,  platform.serial,         door.localMode,        door.screenReader,
              door.localScreenOff, door.colorOn,         door.statusForeground, door.statusBackground,
              link.utf8,        exit.running,           term,                  ansi,
-             sessionLog} {
+             sessionLog},
+      startupNotices(*ownStartupNotices),
+      settings{door, namedDropFile, args, platform.files, screen, startupNotices} {
   lendBoardToPanels(*this);
 }
 

@@ -12,6 +12,7 @@
 
 #include "door/exit/data_file_locks.h"
 #include "door/config/door_info.h"
+#include "door/config/door_settings.h"
 #include "door/config/long_options.h"
 #include "door/config/named_drop_file.h"
 #include "door/run/program_exit.h"
@@ -76,6 +77,7 @@ struct Context {
   // The upper layers' state, made where all of them are known (context.cpp).
   std::unique_ptr<RecordsState> ownRecords;
   std::unique_ptr<GameState> ownGame;
+  std::unique_ptr<StartupNotices> ownStartupNotices;
 
  public:
   Platform platform;
@@ -100,6 +102,10 @@ struct Context {
   // The handles the rooms take in place of the whole context, each made of
   // the services and records above.
   Screen screen;
+  // What start-up tells the sysop of a start that failed, and the handle
+  // that reading the node's settings takes.
+  StartupNotices& startupNotices;
+  DoorSettings settings;
 
   TextConsole& console() { return *platform.console; }
   Clock& clock() { return *platform.clock; }

@@ -76,7 +76,7 @@ int runRecordTool(bh::Context& ctx) {
   ctx.door.localMode = true;  // no caller whose carrier a lock wait watches
   bh::RecordToolsPlatform host(ctx);
   bh::ToolRun run{ctx, host.terminal(), command.yes};
-  return bh::runRecordCommand(run, command);
+  return bh::shown(host.terminal(), bh::runRecordCommand(run, command));
 }
 
 }  // namespace
@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
   if (bh::isRecordCommand(ctx.args)) return runRecordTool(ctx);
   const bh::LongOptions options = bh::takeLongOptions(ctx.args, ctx.link);
   if (options.help) {
-    std::fwrite(bh::usageText.data(), 1, bh::usageText.size(), stdout);
+    const std::string usage = bh::usageText(bh::recordCommandsUsage());
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
     return 0;
   }
   if (options.version) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "context.h"
-#include "door/config/control_file.h"
+#include "door/config/startup_notices.h"
 #include "door/exit/exit_procedure.h"
 #include "door/config/node_argument.h"
 #include "door/start/handshake_pool.h"
@@ -75,7 +75,7 @@ void runProgram(Context& ctx) {
   NodeArgument node = parseNodeArgument(first);
   ctx.sessionLog.node = node.nodeText;
   if (!node.valid) {
-    showStartupError(ctx, nodeRefusalText(node));
+    ctx.startupNotices.failure(nodeRefusalText(node));
     endProgram(0);
   }
   if (node.local) ctx.door.localMode = true;

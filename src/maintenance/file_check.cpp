@@ -157,7 +157,7 @@ std::vector<DataFileState> readBoth(Context& ctx) {
 }
 
 // Says every finding and the verdict; returns the findings.
-std::vector<Finding> report(ToolRun& run, const std::vector<DataFileState>& states, bool afterRepair) {
+std::vector<Finding> report(ToolResult& result, const std::vector<DataFileState>& states, bool afterRepair) {
   std::vector<Finding> all;
   std::string counts;
   // Every file is named in the verdict, so no file's finding reads as another's.
@@ -173,7 +173,7 @@ std::vector<Finding> report(ToolRun& run, const std::vector<DataFileState>& stat
     }
     counts += (counts.empty() ? "" : ", ") + s.name + " " + state;
   }
-  for (const Finding& f : all) say(run, f.text);
+  for (const Finding& f : all) result.say(f.text);
   const auto mendable = std::count_if(all.begin(), all.end(), [](const Finding& f) { return f.mendable; });
   std::string verdict = counts.empty() ? std::string() : counts + ": ";
   if (all.empty()) {
@@ -187,31 +187,34 @@ std::vector<Finding> report(ToolRun& run, const std::vector<DataFileState>& stat
     else
       verdict += ", none of which --check --repair can mend without guessing.";
   }
-  say(run, verdict);
+  result.say(verdict);
   return all;
 }
 
 }  // namespace
 
-int checkFiles(ToolRun& run, bool repair) {
+ToolResult checkFiles(ToolRun& run, bool repair) {
+  ToolResult result;
   const std::vector<DataFileState> before = readBoth(run.ctx);
-  const std::vector<Finding> found = report(run, before, false);
+  const std::vector<Finding> found = report(result, before, false);
   const auto mendable = std::count_if(found.begin(), found.end(), [](const Finding& f) { return f.mendable; });
-  if (!repair || mendable == 0) return found.empty() ? toolDone : toolRefused;
+  if (!found.empty()) result.code = toolRefused;
+  if (!repair || mendable == 0) return result;
   if (std::any_of(before.begin(), before.end(),
                   [](const DataFileState& s) { return s.presence != DataFileState::Presence::present; })) {
-    complain(run, "a repair needs both files there and readable; nothing changed");
-    return toolRefused;
+    return result.refuse("a repair needs both files there and readable; nothing changed");
   }
-  if (!confirmed(run, "Mend " + number(mendable) + (mendable == 1 ? " problem" : " problems") +
-                          "? A copy of each file changed is kept as it was.")) {
-    return toolRefused;
+  if (!confirmed(run, result,
+                 "Mend " + number(mendable) + (mendable == 1 ? " problem" : " problems") +
+                     "? A copy of each file changed is kept as it was.")) {
+    return result;
   }
   for (const std::string& line : repairDataFiles(run.ctx, before)) {
     logChange(run, "repair: " + line);
-    say(run, line);
+    result.say(line);
   }
-  return report(run, readBoth(run.ctx), true).empty() ? toolDone : toolRefused;
+  result.code = report(result, readBoth(run.ctx), true).empty() ? toolDone : toolRefused;
+  return result;
 }
 
 }  // namespace bh

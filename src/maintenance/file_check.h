@@ -14,6 +14,7 @@ namespace bh {
 
 struct Context;
 struct ToolRun;
+struct ToolResult;
 
 // One data file as --check found it.
 struct DataFileState {
@@ -37,6 +38,6 @@ struct Finding {
 DataFileState readQuietly(Context& ctx, std::string_view name, std::size_t recordSize);
 std::vector<Finding> findingsOf(const DataFileState& state);
 
-int checkFiles(ToolRun& run, bool repair);
+ToolResult checkFiles(ToolRun& run, bool repair);
 
 }  // namespace bh

@@ -38,7 +38,7 @@ std::string closingTopBoard(Context& ctx, const ScoreTable& table) {
 
 }  // namespace
 
-int newSeason(ToolRun& run) {
+ToolResult newSeason(ToolRun& run) {
   Context& ctx = run.ctx;
   std::int64_t players = 0, kings = 0;
   sharedFileAccess(ctx, sharedHallFile, OpenMode::readOnly, [&](OpenFile& file) {
@@ -49,10 +49,12 @@ int newSeason(ToolRun& run) {
   });
   sharedFileAccess(ctx, sharedScoreFile, OpenMode::readOnly,
                    [&](OpenFile& file) { players = recordCount(file, scoreRecordSize); });
-  if (!confirmed(run, "Start a new season? " + counted(players, "player", "players") + " and " +
-                          counted(kings, "King", "Kings") +
-                          " are kept in files dated today, and the score file and the Hall start empty.")) {
-    return toolRefused;
+  ToolResult result;
+  if (!confirmed(run, result,
+                 "Start a new season? " + counted(players, "player", "players") + " and " +
+                     counted(kings, "King", "Kings") +
+                     " are kept in files dated today, and the score file and the Hall start empty.")) {
+    return result;
   }
 
   std::optional<std::vector<std::string>> names;
@@ -88,16 +90,12 @@ int newSeason(ToolRun& run) {
       writeRecord(hallFile, hallRecordSize, 0, emptySlot.data());
     });
   });
-  if (!failure.empty()) {
-    complain(run, failure + "; the season goes on as it was");
-    return toolRefused;
-  }
+  if (!failure.empty()) return refused(failure + "; the season goes on as it was");
   const std::string done = "new season: " + counted(players, "player", "players") + " kept in " + (*names)[0] +
                            ", the Hall of Kings in " + (*names)[1] + ", the closing Top 15 in " + (*names)[2] +
                            "; BHScores.dat and HofK.dat start empty";
   logChange(run, done);
-  say(run, done);
-  return toolDone;
+  return result.say(done);
 }
 
 }  // namespace bh

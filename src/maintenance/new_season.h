@@ -10,7 +10,8 @@
 namespace bh {
 
 struct ToolRun;
+struct ToolResult;
 
-int newSeason(ToolRun& run);
+ToolResult newSeason(ToolRun& run);
 
 }  // namespace bh

@@ -1,8 +1,10 @@
 #include "maintenance/player_edits.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <variant>
 
 #include "context.h"
 #include "maintenance/record_merge.h"
@@ -39,79 +41,87 @@ void writeScoreRecord(OpenFile& file, std::int64_t index, const ScoreRecord& r) 
   writeRecord(file, scoreRecordSize, index, bytes.data());
 }
 
-// The name as given, refused when nothing is left of it once cleaned.
-std::optional<std::string> keyOf(ToolRun& run, const std::string& typed) {
-  std::string key = typedName(typed);
-  if (key.empty()) {
-    complain(run, std::string(1, '"').append(shownName(typed)).append("\" names no player"));
-    return std::nullopt;
+// The names as given, as the keys the door matches; a usage error, one line
+// for each, when nothing is left of a name once cleaned.
+template <std::size_t n>
+std::variant<std::array<std::string, n>, ToolResult> keysOf(const std::array<const std::string*, n>& typed) {
+  std::array<std::string, n> keys;
+  ToolResult refusal;
+  for (std::size_t i = 0; i < n; ++i) {
+    keys[i] = typedName(*typed[i]);
+    if (keys[i].empty())
+      refusal.refuse(std::string(1, '"').append(shownName(*typed[i])).append("\" names no player"), toolUsageError);
   }
-  return key;
+  if (refusal.code != toolDone) return refusal;
+  return keys;
 }
 
-int noPlayer(ToolRun& run, const std::string& key) {
-  complain(run, "no player " + shownName(key) + " in " + std::string(scoreFileName));
-  return toolRefused;
+ToolResult noPlayer(const std::string& key) {
+  return refused("no player " + shownName(key) + " in " + std::string(scoreFileName));
 }
 
-int goneMeanwhile(ToolRun& run, const std::string& key) {
-  complain(run, shownName(key) + " left " + std::string(scoreFileName) + " meanwhile; nothing changed");
-  return toolRefused;
+ToolResult goneMeanwhile(const std::string& key) {
+  return refused(shownName(key) + " left " + std::string(scoreFileName) + " meanwhile; nothing changed");
+}
+
+// What a change did (the line that says so), or why it was not made.
+using Outcome = std::variant<std::string, ToolResult>;
+
+// A change made: said, and logged.
+ToolResult made(ToolRun& run, const std::string& done) {
+  logChange(run, done);
+  return ToolResult{}.say(done);
 }
 
 // One change to one player's record, made under the lock on the record as
 // the file holds it then; change returns the line that says what it did,
-// or nothing when it may not be made after all.
-using Change = std::function<std::optional<std::string>(OpenFile&, const Found&)>;
+// or the refusal when it may not be made after all.
+using Change = std::function<Outcome(OpenFile&, const Found&)>;
 
-int changeOnePlayer(ToolRun& run, const std::string& key, const std::function<std::string(const Found&)>& question,
-                    const Change& change) {
+ToolResult changeOnePlayer(ToolRun& run, const std::string& key,
+                           const std::function<std::string(const Found&)>& question, const Change& change) {
   const auto before = lookUp(run, key);
-  if (!before) return noPlayer(run, key);
-  if (!confirmed(run, question(*before))) return toolRefused;
-  bool found = false;
-  std::optional<std::string> done;
+  if (!before) return noPlayer(key);
+  ToolResult result;
+  if (!confirmed(run, result, question(*before))) return result;
+  std::optional<Outcome> outcome;
   sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& file) {
-    std::optional<Found> now = find(file, key);
-    if (!now) return;
-    found = true;
-    done = change(file, *now);
+    if (std::optional<Found> now = find(file, key)) outcome = change(file, *now);
   });
-  if (!found) return goneMeanwhile(run, key);
-  if (!done) return toolRefused;
-  logChange(run, *done);
-  say(run, *done);
-  return toolDone;
+  if (!outcome) return goneMeanwhile(key);
+  if (auto* refusal = std::get_if<ToolResult>(&*outcome)) return std::move(*refusal);
+  return made(run, std::get<std::string>(*outcome));
 }
 
 }  // namespace
 
-int removePlayer(ToolRun& run, const std::string& name) {
-  const auto key = keyOf(run, name);
-  if (!key) return toolUsageError;
+ToolResult removePlayer(ToolRun& run, const std::string& name) {
+  const auto keys = keysOf<1>({&name});
+  if (const auto* refusal = std::get_if<ToolResult>(&keys)) return *refusal;
   return changeOnePlayer(
-      run, *key, [](const Found& f) { return "Remove " + describe(f.record) + "?"; },
-                         [](OpenFile& file, const Found& now) -> std::optional<std::string> {
+      run, std::get<0>(keys)[0], [](const Found& f) { return "Remove " + describe(f.record) + "?"; },
+                         [](OpenFile& file, const Found& now) -> Outcome {
                            removeRecord(file, scoreRecordSize, now.index);
                            return "removed " + describe(now.record);
                          });
 }
 
-int resetPlayer(ToolRun& run, const std::string& name) {
-  const auto key = keyOf(run, name);
-  if (!key) return toolUsageError;
+ToolResult resetPlayer(ToolRun& run, const std::string& name) {
+  const auto keys = keysOf<1>({&name});
+  if (const auto* refusal = std::get_if<ToolResult>(&keys)) return *refusal;
   return changeOnePlayer(
-      run, *key, [](const Found& f) { return "Reset " + describe(f.record) + " to 0 points, 0 games?"; },
-                         [](OpenFile& file, const Found& now) -> std::optional<std::string> {
+      run, std::get<0>(keys)[0], [](const Found& f) { return "Reset " + describe(f.record) + " to 0 points, 0 games?"; },
+                         [](OpenFile& file, const Found& now) -> Outcome {
                            writeScoreRecord(file, now.index, ScoreRecord{now.record.playerName, 0, 0});
                            return "reset " + describe(now.record) + " to 0 points, 0 games";
                          });
 }
 
-int renamePlayer(ToolRun& run, const std::string& from, const std::string& to) {
-  const auto oldKey = keyOf(run, from);
-  const auto newKey = keyOf(run, to);
-  if (!oldKey || !newKey) return toolUsageError;
+ToolResult renamePlayer(ToolRun& run, const std::string& from, const std::string& to) {
+  const auto keys = keysOf<2>({&from, &to});
+  if (const auto* refusal = std::get_if<ToolResult>(&keys)) return *refusal;
+  const std::string* oldKey = &std::get<0>(keys)[0];
+  const std::string* newKey = &std::get<0>(keys)[1];
   // The new name may be the old one's own (written differently, or cleaned).
   const auto taken = [&](OpenFile& file, std::int64_t oldIndex) {
     std::optional<Found> other = find(file, *newKey);
@@ -120,54 +130,46 @@ int renamePlayer(ToolRun& run, const std::string& from, const std::string& to) {
   const std::string refusal = shownName(*newKey) + " is a player already; --merge=" + shownName(*oldKey) + "," +
                               shownName(*newKey) + " joins the two";
   std::optional<Found> before;
-  bool refused = false;
+  bool isTaken = false;
   sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
     before = find(file, *oldKey);
-    refused = before && taken(file, before->index);
+    isTaken = before && taken(file, before->index);
   });
-  if (!before) return noPlayer(run, *oldKey);
-  if (refused) {
-    complain(run, refusal);
-    return toolRefused;
-  }
+  if (!before) return noPlayer(*oldKey);
+  if (isTaken) return bh::refused(refusal);
   // The record holds the new name already (the same name, written
   // differently): nothing to write, and no change to log.
-  if (before->record.playerName == *newKey) {
-    say(run, describe(before->record) + " has that name already; nothing changed");
-    return toolDone;
-  }
+  if (before->record.playerName == *newKey) return ToolResult{}.say(describe(before->record) + " has that name already; nothing changed");
   return changeOnePlayer(
       run, *oldKey, [&](const Found& f) { return "Rename " + describe(f.record) + " to " + shownName(*newKey) + "?"; },
-                         [&](OpenFile& file, const Found& now) -> std::optional<std::string> {
-                           if (taken(file, now.index)) {
-                             complain(run, refusal);
-                             return std::nullopt;
-                           }
+                         [&](OpenFile& file, const Found& now) -> Outcome {
+                           if (taken(file, now.index)) return bh::refused(refusal);
                            writeScoreRecord(file, now.index,
                                             ScoreRecord{*newKey, now.record.totalPoints, now.record.gamesPlayed});
                            return "renamed " + describe(now.record) + " to " + shownName(*newKey);
                          });
 }
 
-int mergePlayers(ToolRun& run, const std::string& from, const std::string& into) {
-  const auto fromKey = keyOf(run, from);
-  const auto intoKey = keyOf(run, into);
-  if (!fromKey || !intoKey) return toolUsageError;
+ToolResult mergePlayers(ToolRun& run, const std::string& from, const std::string& into) {
+  const auto keys = keysOf<2>({&from, &into});
+  if (const auto* refusal = std::get_if<ToolResult>(&keys)) return *refusal;
+  const std::string* fromKey = &std::get<0>(keys)[0];
+  const std::string* intoKey = &std::get<0>(keys)[1];
   std::optional<Found> source, target;
   sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
     source = find(file, *fromKey);
     target = find(file, *intoKey);
   });
-  if (!source) return noPlayer(run, *fromKey);
-  if (!target) return noPlayer(run, *intoKey);
-  if (source->index == target->index) {
-    complain(run, shownName(*fromKey) + " and " + shownName(*intoKey) + " are one player");
-    return toolRefused;
-  }
+  if (!source) return noPlayer(*fromKey);
+  if (!target) return noPlayer(*intoKey);
+  if (source->index == target->index)
+    return refused(shownName(*fromKey) + " and " + shownName(*intoKey) + " are one player");
   const MergedRecord preview = mergeRecords(target->record, source->record);
-  if (!confirmed(run, "Merge " + describe(source->record) + " into " + describe(target->record) + "? Then " +
-                          describeMerge(preview) + ".")) {
-    return toolRefused;
+  ToolResult result;
+  if (!confirmed(run, result,
+                 "Merge " + describe(source->record) + " into " + describe(target->record) + "? Then " +
+                     describeMerge(preview) + ".")) {
+    return result;
   }
   // The Hall first, then the scores, as the game nests them: a King made by
   // the sum enters the Hall before his figures go back to zero.
@@ -185,10 +187,8 @@ int mergePlayers(ToolRun& run, const std::string& from, const std::string& into)
              describeMerge(merged);
     });
   });
-  if (!done) return goneMeanwhile(run, !source ? *fromKey : *intoKey);
-  logChange(run, *done);
-  say(run, *done);
-  return toolDone;
+  if (!done) return goneMeanwhile(!source ? *fromKey : *intoKey);
+  return made(run, *done);
 }
 
 }  // namespace bh

@@ -13,11 +13,12 @@
 namespace bh {
 
 struct ToolRun;
+struct ToolResult;
 
-int removePlayer(ToolRun& run, const std::string& name);
+ToolResult removePlayer(ToolRun& run, const std::string& name);
 // Refused when NEW is a player already: --merge joins two players.
-int renamePlayer(ToolRun& run, const std::string& from, const std::string& to);
-int mergePlayers(ToolRun& run, const std::string& from, const std::string& into);
-int resetPlayer(ToolRun& run, const std::string& name);
+ToolResult renamePlayer(ToolRun& run, const std::string& from, const std::string& to);
+ToolResult mergePlayers(ToolRun& run, const std::string& from, const std::string& into);
+ToolResult resetPlayer(ToolRun& run, const std::string& name);
 
 }  // namespace bh

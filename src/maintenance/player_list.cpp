@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "door/io/text_format.h"
 #include "maintenance/player_table.h"
 #include "maintenance/tool_run.h"
-#include "platform/sysop_terminal.h"
 #include "records/record_file.h"
 #include "records/score_file.h"
 #include "records/shared_file_access.h"
@@ -18,14 +18,22 @@ namespace bh {
 
 namespace {
 
-// Output is handed to the terminal in pieces of about this size.
+// The listing is made in pieces of about this size as it is printed.
 constexpr std::size_t printPiece = 64 * 1024;
+
+// The score file's records, copied, in the Top 15's order.
+struct SortedRecords {
+  std::vector<std::uint8_t> records;
+  std::vector<std::size_t> order;
+  std::size_t next = 0;  // the next of order to list
+};
 
 }  // namespace
 
-int listPlayers(ToolRun& run) {
+ToolResult listPlayers(ToolRun& run) {
   // The file is copied under its lock and sorted once the doors may use it again.
-  std::vector<std::uint8_t> records;
+  auto sorted = std::make_shared<SortedRecords>();
+  std::vector<std::uint8_t>& records = sorted->records;
   sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
     forEachRecordPiece(file, scoreRecordSize, [&](std::int64_t, const std::uint8_t* bytes, std::size_t n) {
       records.insert(records.end(), bytes, bytes + n * scoreRecordSize);
@@ -33,26 +41,32 @@ int listPlayers(ToolRun& run) {
     });
   });
   const std::size_t count = records.size() / scoreRecordSize;
-  std::vector<std::size_t> order(count);
+  std::vector<std::size_t>& order = sorted->order;
+  order.resize(count);
   std::iota(order.begin(), order.end(), std::size_t{0});
   const auto total = [&](std::size_t i) { return recordTotal(records.data() + i * scoreRecordSize); };
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return total(a) > total(b); });
 
-  std::string out = playerTableHeader();
-  std::int64_t position = 0;
-  for (std::size_t i : order) {
-    out += playerTableRow(++position, decodeScoreRecord(records.data() + i * scoreRecordSize));
-    if (out.size() >= printPiece) {
-      run.terminal.print(out);
-      out.clear();
+  ToolResult result;
+  result.out = playerTableHeader();
+  result.rest = [sorted] {
+    std::string piece;
+    const std::size_t count = sorted->order.size();
+    while (sorted->next < count && piece.size() < printPiece) {
+      const std::size_t i = sorted->order[sorted->next++];
+      piece += playerTableRow(static_cast<std::int64_t>(sorted->next),
+                              decodeScoreRecord(sorted->records.data() + i * scoreRecordSize));
     }
-  }
-  out += counted(static_cast<std::int64_t>(count), "player", "players") + "\n";
-  run.terminal.print(out);
-  return toolDone;
+    if (sorted->next == count) {
+      piece += counted(static_cast<std::int64_t>(count), "player", "players") + "\n";
+      ++sorted->next;  // said once
+    }
+    return piece;
+  };
+  return result;
 }
 
-int showPlayer(ToolRun& run, const std::string& name) {
+ToolResult showPlayer(ToolRun& run, const std::string& name) {
   const std::string key = typedName(name);
   ScoreRecord found;
   std::int64_t at = -1;
@@ -70,12 +84,8 @@ int showPlayer(ToolRun& run, const std::string& name) {
       return true;
     });
   });
-  if (at < 0) {
-    complain(run, "no player " + shownName(key) + " in " + std::string(scoreFileName));
-    return toolRefused;
-  }
-  run.terminal.print(playerTableHeader() + playerTableRow(position, found));
-  return toolDone;
+  if (at < 0) return refused("no player " + shownName(key) + " in " + std::string(scoreFileName));
+  return ToolResult{toolDone, playerTableHeader() + playerTableRow(position, found), ""};
 }
 
 }  // namespace bh

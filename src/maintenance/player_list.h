@@ -8,8 +8,9 @@
 namespace bh {
 
 struct ToolRun;
+struct ToolResult;
 
-int listPlayers(ToolRun& run);
-int showPlayer(ToolRun& run, const std::string& name);
+ToolResult listPlayers(ToolRun& run);
+ToolResult showPlayer(ToolRun& run, const std::string& name);
 
 }  // namespace bh

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "door/config/usage_text.h"
+
 namespace bh {
 
 struct ToolRun;
+struct ToolResult;
 
 struct RecordCommand {
-  int (*run)(ToolRun&, const RecordCommand&) = nullptr;
+  ToolResult (*run)(ToolRun&, const RecordCommand&) = nullptr;
   std::vector<std::string> names;  // the names it was given, in order
   bool repair = false;             // --check --repair
   bool yes = false;                // --yes
@@ -21,14 +24,18 @@ struct RecordCommand {
   std::string error;               // the command line cannot be used: why
 };
 
+// The record commands' part of the program's help.
+CommandUsage recordCommandsUsage();
+
 // The parameters hold one of the record commands.
 bool isRecordCommand(const std::vector<std::string>& args);
 RecordCommand parseRecordCommand(const std::vector<std::string>& args);
 
 // Runs the command in the run's context, which the caller has wired (files
-// in the folder, clock, session log, console), and returns the exit code.
-// What the records layer said on its way out (a data file missing, a lock
-// held too long) goes to standard error.
-int runRecordCommand(ToolRun& run, const RecordCommand& command);
+// in the folder, clock, session log, console), and returns what it came to.
+// When the records layer ends the command (a data file missing, a lock held
+// too long, a failed write), its exit code is the result's, and what it said
+// on its way out is the result's message.
+ToolResult runRecordCommand(ToolRun& run, const RecordCommand& command);
 
 }  // namespace bh

@@ -14,20 +14,36 @@
 
 namespace bh {
 
-void say(ToolRun& run, std::string_view line) {
-  run.terminal.print(std::string(line) + "\n");
+ToolResult& ToolResult::say(std::string_view line) {
+  out.append(line).append("\n");
+  return *this;
 }
 
-void complain(ToolRun& run, std::string_view line) {
-  run.terminal.printError("brambleholt: " + std::string(line) + "\n");
+ToolResult& ToolResult::refuse(std::string_view why, int exitCode) {
+  err.append("brambleholt: ").append(why).append("\n");
+  code = exitCode;
+  return *this;
 }
 
-bool confirmed(ToolRun& run, std::string_view question) {
+ToolResult refused(std::string_view why, int code) { return ToolResult{}.refuse(why, code); }
+
+int shown(SysopTerminal& terminal, const ToolResult& result) {
+  if (!result.out.empty()) terminal.print(result.out);
+  if (result.rest) {
+    for (std::string piece = result.rest(); !piece.empty(); piece = result.rest()) terminal.print(piece);
+  }
+  if (!result.err.empty()) terminal.printError(result.err);
+  return result.code;
+}
+
+bool confirmed(ToolRun& run, ToolResult& soFar, std::string_view question) {
+  if (!soFar.out.empty()) run.terminal.print(soFar.out);
+  soFar.out.clear();
   if (run.yes || !run.terminal.canAsk()) return true;
   std::string answer = run.terminal.ask(std::string(question) + " (y/N) ");
   while (!answer.empty() && (answer.back() == ' ' || answer.back() == '\r')) answer.pop_back();
   if (answer == "y" || answer == "Y") return true;
-  say(run, "Nothing changed.");
+  soFar.say("Nothing changed.").code = toolRefused;
   return false;
 }
 

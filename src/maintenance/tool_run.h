@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,12 +26,35 @@ struct ToolRun {
   bool yes = false;  // --yes: no question even on a terminal
 };
 
-// Asked only on a terminal and without --yes: true when the sysop answers
-// y. "Nothing changed." is said otherwise.
-bool confirmed(ToolRun& run, std::string_view question);
-// One line to standard output, and one to standard error.
-void say(ToolRun& run, std::string_view line);
-void complain(ToolRun& run, std::string_view line);
+// What a command came to: what it prints on standard output, what it says
+// on standard error (why it was refused or failed), and its exit code. A
+// --check that finds damage prints its report and exits 1 with nothing on
+// standard error.
+struct ToolResult {
+  int code = toolDone;
+  std::string out;
+  std::string err;
+  // What it prints after out, made a piece at a time as it is printed, so
+  // that a listing of every player is never held whole; "" once done.
+  std::function<std::string()> rest{};
+
+  // One line more on standard output.
+  ToolResult& say(std::string_view line);
+  // Refused or failed with code: "brambleholt: WHY" on standard error.
+  ToolResult& refuse(std::string_view why, int code = toolRefused);
+};
+
+// A result that is only a refusal.
+ToolResult refused(std::string_view why, int code = toolRefused);
+// Gives the result to the terminal, its output before its message, and
+// returns its exit code.
+int shown(SysopTerminal& terminal, const ToolResult& result);
+
+// Before a change: asked only on a terminal and without --yes, true when the
+// sysop answers y; otherwise "Nothing changed." is said and so far refused.
+// What so far says already is printed first, asked or not: the sysop reads
+// what the change is about before it is made, even when it then fails.
+bool confirmed(ToolRun& run, ToolResult& soFar, std::string_view question);
 // "sysop WHO: WHAT" in the session log.
 void logChange(ToolRun& run, std::string_view what);
 

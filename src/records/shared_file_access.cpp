@@ -22,14 +22,17 @@ namespace {
 constexpr int openTries = 5;
 constexpr int retryDelayMs = 1000;
 
-}  // namespace
-
-void stopWithDataFileError(Context& ctx, std::string_view message) {
+// The data-file error end after the lines said before it (each with its newline).
+[[noreturn]] void stopAfter(Context& ctx, std::string said, std::string_view message) {
   ctx.console().write(message);
   ctx.console().newLine();
   logEvent(ctx, message);
-  endProgram(dataFileErrorCode);
+  endProgram(dataFileErrorCode, said.append(message).append("\n"));
 }
+
+}  // namespace
+
+void stopWithDataFileError(Context& ctx, std::string_view message) { stopAfter(ctx, {}, message); }
 
 void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
                       const std::function<void(OpenFile&)>& work) {
@@ -86,7 +89,7 @@ void refuseNotAFile(Context& ctx, std::string_view name, std::string_view kind, 
   ctx.console().write(line);
   ctx.console().newLine();
   logEvent(ctx, line);
-  stopWithDataFileError(ctx, openFailedMessage);
+  stopAfter(ctx, line + "\n", openFailedMessage);
 }
 
 void noteDataFileFailure(Context& ctx, std::string_view name, const RunTimeFailure& failure) {

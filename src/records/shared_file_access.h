@@ -33,7 +33,7 @@ void sharedFileAccess(Context& ctx, DataFileLock lock, const SharedFile& file, O
                       const std::function<void(OpenFile&)>& work);
 
 // The data-file error end: the message on the local console (and in the
-// session log), exit code 1.
+// session log, and in what the stop said), exit code 1.
 [[noreturn]] void stopWithDataFileError(Context& ctx, std::string_view message);
 // A data file that is no regular file (kind: what notAFile says it is) is
 // not opened: said so, then the file's "Error Opening" end.

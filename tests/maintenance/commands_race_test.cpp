@@ -35,7 +35,7 @@ int command(HostNode& sysop, const std::vector<std::string>& args) {
   FakeSysopTerminal terminal;
   const RecordCommand c = parseRecordCommand(args);
   ToolRun run{sysop.ctx, terminal, false};
-  return runRecordCommand(run, c);
+  return runRecordCommand(run, c).code;
 }
 
 TEST(CommandsRace, SixteenSavingDoorsLoseNothing) {

@@ -37,7 +37,7 @@ struct ToolDoor : RecordsDoor {
       return toolUsageError;
     }
     ToolRun run{ctx, terminal, c.yes};
-    return runRecordCommand(run, c);
+    return shown(terminal, runRecordCommand(run, c));
   }
   std::string sessionLog() { return log.files["BHOLT.LOG"]; }
 };

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/poll_idle.h"
+#include "platform/posix/poll_idle.h"
 #include "support/scripted_keyboard.h"
 
 namespace bh {

@@ -9,17 +9,15 @@
 #include <limits>
 #include <string>
 
-#include "context.h"
+#include "door/config/door_settings.h"
 #include "door/config/bbs_types.h"
 #include "door/config/named_drop_file.h"
 #include "door/config/range_warning.h"
 #include "door/config/upper_text.h"
-#include "door/run/session_log.h"
 #include "door/config/text_lines.h"
 #include "door/config/whole_number.h"
-#include "door/io/idle_wait.h"
+#include "door/run/program_exit.h"
 #include "platform/files.h"
-#include "platform/text_console.h"
 
 namespace bh {
 
@@ -28,7 +26,6 @@ namespace {
 constexpr std::size_t wordWidth = 80;             // keyword, values and the rest
 constexpr std::size_t controlNameWidth = 79;
 constexpr std::size_t suffixWidth = 2;
-constexpr int startupErrorPauseMs = 2000;
 constexpr int ioFileNotOpenForInput = 104;
 
 // What to do with bbsType once the file has been read.
@@ -71,40 +68,24 @@ bool splitLine(std::string_view text, ControlLine& line) {
 
 std::int64_t decimal(std::string_view text) { return wholeNumber(text).value_or(0); }
 
-std::uint8_t byteValue(Context& ctx, std::string_view what, std::string_view text) {
-  return static_cast<std::uint8_t>(clampWithWarning(ctx, what, decimal(text), 0, 255));
+std::uint8_t byteValue(DoorSettings& settings, std::string_view what, std::string_view text) {
+  return static_cast<std::uint8_t>(clampWithWarning(settings.screen, what, decimal(text), 0, 255));
 }
 
-void setPort(Context& ctx, const ControlLine& line, std::size_t index) {
+void setPort(DoorSettings& settings, const ControlLine& line, std::size_t index) {
   std::string name = "PORT" + std::to_string(index + 1);
-  ctx.door.portAddress[index] = static_cast<std::uint16_t>(
-      clampWithWarning(ctx, name + " address", hexNumber(line.word1).value_or(0), 0, 0xFFFF));
-  ctx.door.portIrq[index] = byteValue(ctx, name + " IRQ", line.word2);
+  settings.door.portAddress[index] = static_cast<std::uint16_t>(
+      clampWithWarning(settings.screen, name + " address", hexNumber(line.word1).value_or(0), 0, 0xFFFF));
+  settings.door.portIrq[index] = byteValue(settings, name + " IRQ", line.word2);
 }
 
 // Each action answers false when the line's value is an invalid parameter.
-using KeywordAction = bool (*)(Context&, const ControlLine&);
+using KeywordAction = bool (*)(DoorSettings&, const ControlLine&);
 
 struct Keyword {
   std::string_view name;
   KeywordAction apply;
 };
-
-// Text on lines narrower than the screen, broken at spaces where it can be,
-// so a long reason shows whole words.
-void writeWrapped(TextConsole& console, std::string_view text) {
-  constexpr std::size_t width = 80;
-  while (text.size() > width) {
-    std::size_t cut = text.rfind(' ', width);
-    if (cut == std::string_view::npos || cut == 0) cut = width;
-    console.write(text.substr(0, cut));
-    console.newLine();
-    text.remove_prefix(cut);
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  }
-  console.write(text);
-  console.newLine();
-}
 
 // What a keyword whose value is refused takes, said after the refused line.
 std::string acceptedValues(std::string_view keyword) {
@@ -115,75 +96,75 @@ std::string acceptedValues(std::string_view keyword) {
 }
 
 const Keyword keywords[] = {
-    {"SYSOPFIRST", [](Context& c, const ControlLine& l) { c.door.sysopFirstName = l.rest; return true; }},
-    {"SYSOPLAST", [](Context& c, const ControlLine& l) { c.door.sysopLastName = l.rest; return true; }},
-    {"BBSNAME", [](Context& c, const ControlLine& l) { c.door.bbsName = l.rest; return true; }},
+    {"SYSOPFIRST", [](DoorSettings& c, const ControlLine& l) { c.door.sysopFirstName = l.rest; return true; }},
+    {"SYSOPLAST", [](DoorSettings& c, const ControlLine& l) { c.door.sysopLastName = l.rest; return true; }},
+    {"BBSNAME", [](DoorSettings& c, const ControlLine& l) { c.door.bbsName = l.rest; return true; }},
     {"BBSTYPE",
-     [](Context& c, const ControlLine& l) {
+     [](DoorSettings& c, const ControlLine& l) {
        const auto type = bbsTypeOfWord(l.word1);
        if (type) c.door.bbsType = *type;
        return type.has_value();
      }},
     {"STATUS",
-     [](Context& c, const ControlLine& l) {
+     [](DoorSettings& c, const ControlLine& l) {
        if (l.word1 != "ON" && l.word1 != "OFF") return false;
        c.door.statusLineOn = l.word1 == "ON";
        return true;
      }},
-    {"INTERNAL", [](Context&, const ControlLine&) { return true; }},
-    {"DIGI", [](Context& c, const ControlLine&) { c.door.useDigiBoard = true; return true; }},
-    {"FOSSIL", [](Context& c, const ControlLine&) { c.door.useFossil = true; return true; }},
+    {"INTERNAL", [](DoorSettings&, const ControlLine&) { return true; }},
+    {"DIGI", [](DoorSettings& c, const ControlLine&) { c.door.useDigiBoard = true; return true; }},
+    {"FOSSIL", [](DoorSettings& c, const ControlLine&) { c.door.useFossil = true; return true; }},
     {"XFOSSIL",
-     [](Context& c, const ControlLine&) {
+     [](DoorSettings& c, const ControlLine&) {
        c.door.useFossil = true;
        c.door.extendedFossil = true;
        return true;
      }},
     {"LOCKBAUD",
-     [](Context& c, const ControlLine& l) {
+     [](DoorSettings& c, const ControlLine& l) {
        c.door.lockedBaud = static_cast<std::int32_t>(
-           clampWithWarning(c, "LOCKBAUD", decimal(l.word1), std::numeric_limits<std::int32_t>::min(),
+           clampWithWarning(c.screen, "LOCKBAUD", decimal(l.word1), std::numeric_limits<std::int32_t>::min(),
                             std::numeric_limits<std::int32_t>::max()));
        return true;
      }},
-    {"PORT1", [](Context& c, const ControlLine& l) { setPort(c, l, 0); return true; }},
-    {"PORT2", [](Context& c, const ControlLine& l) { setPort(c, l, 1); return true; }},
-    {"PORT3", [](Context& c, const ControlLine& l) { setPort(c, l, 2); return true; }},
-    {"PORT4", [](Context& c, const ControlLine& l) { setPort(c, l, 3); return true; }},
+    {"PORT1", [](DoorSettings& c, const ControlLine& l) { setPort(c, l, 0); return true; }},
+    {"PORT2", [](DoorSettings& c, const ControlLine& l) { setPort(c, l, 1); return true; }},
+    {"PORT3", [](DoorSettings& c, const ControlLine& l) { setPort(c, l, 2); return true; }},
+    {"PORT4", [](DoorSettings& c, const ControlLine& l) { setPort(c, l, 3); return true; }},
     {"STATFORE",
-     [](Context& c, const ControlLine& l) { c.door.statusForeground = byteValue(c, "STATFORE", l.word1); return true; }},
+     [](DoorSettings& c, const ControlLine& l) { c.door.statusForeground = byteValue(c, "STATFORE", l.word1); return true; }},
     {"STATBACK",
-     [](Context& c, const ControlLine& l) { c.door.statusBackground = byteValue(c, "STATBACK", l.word1); return true; }},
+     [](DoorSettings& c, const ControlLine& l) { c.door.statusBackground = byteValue(c, "STATBACK", l.word1); return true; }},
     {"MAXTIME",
-     [](Context& c, const ControlLine& l) {
-       c.door.maxMinutes = static_cast<std::uint16_t>(clampWithWarning(c, "MAXTIME", decimal(l.word1), 0, 65535));
+     [](DoorSettings& c, const ControlLine& l) {
+       c.door.maxMinutes = static_cast<std::uint16_t>(clampWithWarning(c.screen, "MAXTIME", decimal(l.word1), 0, 65535));
        return true;
      }},
-    {"COLOR", [](Context& c, const ControlLine&) { c.door.colorOn = true; return true; }},
-    {"MONO", [](Context& c, const ControlLine&) { c.door.colorOn = false; return true; }},
-    {"COLOR1", [](Context& c, const ControlLine&) { c.door.dorinfoGraphicsBump = true; return true; }},
-    {"COMPORT", [](Context& c, const ControlLine& l) { c.door.comPort = byteValue(c, "COMPORT", l.word1); return true; }},
-    {"PAUSECODE", [](Context& c, const ControlLine& l) { c.door.pauseCode = l.rest; return true; }},
+    {"COLOR", [](DoorSettings& c, const ControlLine&) { c.door.colorOn = true; return true; }},
+    {"MONO", [](DoorSettings& c, const ControlLine&) { c.door.colorOn = false; return true; }},
+    {"COLOR1", [](DoorSettings& c, const ControlLine&) { c.door.dorinfoGraphicsBump = true; return true; }},
+    {"COMPORT", [](DoorSettings& c, const ControlLine& l) { c.door.comPort = byteValue(c, "COMPORT", l.word1); return true; }},
+    {"PAUSECODE", [](DoorSettings& c, const ControlLine& l) { c.door.pauseCode = l.rest; return true; }},
     // A path keeps the case it was written in: Linux names are not case-blind.
     {"BBSDROP",
-     [](Context& c, const ControlLine& l) {
+     [](DoorSettings& c, const ControlLine& l) {
        c.door.dropFilePath = l.rest.substr(0, l.rest.find(' '));
        return true;
      }},
     // ON (or nothing) for every caller; ASK: a door server's caller who gives
     // his name is asked first.
     {"SCREENREADER",
-     [](Context& c, const ControlLine& l) {
+     [](DoorSettings& c, const ControlLine& l) {
        if (!l.word1.empty() && l.word1 != "ON" && l.word1 != "ASK" && l.word1 != "OFF") return false;
        c.door.screenReader = l.word1.empty() || l.word1 == "ON";
        c.door.askScreenReader = l.word1 == "ASK";
        return true;
      }},
-    {"NODIRECT", [](Context& c, const ControlLine&) { c.door.noDirectVideo = true; return true; }},
-    {"DIRECT", [](Context& c, const ControlLine&) { c.door.noDirectVideo = false; return true; }},
-    {"NORIP", [](Context& c, const ControlLine&) { c.door.callersNeverRip = true; return true; }},
+    {"NODIRECT", [](DoorSettings& c, const ControlLine&) { c.door.noDirectVideo = true; return true; }},
+    {"DIRECT", [](DoorSettings& c, const ControlLine&) { c.door.noDirectVideo = false; return true; }},
+    {"NORIP", [](DoorSettings& c, const ControlLine&) { c.door.callersNeverRip = true; return true; }},
     {"SERVERTAG",
-     [](Context& c, const ControlLine& l) {
+     [](DoorSettings& c, const ControlLine& l) {
        const std::string tag = cleanTag(l.word1);
        if (tag.empty()) return false;
        c.door.serverTag = tag;
@@ -220,7 +201,7 @@ struct Switches {
   std::string nameSuffix;
 };
 
-using SwitchAction = void (*)(Context&, Switches&, const std::string& value);
+using SwitchAction = void (*)(DoorSettings&, Switches&, const std::string& value);
 
 struct Switch {
   char letter;
@@ -229,36 +210,36 @@ struct Switch {
 
 const Switch switches[] = {
     {'B',
-     [](Context& c, Switches&, const std::string& v) {
+     [](DoorSettings& c, Switches&, const std::string& v) {
        c.door.lockedBaud = static_cast<std::int32_t>(
-           clampWithWarning(c, "/B", decimal(v), std::numeric_limits<std::int32_t>::min(),
+           clampWithWarning(c.screen, "/B", decimal(v), std::numeric_limits<std::int32_t>::min(),
                             std::numeric_limits<std::int32_t>::max()));
      }},
-    {'C', [](Context& c, Switches&, const std::string& v) { c.door.comPort = byteValue(c, "/C", v); }},
-    {'F', [](Context&, Switches& s, const std::string&) { s.startMode = StartMode::noDropFile; }},
-    {'H', [](Context&, Switches& s, const std::string&) { s.startMode = StartMode::noDropFile; }},
-    {'L', [](Context&, Switches& s, const std::string&) { s.startMode = StartMode::local; }},
-    {'M', [](Context&, Switches& s, const std::string& v) { s.nameSuffix = v.substr(0, suffixWidth); }},
-    {'N', [](Context& c, Switches&, const std::string&) { c.door.callersNeverRip = true; }},
+    {'C', [](DoorSettings& c, Switches&, const std::string& v) { c.door.comPort = byteValue(c, "/C", v); }},
+    {'F', [](DoorSettings&, Switches& s, const std::string&) { s.startMode = StartMode::noDropFile; }},
+    {'H', [](DoorSettings&, Switches& s, const std::string&) { s.startMode = StartMode::noDropFile; }},
+    {'L', [](DoorSettings&, Switches& s, const std::string&) { s.startMode = StartMode::local; }},
+    {'M', [](DoorSettings&, Switches& s, const std::string& v) { s.nameSuffix = v.substr(0, suffixWidth); }},
+    {'N', [](DoorSettings& c, Switches&, const std::string&) { c.door.callersNeverRip = true; }},
     {'P',
-     [](Context& c, Switches&, const std::string& v) {
+     [](DoorSettings& c, Switches&, const std::string& v) {
        // Linux paths end in "/"; either separator will do. No path, no folder.
        c.door.dropFilePath = v.empty() || endsInSeparator(v) ? v : v + "\\";
      }},
-    {'R', [](Context& c, Switches&, const std::string&) { c.door.localRipRequested = true; }},
-    {'V', [](Context& c, Switches&, const std::string&) { c.door.localScreenOff = true; }},
-    {'W', [](Context& c, Switches&, const std::string&) { c.door.keepMultitaskerType = true; }},
+    {'R', [](DoorSettings& c, Switches&, const std::string&) { c.door.localRipRequested = true; }},
+    {'V', [](DoorSettings& c, Switches&, const std::string&) { c.door.localScreenOff = true; }},
+    {'W', [](DoorSettings& c, Switches&, const std::string&) { c.door.keepMultitaskerType = true; }},
 };
 
-Switches applySwitches(Context& ctx) {
+Switches applySwitches(DoorSettings& settings) {
   Switches sw;
-  ctx.door.dropFilePath.clear();
-  for (const std::string& parameter : ctx.args) {
+  settings.door.dropFilePath.clear();
+  for (const std::string& parameter : settings.args) {
     std::string p = upperText(parameter);
     if (p.size() < 2 || p[0] != '/') continue;
     for (const Switch& s : switches) {
       // /P's path keeps its case, as BBSDROP's does.
-      if (s.letter == p[1]) s.apply(ctx, sw, s.letter == 'P' ? parameter.substr(2) : p.substr(2));
+      if (s.letter == p[1]) s.apply(settings, sw, s.letter == 'P' ? parameter.substr(2) : p.substr(2));
     }
   }
   return sw;
@@ -267,32 +248,32 @@ Switches applySwitches(Context& ctx) {
 // BBS packages hand over the drop file itself as often as its folder: a
 // drop path that names a file stands for the folder it is in, and one that
 // names a folder without a final separator gets one.
-void settleDropPath(Context& ctx) {
-  std::string path = ctx.door.dropFilePath.str();
+void settleDropPath(DoorSettings& settings) {
+  std::string path = settings.door.dropFilePath.str();
   if (path.empty()) return;
   std::string bare = path;
   while (endsInSeparator(bare)) bare.pop_back();
   const std::size_t cut = bare.find_last_of("\\/:");
   const std::string folder = cut == std::string::npos ? std::string() : bare.substr(0, cut + 1);
-  if (!bare.empty() && ctx.files().exists(bare)) {
-    ctx.door.dropFilePath = folder;
+  if (!bare.empty() && settings.files().exists(bare)) {
+    settings.door.dropFilePath = folder;
   } else if (!endsInSeparator(path) && path.back() != ':') {
     // Nothing there: a drop file's own name stands for its folder, any
     // other name for a folder (that the reader will find missing).
     const bool dropFileNamed =
-        !ctx.files().isDirectory(path) && dropFileKind(bare.substr(cut == std::string::npos ? 0 : cut + 1), "");
-    ctx.door.dropFilePath = dropFileNamed ? folder : path + "/";
+        !settings.files().isDirectory(path) && dropFileKind(bare.substr(cut == std::string::npos ? 0 : cut + 1), "");
+    settings.door.dropFilePath = dropFileNamed ? folder : path + "/";
   }
 }
 
-void applyLine(Context& ctx, std::string_view text, std::string_view fileName) {
+void applyLine(DoorSettings& settings, std::string_view text, std::string_view fileName) {
   ControlLine line;
   if (!splitLine(text, line)) return;
   for (const Keyword& k : keywords) {
     if (k.name != line.keyword) continue;
-    if (!k.apply(ctx, line)) {
-      showStartupError(ctx, "Invalid parameter",
-                       "line \"" + std::string(text) + "\" in " + ctx.files().resolve(fileName) +
+    if (!k.apply(settings, line)) {
+      settings.notices.failure("Invalid parameter",
+                       "line \"" + std::string(text) + "\" in " + settings.files().resolve(fileName) +
                            acceptedValues(k.name));
       endProgram(0);
     }
@@ -323,60 +304,45 @@ std::string cleanTag(std::string_view text) {
   return tag;
 }
 
-void readDoorInfo(Context& ctx, std::string_view controlFileName) {
-  setDefaults(ctx.door);
-  Switches sw = applySwitches(ctx);
+void readDoorInfo(DoorSettings& settings, std::string_view controlFileName) {
+  setDefaults(settings.door);
+  Switches sw = applySwitches(settings);
   std::string name(controlFileName.substr(0, controlNameWidth));
   if (!sw.nameSuffix.empty()) name = insertNameSuffix(name, sw.nameSuffix);
 
   std::string readName = name;
-  std::optional<std::string> content = ctx.files().readAll(name);
-  if (!content) content = ctx.files().readAll(readName = fallbackControlFile);
+  std::optional<std::string> content = settings.files().readAll(name);
+  if (!content) content = settings.files().readAll(readName = fallbackControlFile);
   // A name that holds something other than a text file (a FIFO, a device,
   // a folder) is said as what it is, not as missing.
   for (const std::string& there : {name, std::string(fallbackControlFile)}) {
-    const FileFacts facts = content ? FileFacts{} : ctx.files().facts(there);
+    const FileFacts facts = content ? FileFacts{} : settings.files().facts(there);
     if (facts.kind != FileFacts::Kind::folder && facts.kind != FileFacts::Kind::other) continue;
     // What the name itself is; through a link, what the link leads to.
-    std::string what = ctx.files().notAFile(there);
+    std::string what = settings.files().notAFile(there);
     if (what.empty() || what == "a symbolic link")
       what = facts.kind == FileFacts::Kind::folder ? "a folder" : "not a regular file";
-    showStartupError(ctx, "Configuration file, " + there + ", is " + what + ", not a text file!",
-                     "looked at " + ctx.files().resolve(there),
+    settings.notices.failure("Configuration file, " + there + ", is " + what + ", not a text file!",
+                     "looked at " + settings.files().resolve(there),
                      "Put a text control file there: copy doorio.ctl, or run brambleholt /S to write " + name + ".");
     raiseRunTimeFailure(ioFileNotOpenForInput);
   }
   // A node whose drop file is named on the command line needs no control
   // file: the defaults hold.
-  if (!content && !ctx.namedDropFile.path.empty()) content = std::string();
+  if (!content && !settings.namedDropFile.path.empty()) content = std::string();
   if (!content) {
-    showStartupError(ctx, "Configuration file, " + name + ", is missing!",
-                     "looked for " + ctx.files().resolve(name) + " and " + ctx.files().resolve(fallbackControlFile),
+    settings.notices.failure("Configuration file, " + name + ", is missing!",
+                     "looked for " + settings.files().resolve(name) + " and " + settings.files().resolve(fallbackControlFile),
                      "Copy doorio.ctl into this folder, or run brambleholt /S to write " + name + ".");
     raiseRunTimeFailure(ioFileNotOpenForInput);
   }
   TextLines lines(*content);
-  for (std::size_t n = 1; n <= lines.count(); ++n) applyLine(ctx, lines.line(n), readName);
+  for (std::size_t n = 1; n <= lines.count(); ++n) applyLine(settings, lines.line(n), readName);
 
-  settleDropPath(ctx);
-  if (sw.startMode == StartMode::normal) applyNamedDropFile(ctx);
-  if (sw.startMode == StartMode::local) ctx.door.bbsType = BbsType::local;
-  if (sw.startMode == StartMode::noDropFile) ctx.door.bbsType = BbsType::none;
-}
-
-void showStartupError(Context& ctx, std::string_view message, std::string_view searched, std::string_view hint) {
-  logStartupFailure(ctx, message, searched);
-  TextConsole& console = ctx.console();
-  console.write("\a\a");
-  console.write("ERROR: ");
-  console.write(message);
-  console.newLine();
-  console.write("\a\a");
-  // Below the error, what the log says of it and what to do.
-  for (const std::string_view more : {searched, hint}) {
-    if (!more.empty()) writeWrapped(console, more);
-  }
-  readingPause(ctx, startupErrorPauseMs);
+  settleDropPath(settings);
+  if (sw.startMode == StartMode::normal) applyNamedDropFile(settings);
+  if (sw.startMode == StartMode::local) settings.door.bbsType = BbsType::local;
+  if (sw.startMode == StartMode::noDropFile) settings.door.bbsType = BbsType::none;
 }
 
 }  // namespace bh

@@ -6,19 +6,15 @@
 
 namespace bh {
 
-struct Context;
+struct DoorSettings;
 
 // Read when the node's own control file is missing.
 inline constexpr const char* fallbackControlFile = "doorio.ctl";
 
-void readDoorInfo(Context& ctx, std::string_view controlFileName);
-// A start-up failure before the port is open, on the local screen only. It
-// also goes to the session log, with what was searched (a file's full path)
-// when that is given, and to standard error when nobody would see it
-// otherwise (no local screen, standard error not the caller's). Below the
-// designed ERROR line the local screen shows what was searched and the hint.
-void showStartupError(Context& ctx, std::string_view message, std::string_view searched = {},
-                      std::string_view hint = {});
+// Reads the command-line switches, then the control file, into the door
+// info. A missing or unusable control file, or a refused value, is a
+// start-up failure told through the settings' notices.
+void readDoorInfo(DoorSettings& settings, std::string_view controlFileName);
 
 // A tag as it is stored: printable characters but brackets, backticks and
 // spaces, letters upper-cased, cut to the tag's width.

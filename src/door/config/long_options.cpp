@@ -6,7 +6,6 @@
 #include <charconv>
 #include <string_view>
 
-#include "context.h"
 
 namespace bh {
 
@@ -124,18 +123,18 @@ LinkAddress defaultSerialLink(int comPort) {
   return "serial:/dev/ttyS" + std::to_string(comPort > 0 ? comPort - 1 : 0);
 }
 
-LinkOptions callerLinkOptions(const Context& ctx) {
-  LinkOptions options = ctx.link;
-  if (options.link.empty()) options.link = defaultSerialLink(ctx.door.comPort);
+LinkOptions callerLinkOptions(const LinkOptions& link, const DoorInfo& door) {
+  LinkOptions options = link;
+  if (options.link.empty()) options.link = defaultSerialLink(door.comPort);
   return options;
 }
 
-void applyLinkOverride(Context& ctx) {
-  if (!ctx.link.linkGiven) return;
+void applyLinkOverride(const LinkOptions& link, const std::vector<std::string>& args, DoorInfo& door) {
+  if (!link.linkGiven) return;
   // "/L" asks for a local game, whatever else the command line says.
-  if (!ctx.args.empty() && (ctx.args[0] == "/L" || ctx.args[0] == "/l")) return;
-  ctx.door.localMode = false;
-  if (ctx.door.comPort == 0) ctx.door.comPort = 1;
+  if (!args.empty() && (args[0] == "/L" || args[0] == "/l")) return;
+  door.localMode = false;
+  if (door.comPort == 0) door.comPort = 1;
 }
 
 }  // namespace bh

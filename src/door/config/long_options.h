@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "door/config/door_info.h"
 #include "platform/links/link_options.h"
 
 namespace bh {
-
-struct Context;
 
 struct LongOptions {
   bool version = false;  // --version
@@ -39,11 +38,11 @@ LinkAddress defaultSerialLink(int comPort);
 
 // The link the caller's connection is opened on: the one named, or the drop
 // file's COM port as its serial device.
-LinkOptions callerLinkOptions(const Context& ctx);
+LinkOptions callerLinkOptions(const LinkOptions& link, const DoorInfo& door);
 
 // After the drop file: a link given by the sysop puts the caller on it even
 // when the drop file said local (port 0 or speed 0); the port then counts as
 // COM1. Nothing changes without a link.
-void applyLinkOverride(Context& ctx);
+void applyLinkOverride(const LinkOptions& link, const std::vector<std::string>& args, DoorInfo& door);
 
 }  // namespace bh

@@ -1,8 +1,8 @@
 #include "door/config/named_drop_file.h"
 
-#include "context.h"
+#include "door/config/door_settings.h"
 #include "door/config/bbs_types.h"
-#include "door/config/control_file.h"
+#include "door/run/program_exit.h"
 #include "door/config/upper_text.h"
 #include "platform/files.h"
 
@@ -24,31 +24,31 @@ std::string lastComponent(std::string_view path) {
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-[[noreturn]] void refuse(Context& ctx, const std::string& message) {
-  showStartupError(ctx, message);
+[[noreturn]] void refuse(DoorSettings& settings, const std::string& message) {
+  settings.notices.failure(message);
   endProgram(0);
 }
 
 // The path stands for a folder: one is there, it ends in a separator, or
 // nothing is there and its name is no drop file's.
-bool namesFolder(Context& ctx, const std::string& path) {
-  if (ctx.files().isDirectory(path) || path.back() == '/' || path.back() == '\\') return true;
-  return !ctx.files().exists(path) && !dropFileKind(lastComponent(path), "").has_value();
+bool namesFolder(DoorSettings& settings, const std::string& path) {
+  if (settings.files().isDirectory(path) || path.back() == '/' || path.back() == '\\') return true;
+  return !settings.files().exists(path) && !dropFileKind(lastComponent(path), "").has_value();
 }
 
 // A folder is taken as BBSDROP takes it: the control file's BBSTYPE names
 // the drop file in it.
-void takeDropFolder(Context& ctx, const std::string& path) {
-  std::string full = ctx.files().resolve(path);
+void takeDropFolder(DoorSettings& settings, const std::string& path) {
+  std::string full = settings.files().resolve(path);
   while (full.size() > 1 && (full.back() == '/' || full.back() == '\\')) full.pop_back();
-  if (!ctx.files().isDirectory(path)) refuse(ctx, "The drop file's folder " + full + " does not exist");
-  const BbsType type = ctx.door.bbsType;
+  if (!settings.files().isDirectory(path)) refuse(settings, "The drop file's folder " + full + " does not exist");
+  const BbsType type = settings.door.bbsType;
   if (bbsTypeFacts(type).dropFile.empty())
-    refuse(ctx, "--dropfile= names the folder " + full + ", and BBSTYPE " + bbsTypeName(type) +
+    refuse(settings, "--dropfile= names the folder " + full + ", and BBSTYPE " + bbsTypeName(type) +
                     " reads no drop file: set BBSTYPE in the control file to the kind the BBS writes, or name the "
                     "drop file itself");
-  ctx.door.dropFilePath = path.back() == '/' || path.back() == '\\' ? path : path + "/";
-  ctx.namedDropFile.path.clear();
+  settings.door.dropFilePath = path.back() == '/' || path.back() == '\\' ? path : path + "/";
+  settings.namedDropFile.path.clear();
 }
 
 }  // namespace
@@ -63,27 +63,27 @@ std::optional<BbsType> dropFileKind(std::string_view fileName, std::string_view 
   return type;
 }
 
-void applyNamedDropFile(Context& ctx) {
-  const std::string& path = ctx.namedDropFile.path;
+void applyNamedDropFile(DoorSettings& settings) {
+  const std::string& path = settings.namedDropFile.path;
   if (path.empty()) return;
-  if (namesFolder(ctx, path)) return takeDropFolder(ctx, path);
+  if (namesFolder(settings, path)) return takeDropFolder(settings, path);
   const std::string name = lastComponent(path);
   if (!dropFileKind(name, "").has_value())
-    refuse(ctx, "Unknown kind of drop file " + name + " (the name must be " + std::string(knownDropFileNames) + ")");
-  const std::string full = ctx.files().resolve(path);
-  const FileFacts facts = ctx.files().facts(path);
+    refuse(settings, "Unknown kind of drop file " + name + " (the name must be " + std::string(knownDropFileNames) + ")");
+  const std::string full = settings.files().resolve(path);
+  const FileFacts facts = settings.files().facts(path);
   switch (facts.kind) {
-    case FileFacts::Kind::missing: refuse(ctx, "Cannot find the drop file " + full);
-    case FileFacts::Kind::folder: refuse(ctx, "The drop file " + full + " is a folder");
-    case FileFacts::Kind::other: refuse(ctx, "The drop file " + full + " is not a plain file");
+    case FileFacts::Kind::missing: refuse(settings, "Cannot find the drop file " + full);
+    case FileFacts::Kind::folder: refuse(settings, "The drop file " + full + " is a folder");
+    case FileFacts::Kind::other: refuse(settings, "The drop file " + full + " is not a plain file");
     case FileFacts::Kind::regular: break;
   }
-  if (facts.size == 0) refuse(ctx, "The drop file " + full + " is empty");
+  if (facts.size == 0) refuse(settings, "The drop file " + full + " is empty");
   if (facts.size > maxDropFileSize)
-    refuse(ctx, "The drop file " + full + " is too large for one (" + std::to_string(facts.size) + " bytes)");
+    refuse(settings, "The drop file " + full + " is too large for one (" + std::to_string(facts.size) + " bytes)");
   std::string start;
-  if (upperText(name) == "PCBOARD.SYS") start = ctx.files().readAll(path).value_or("");
-  ctx.door.bbsType = *dropFileKind(name, start);
+  if (upperText(name) == "PCBOARD.SYS") start = settings.files().readAll(path).value_or("");
+  settings.door.bbsType = *dropFileKind(name, start);
 }
 
 }  // namespace bh

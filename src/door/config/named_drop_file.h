@@ -11,7 +11,7 @@
 
 namespace bh {
 
-struct Context;
+struct DoorSettings;
 
 struct NamedDropFile {
   std::string path;  // as given; empty without --dropfile
@@ -31,7 +31,7 @@ std::optional<BbsType> dropFileKind(std::string_view fileName, std::string_view 
 // that is there, or a name ending in a separator, or a name no drop file
 // has) stands for the drop path as BBSDROP does, the control file's BBSTYPE
 // naming the file in it; a missing folder is a start-up failure.
-void applyNamedDropFile(Context& ctx);
+void applyNamedDropFile(DoorSettings& settings);
 
 // The list of names shown when a name is not one of them.
 extern const std::string_view knownDropFileNames;

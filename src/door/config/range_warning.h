@@ -8,10 +8,10 @@
 
 namespace bh {
 
-struct Context;
+struct Screen;
 
 // value clamped into lo..hi; a warning names what and the value when it moved.
-std::int64_t clampWithWarning(Context& ctx, std::string_view what, std::int64_t value,
+std::int64_t clampWithWarning(Screen& screen, std::string_view what, std::int64_t value,
                               std::int64_t lo, std::int64_t hi);
 
 }  // namespace bh

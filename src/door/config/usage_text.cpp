@@ -2,16 +2,19 @@
 
 namespace bh {
 
-const std::string_view usageText =
+namespace {
+
+// The door's own text, with the other commands' parts between its pieces.
+constexpr std::string_view synopsis =
     "Usage: brambleholt NODE [options] [switches]   play as a door on node NODE (0-255)\n"
     "       brambleholt /L [options] [switches]     a local game on this terminal\n"
     "       brambleholt /S                          the node setup screen (writes BH.<node>)\n"
     "       brambleholt --node=auto --link=LINK     a door server's door: the lowest free node\n"
     "       brambleholt --monitor [NODE] [--dir=FOLDER]\n"
     "                                               watch node NODE's console (Ctrl-] detaches);\n"
-    "                                               without NODE, list the running nodes\n"
-    "       brambleholt RECORD-COMMAND [--yes] [--dir=FOLDER] [--log=PATH]\n"
-    "                                               look after the players' records (below)\n"
+    "                                               without NODE, list the running nodes\n";
+
+constexpr std::string_view options =
     "\n"
     "Options:\n"
     "  --link=LINK[,MODE]         where the caller is: stdio, fd:N, tcp:HOST:PORT or\n"
@@ -39,23 +42,9 @@ const std::string_view usageText =
     "                             cards placed by slot number (SCREENREADER in BH.<node>)\n"
     "  --help, -h                 this text\n"
     "  --version                  the program's name and version\n"
-    "\n"
-    "Record commands, one a run, safe while doors play (a change asks for y on a\n"
-    "terminal unless --yes is given, never from cron, and goes to the session log):\n"
-    "  --players                  every player: name, total, games, rank, in the Top 15's order\n"
-    "  --players=NAME             that one player, with his position\n"
-    "  --remove=NAME              take the player out of the score file\n"
-    "  --rename=OLD,NEW           rename a player (refused when NEW is a player already)\n"
-    "  --merge=FROM,INTO          add FROM's total and games to INTO and remove FROM; a sum\n"
-    "                             of 10,000 or more enters INTO in the Hall of Kings\n"
-    "  --reset=NAME               set the player's total and games to 0\n"
-    "  --new-season               keep both files as BHScores-YYYYMMDD.dat and\n"
-    "                             HofK-YYYYMMDD.dat, the closing Top 15 as Top15-YYYYMMDD.txt,\n"
-    "                             and start both empty\n"
-    "  --check                    report damage in both files, changing nothing (exit code 0\n"
-    "                             all is well, 1 something is wrong)\n"
-    "  --check --repair           then mend what needs no guess, keeping copies as they were\n"
-    "  --dir=FOLDER               the door's folder (default: the current directory)\n"
+    "\n";
+
+constexpr std::string_view rest =
     "\n"
     "Switches (any case; a line of BH.<node> for the same setting wins):\n"
     "  /Bspeed   lock the port speed          /Cn      use COM port n\n"
@@ -88,8 +77,15 @@ const std::string_view usageText =
     "\n"
     "Examples:\n"
     "  brambleholt 3 --dropfile=/bbs/node3/door32.sys\n"
-    "  brambleholt 1 --link=stdio --dropfile=/bbs/node1/DOOR.SYS --log=/var/log/brambleholt.log\n"
-    "  brambleholt --players=\"john smith\" --dir=/var/lib/brambleholt\n"
-    "  brambleholt --check --repair --dir=/var/lib/brambleholt     (from cron)\n";
+    "  brambleholt 1 --link=stdio --dropfile=/bbs/node1/DOOR.SYS --log=/var/log/brambleholt.log\n";
+
+}  // namespace
+
+std::string usageText(const CommandUsage& others) {
+  std::string text;
+  for (std::string_view part : {synopsis, others.synopsis, options, others.section, rest, others.examples})
+    text += part;
+  return text;
+}
 
 }  // namespace bh

@@ -11,7 +11,7 @@
 
 #include "context.h"
 #include "door/dropfiles/drop_file_reading.h"
-#include "door/config/control_file.h"
+#include "door/config/startup_notices.h"
 #include "door/config/range_warning.h"
 #include "door/io/local_writer.h"
 #include "door/run/program_exit.h"
@@ -55,7 +55,7 @@ void takeHandle(Context& ctx, int commType, const std::string& line) {
   // telnet) would get the caller's screens written into it.
   const bool lineKind = kind == HandleKind::socket || (commType == commSerial && kind == HandleKind::terminal);
   if (!lineKind && !standardIoForAnUnusableHandle()) {
-    showStartupError(ctx, handleFault(line, number, kind, commType),
+    ctx.startupNotices.failure(handleFault(line, number, kind, commType),
                      "", "A BBS that runs the door on its standard I/O starts it with --link=stdio.");
     endProgram(0);
   }

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "context.h"
-#include "door/config/control_file.h"
+#include "door/config/startup_notices.h"
 #include "door/config/range_warning.h"
 #include "door/config/whole_number.h"
 #include "door/io/local_writer.h"
@@ -28,7 +28,7 @@ std::string readDropFileOrEnd(Context& ctx, std::string_view fileName, std::stri
     const std::size_t cut = path.rfind('/');
     if (cut != std::string::npos && cut > 0 && !ctx.files().isDirectory(path.substr(0, cut)))
       searched += "; the folder " + path.substr(0, cut) + " does not exist";
-    showStartupError(ctx, failureText, searched);
+    ctx.startupNotices.failure(failureText, searched);
     endProgram(0);
   }
   ctx.sessionLog.dropFile = ctx.files().resolve(name);
@@ -58,7 +58,7 @@ void setCallerName(Context& ctx, std::string_view text) {
 
 std::int64_t lineNumber(Context& ctx, std::string_view what, std::string_view text, std::int64_t lo,
                         std::int64_t hi) {
-  return clampWithWarning(ctx, what, wholeNumber(text).value_or(0), lo, hi);
+  return clampWithWarning(ctx.screen, what, wholeNumber(text).value_or(0), lo, hi);
 }
 
 std::uint8_t portNumber(Context& ctx, std::string_view what, std::string_view text) {

@@ -17,7 +17,7 @@ struct Context;
 // The drop path and the file name as one name (no separator is inserted),
 // or the drop file named on the command line.
 std::string dropFileName(Context& ctx, std::string_view fileName);
-// The whole file, or the run ends: showStartupError with failureText, exit 0.
+// The whole file, or the run ends: a start-up failure with failureText, exit 0.
 std::string readDropFileOrEnd(Context& ctx, std::string_view fileName, std::string_view failureText);
 // As above for a text file; openingLine (when not empty) goes to the local
 // screen first.

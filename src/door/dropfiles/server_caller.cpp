@@ -6,6 +6,7 @@
 #include "context.h"
 #include "door/run/clean_name.h"
 #include "door/config/control_file.h"
+#include "door/config/startup_notices.h"
 #include "door/dropfiles/drop_file_reading.h"
 #include "door/run/program_exit.h"
 #include "door/run/session_log.h"
@@ -139,7 +140,7 @@ LinkCaller awaitTerminalType(Context& ctx) {
 void readServerCaller(Context& ctx) {
   DoorInfo& door = ctx.door;
   if (!ctx.link.linkGiven) {
-    showStartupError(ctx, "BBS type SERVER needs the caller's link, such as --link=stdio,rlogin");
+    ctx.startupNotices.failure("BBS type SERVER needs the caller's link, such as --link=stdio,rlogin");
     endProgram(0);
   }
   door.localMode = false;

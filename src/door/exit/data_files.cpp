@@ -98,10 +98,13 @@ std::shared_ptr<FileLock> takeTurn(Context& ctx, std::string_view name, int& bus
                           : error != 0  ? std::string(std::strerror(error))
                                         : std::string("it cannot be made");
   const std::string line = "Cannot use the lock file " + lockName + ": " + why + ".";
-  localLine(ctx.screen, line);
-  localLine(ctx.screen, "Exiting at Errorlevel 1");
+  std::string said;
+  for (const std::string& shown : {line, std::string("Exiting at Errorlevel 1")}) {
+    localLine(ctx.screen, shown);
+    said += shown + "\n";
+  }
   logEvent(ctx, line);
-  endProgram(lockFileErrorCode);
+  endProgram(lockFileErrorCode, said);
 }
 
 // Waits while a lock file that nobody's kernel lock guards is there; true when it went away.

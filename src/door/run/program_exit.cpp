@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "context.h"
 
@@ -68,6 +69,8 @@ void noteRunTimeFailure(Context& ctx, const RunTimeFailure& failure) {
 }
 
 void endProgram(int code) { throw ProgramExit{code}; }
+
+void endProgram(int code, std::string said) { throw ProgramExit{code, std::move(said)}; }
 
 void raiseRunTimeFailure(int code, std::source_location where) {
   throw RunTimeFailure{code, where.file_name(), static_cast<int>(where.line())};

@@ -17,6 +17,9 @@ struct Context;
 // Thrown by endProgram; caught only by runWithExitSteps.
 struct ProgramExit {
   int code = 0;
+  // The lines the program said on its way out (on the local console), a
+  // newline after each, for a caller with no console of its own to show.
+  std::string said{};
 };
 
 // A run-time failure with its code (100-106 I/O, 201 range, 203 memory, ...)
@@ -49,6 +52,7 @@ struct ExitState {
 };
 
 [[noreturn]] void endProgram(int code);
+[[noreturn]] void endProgram(int code, std::string said);
 [[noreturn]] void raiseRunTimeFailure(int code,
                                       std::source_location where = std::source_location::current());
 [[noreturn]] void raiseRunTimeFailure(int code, std::string detail,

@@ -46,7 +46,7 @@ void useCharset(Context& ctx, bool utf8) {
 
 // The character set, and why, for the log.
 std::string decideCharset(Context& ctx, const TerminalKind& kind) {
-  const LinkOptions link = callerLinkOptions(ctx);
+  const LinkOptions link = callerLinkOptions(ctx.link, ctx.door);
   const CharsetChoice choice = chooseCharset(link, kind);
   const char* name = choice.utf8 ? "UTF-8" : "CP437";
   switch (choice.way) {

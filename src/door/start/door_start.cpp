@@ -126,7 +126,7 @@ void leaveCallersTerminal(Context& ctx) {
   // The screen-reader mode sends no colour to take back.
   if (!ctx.door.screenReader)
     for (const char c : std::string_view("\x1b[0m")) serial.commSend(static_cast<std::uint8_t>(c));
-  if (!closesCallersLine(callerLinkOptions(ctx))) return;  // closing the port drains it
+  if (!closesCallersLine(callerLinkOptions(ctx.link, ctx.door))) return;  // closing the port drains it
   serial.commDrain();
   CallerDeadline stand(ctx, lastScreenStandMs);
   waitOnCaller(ctx, stand, [&] {
@@ -160,7 +160,7 @@ void noteSmallWindow(Context& ctx) {
 // should be.
 std::string serialPortBesideTheCaller(Context& ctx) {
   if (ctx.link.linkGiven || !ctx.link.link.empty()) return {};
-  const LinkOptions link = callerLinkOptions(ctx);
+  const LinkOptions link = callerLinkOptions(ctx.link, ctx.door);
   const std::string line = standardInputLine();
   if (link.link.kind() != LinkAddress::Kind::serial || line.empty()) return {};
   const std::string said = "The drop file names COM" + std::to_string(ctx.door.comPort) +
@@ -206,7 +206,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   ctx.status.statusRedraw = true;
   ctx.serial().commLoadDefaultPorts(door);
 
-  readDoorInfo(ctx, controlFileName);
+  readDoorInfo(ctx.settings, controlFileName);
   clearLocalScreen(ctx);
   localFore(ctx.screen, 7);
   localBack(ctx.screen, 0);
@@ -217,7 +217,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   ctx.keys.startSecond = now.second;
 
   readDropFile(ctx);
-  applyLinkOverride(ctx);
+  applyLinkOverride(ctx.link, ctx.args, ctx.door);
   keepSysopKeysFromCallers(ctx);
   logSessionStart(ctx);
   ctx.serial().commSetPortTable(door);

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "context.h"
-#include "door/config/control_file.h"
+#include "door/config/startup_notices.h"
 #include "door/run/program_exit.h"
 #include "door/dropfiles/server_caller.h"
 #include "platform/connection.h"
@@ -72,7 +72,7 @@ void refuseStart(Context& ctx, std::string_view why, bool tellCallerToo) {
   // written: a sysop trying the door on his own terminal reads why there.
   ConsoleView* view = ctx.platform.view;
   if (tellCallerToo && view != nullptr && view->callerOnLoginTerminal()) tellCaller(ctx, why);
-  showStartupError(ctx, why);
+  ctx.startupNotices.failure(why);
   endProgram(dataFileErrorCode);
 }
 

@@ -46,7 +46,7 @@ void ServicedIdle::waitForInput(int maxMs) {
 HostPlatform::HostPlatform(Context& ctx)
     : files_(processFolder()),
       local_([&ctx] { return ctx.link.link.kind() == LinkAddress::Kind::stdio; }),
-      connection_([&ctx] { return callerLinkOptions(ctx); },
+      connection_([&ctx] { return callerLinkOptions(ctx.link, ctx.door); },
                   [&ctx](const std::string& failure) { tellLinkFailure(ctx, failure); }),
       log_([this] { return local_.hasScreen(); }, [&ctx] { return callerHandle(ctx); }),
       serial_(makeSerialStack(connection_)) {

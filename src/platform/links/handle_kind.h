@@ -11,6 +11,10 @@ enum class HandleKind { notOpen, socket, terminal, other };
 
 HandleKind handleKind(std::int64_t handle);
 
+// The handle is a TCP stream socket (IPv4 or IPv6); on Windows, one that
+// Winsock knows as a stream socket.
+bool isTcpSocket(std::int64_t handle);
+
 // Where the caller is when a drop file names a handle that is not his line.
 // A Linux BBS that runs its doors on standard I/O writes such a handle (0,
 // or one the door never inherits): there he is on the door's standard I/O.

@@ -1,16 +1,10 @@
 #include "platform/links/link_address.h"
 
-#ifdef _WIN32
-#include "platform/windows/win_text.h"
-#else
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
-#endif
-
 #include <array>
 #include <charconv>
 #include <ostream>
+
+#include "platform/links/handle_kind.h"
 
 namespace bh {
 
@@ -32,6 +26,8 @@ constexpr std::array<KindWord, 4> kindWords{{
 }};
 
 constexpr int highestPort = 65535;
+// Standard input's descriptor, the same number on both platforms.
+constexpr int standardInput = 0;
 
 std::optional<int> decimalInt(std::string_view text) {
   int value = 0;
@@ -39,21 +35,6 @@ std::optional<int> decimalInt(std::string_view text) {
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
-
-#ifdef _WIN32
-// A handle (standard input's for 0) that Winsock knows as a stream socket.
-bool isTcpSocket(int fd) { return win::isStreamSocket(fd); }
-#else
-bool isTcpSocket(int fd) {
-  int domain = 0;
-  int type = 0;
-  socklen_t size = sizeof domain;
-  if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &size) != 0) return false;
-  size = sizeof type;
-  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0) return false;
-  return (domain == AF_INET || domain == AF_INET6) && type == SOCK_STREAM;
-}
-#endif
 
 }  // namespace
 
@@ -71,7 +52,7 @@ std::optional<LinkAddress> LinkAddress::parse(std::string_view text) {
     a.text_ = std::string(text);
     switch (word.kind) {
       case Kind::stdio:
-        a.descriptor_ = STDIN_FILENO;
+        a.descriptor_ = standardInput;
         break;
       case Kind::descriptor: {
         const auto fd = decimalInt(argument);

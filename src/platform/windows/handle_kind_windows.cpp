@@ -35,6 +35,9 @@ HandleKind handleKind(std::int64_t value) {
   }
 }
 
+// A handle (standard input's for 0) that Winsock knows as a stream socket.
+bool isTcpSocket(std::int64_t handle) { return win::isStreamSocket(handle); }
+
 bool standardIoForAnUnusableHandle() { return false; }
 
 const char* standardInputLine() { return ""; }  // no serial lines on Windows yet

@@ -24,7 +24,7 @@ struct ControlCase {
 void readCase(TestDoor& d, const ControlCase& c) {
   d.ctx.args = c.args;
   d.files.put("BH.1", c.file);
-  readDoorInfo(d.ctx, "BH.1");
+  readDoorInfo(d.ctx.settings, "BH.1");
 }
 
 TEST(ReadDoorInfo, AppliesKeywordsSwitchesAndDefaults) {
@@ -177,7 +177,7 @@ TEST(ReadDoorInfo, ClampsOutOfRangeValuesWithOneWarningEach) {
   TestDoor d;
   d.ctx.args = {"1", "/C300"};
   d.files.put("BH.1", "STATFORE 300\r\nMAXTIME -5\r\nPORT3 1FFFF 999\r\nMAXTIME 70000\r\n");
-  readDoorInfo(d.ctx, "BH.1");
+  readDoorInfo(d.ctx.settings, "BH.1");
   EXPECT_EQ(d.ctx.door.comPort, 255);
   EXPECT_EQ(d.ctx.door.statusForeground, 255);
   EXPECT_EQ(d.ctx.door.portAddress[2], 0xFFFF);
@@ -208,7 +208,7 @@ TEST(ReadDoorInfo, NameSuffixGoesBeforeTheExtension) {
   d.ctx.args = {"12", "/MABC"};
   d.files.put("BHAB.12", "COMPORT 4\r\n");
   d.files.put("BH.12", "COMPORT 1\r\n");
-  readDoorInfo(d.ctx, "BH.12");
+  readDoorInfo(d.ctx.settings, "BH.12");
   EXPECT_EQ(d.ctx.door.comPort, 4);
 }
 
@@ -216,7 +216,7 @@ TEST(ReadDoorInfo, FallsBackToDoorioCtl) {
   TestDoor d;
   d.ctx.args = {"5"};
   d.files.put("DOORIO.CTL", "MAXTIME 20\r\n");
-  readDoorInfo(d.ctx, "BH.5");
+  readDoorInfo(d.ctx.settings, "BH.5");
   EXPECT_EQ(d.ctx.door.maxMinutes, 20);
 }
 
@@ -224,7 +224,7 @@ TEST(ReadDoorInfo, MissingFileIsAnInputFailureNamingTheBuiltName) {
   TestDoor d;
   d.ctx.args = {"7", "/MZ"};
   try {
-    readDoorInfo(d.ctx, "BH.7");
+    readDoorInfo(d.ctx.settings, "BH.7");
     FAIL() << "a missing control file must end the run";
   } catch (const RunTimeFailure& f) {
     EXPECT_EQ(f.code, 104);
@@ -242,7 +242,7 @@ TEST(ReadDoorInfo, InvalidTypeOrStatusEndsWithCodeZero) {
     d.ctx.args = {"1"};
     d.files.put("BH.1", file);
     try {
-      readDoorInfo(d.ctx, "BH.1");
+      readDoorInfo(d.ctx.settings, "BH.1");
       FAIL() << "an invalid parameter must end the run";
     } catch (const ProgramExit& e) {
       EXPECT_EQ(e.code, 0);
@@ -275,7 +275,7 @@ TEST(ReadDoorInfo, DropPathNamingAFileStandsForItsFolder) {
     d.files.put("/home/bbs/node1/door.sys", "COM1:\r\n");
     d.ctx.args = c.args;
     d.files.put("BH.1", c.file);
-    readDoorInfo(d.ctx, "BH.1");
+    readDoorInfo(d.ctx.settings, "BH.1");
     EXPECT_EQ(d.ctx.door.dropFilePath.str(), c.expected);
   }
 }
@@ -288,7 +288,7 @@ TEST(ReadDoorInfo, LongAndBinaryLinesAreHarmless) {
   file += "SYSOPFIRST \x01\xff\x1a\r\n";
   file += "MAXTIME 99999999999999999999999\r\n";
   d.files.put("BH.1", file);
-  readDoorInfo(d.ctx, "BH.1");
+  readDoorInfo(d.ctx.settings, "BH.1");
   EXPECT_EQ(d.ctx.door.bbsName.str(), std::string(70, 'x'));
   EXPECT_EQ(d.ctx.door.comPort, 0);  // "2\0" is not a number
   EXPECT_EQ(d.ctx.door.sysopFirstName.str(), "\x01\xff\x1a");
@@ -314,7 +314,7 @@ TEST(ReadDoorInfo, FuzzFindingsReadCleanly) {
     TestDoor d;
     d.ctx.args = {"1"};
     d.files.put("BH.1", content);
-    readDoorInfo(d.ctx, "BH.1");
+    readDoorInfo(d.ctx.settings, "BH.1");
     c.check(d.ctx.door);
   }
 }

@@ -168,12 +168,12 @@ TEST(LinkOverride, GivenLinkPutsTheCallerOnItEvenWhenTheDropFileSaidLocal) {
   d.ctx.link.link = "stdio";
   d.ctx.door.localMode = true;
   d.ctx.door.comPort = 0;
-  applyLinkOverride(d.ctx);
+  applyLinkOverride(d.ctx.link, d.ctx.args, d.ctx.door);
   EXPECT_FALSE(d.ctx.door.localMode);
   EXPECT_EQ(d.ctx.door.comPort, 1);
 
   d.ctx.door.comPort = 2;  // a port the drop file named is kept
-  applyLinkOverride(d.ctx);
+  applyLinkOverride(d.ctx.link, d.ctx.args, d.ctx.door);
   EXPECT_EQ(d.ctx.door.comPort, 2);
 }
 
@@ -181,13 +181,13 @@ TEST(LinkOverride, NothingChangesWithoutALinkOrForALocalGame) {
   TestDoor d;
   d.ctx.args = {"3"};
   d.ctx.door.localMode = true;
-  applyLinkOverride(d.ctx);
+  applyLinkOverride(d.ctx.link, d.ctx.args, d.ctx.door);
   EXPECT_TRUE(d.ctx.door.localMode);
 
   d.ctx.args = {"/L"};
   d.ctx.link.linkGiven = true;
   d.ctx.link.link = "stdio";
-  applyLinkOverride(d.ctx);
+  applyLinkOverride(d.ctx.link, d.ctx.args, d.ctx.door);
   EXPECT_TRUE(d.ctx.door.localMode);
   EXPECT_EQ(d.ctx.door.comPort, 0);
 }

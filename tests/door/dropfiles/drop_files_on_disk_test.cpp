@@ -36,7 +36,7 @@ TEST_F(DropFilesOnDisk, LowerCaseFilesInTheNamedFolderOrByTheirOwnName) {
     TestDoor d;
     d.ctx.platform.files = &files;
     d.ctx.args = {"1", drop};
-    readDoorInfo(d.ctx, "BH.1");
+    readDoorInfo(d.ctx.settings, "BH.1");
     readDropFile(d.ctx);
     EXPECT_EQ(d.ctx.door.userFirstName.str(), "ADA");
     EXPECT_EQ(d.ctx.door.minutesLeft, 30);

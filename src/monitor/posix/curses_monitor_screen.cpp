@@ -3,14 +3,13 @@
 // and in the terminal's title (put back at the end). SIGTERM and SIGHUP ask
 // the monitor to end; they end any wait they come in, as SIGWINCH, which
 // curses catches to learn a new size, does.
+#include <poll.h>
 #include <signal.h>
 
 #include "monitor/monitor_screen.h"
-#include "platform/ncurses_terminal.h"
-#include "platform/terminal_keyboard.h"
-#include "platform/terminal_view.h"
-
-#include <poll.h>
+#include "platform/posix/ncurses_terminal.h"
+#include "platform/posix/terminal_keyboard.h"
+#include "platform/posix/terminal_view.h"
 
 namespace bh {
 

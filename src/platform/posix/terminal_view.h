@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/console_view.h"
-#include "platform/ncurses_terminal.h"
+#include "platform/posix/ncurses_terminal.h"
 #include "platform/text_console.h"
 
 namespace bh {

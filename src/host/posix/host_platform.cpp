@@ -1,4 +1,4 @@
-#include "host/host_platform.h"
+#include "host/posix/host_platform.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,12 +10,12 @@
 #include "door/serial/serial_stack.h"
 #include "door/io/idle_wait.h"
 #include "platform/cp437.h"
-#include "platform/login_records.h"
+#include "platform/posix/login_records.h"
 #include "platform/links/hangup_signals.h"
-#include "platform/ncurses_terminal.h"
-#include "platform/terminal_keyboard.h"
-#include "platform/terminal_view.h"
-#include "platform/wake_slice.h"
+#include "platform/posix/ncurses_terminal.h"
+#include "platform/posix/terminal_keyboard.h"
+#include "platform/posix/terminal_view.h"
+#include "platform/posix/wake_slice.h"
 
 namespace bh {
 
@@ -140,7 +140,7 @@ std::uint8_t LocalTerminal::readKey() {
 HostPlatform::HostPlatform(Context& ctx)
     : files_(processFolder()),
       local_(ctx, poll_),
-      connection_([&ctx] { return callerLinkOptions(ctx); },
+      connection_([&ctx] { return callerLinkOptions(ctx.link, ctx.door); },
                   [&ctx](const std::string& failure) { tellLinkFailure(ctx, failure); }),
       log_([this] { return local_.screenExpected(); }, [&ctx] { return callerDescriptor(ctx); }),
       serial_(makeSerialStack(connection_)) {

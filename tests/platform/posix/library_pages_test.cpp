@@ -4,7 +4,7 @@
 
 #include <nettle/nettle-meta.h>
 
-#include "platform/links/library_pages.h"
+#include "platform/posix/library_pages.h"
 #include "platform/links/websocket_codec.h"
 
 namespace bh {

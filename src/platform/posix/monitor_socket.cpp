@@ -16,7 +16,7 @@
 
 #include "platform/monitor_server.h"
 #include "platform/monitor_transport.h"
-#include "platform/poll_idle.h"
+#include "platform/posix/poll_idle.h"
 
 namespace bh {
 

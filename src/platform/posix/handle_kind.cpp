@@ -1,5 +1,7 @@
 #include "platform/links/handle_kind.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,18 @@ HandleKind handleKind(std::int64_t handle) {
   if (S_ISSOCK(st.st_mode)) return HandleKind::socket;
   if (::isatty(fd)) return HandleKind::terminal;
   return HandleKind::other;
+}
+
+bool isTcpSocket(std::int64_t handle) {
+  if (handle < 0 || handle > std::numeric_limits<int>::max()) return false;
+  const int fd = static_cast<int>(handle);
+  int domain = 0;
+  int type = 0;
+  socklen_t size = sizeof domain;
+  if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &size) != 0) return false;
+  size = sizeof type;
+  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0) return false;
+  return (domain == AF_INET || domain == AF_INET6) && type == SOCK_STREAM;
 }
 
 bool standardIoForAnUnusableHandle() { return true; }

@@ -1,4 +1,4 @@
-#include "platform/terminal_view.h"
+#include "platform/posix/terminal_view.h"
 
 #define NCURSES_NOMACROS
 #include <ncursesw/curses.h>

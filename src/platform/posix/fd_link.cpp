@@ -1,4 +1,4 @@
-#include "platform/links/fd_link.h"
+#include "platform/posix/fd_link.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -9,7 +9,7 @@
 #include <deque>
 
 #include "platform/keyboard.h"
-#include "platform/ncurses_terminal.h"
+#include "platform/posix/ncurses_terminal.h"
 
 namespace bh {
 

@@ -1,4 +1,4 @@
-#include "platform/links/library_pages.h"
+#include "platform/posix/library_pages.h"
 
 #if defined(__linux__)
 #include <link.h>

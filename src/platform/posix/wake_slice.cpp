@@ -1,4 +1,4 @@
-#include "platform/wake_slice.h"
+#include "platform/posix/wake_slice.h"
 
 #ifdef __linux__
 #include <sys/syscall.h>

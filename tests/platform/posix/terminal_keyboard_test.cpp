@@ -1,4 +1,4 @@
-#include "platform/terminal_keyboard.h"
+#include "platform/posix/terminal_keyboard.h"
 
 #define NCURSES_NOMACROS
 #include <ncursesw/curses.h>

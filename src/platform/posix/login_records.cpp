@@ -1,4 +1,4 @@
-#include "platform/login_records.h"
+#include "platform/posix/login_records.h"
 
 #include <utmpx.h>
 

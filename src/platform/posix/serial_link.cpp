@@ -1,4 +1,4 @@
-#include "platform/links/serial_link.h"
+#include "platform/posix/serial_link.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/links/rlogin_codec.h"
-#include "platform/links/serial_link.h"
+#include "platform/posix/serial_link.h"
 #include "platform/links/telnet_codec.h"
 #include "platform/links/web_files.h"
 #include "platform/links/websocket_codec.h"

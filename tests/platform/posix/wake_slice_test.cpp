@@ -1,6 +1,6 @@
 // The short slice a door asks for: taken where the kernel knows the request,
 // and the thread's nice value left as it was.
-#include "platform/wake_slice.h"
+#include "platform/posix/wake_slice.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/free_memory.h"
-#include "platform/links/library_pages.h"
+#include "platform/posix/library_pages.h"
 
 namespace bh {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/links/fd_link.h"
+#include "platform/posix/fd_link.h"
 
 namespace bh {
 

@@ -1,4 +1,4 @@
-#include "platform/ncurses_terminal.h"
+#include "platform/posix/ncurses_terminal.h"
 
 #define NCURSES_NOMACROS
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/terminal_view.h"
+#include "platform/posix/terminal_view.h"
 
 namespace bh {
 

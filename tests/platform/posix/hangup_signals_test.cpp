@@ -8,7 +8,7 @@
 #include <chrono>
 #include <csignal>
 
-#include "platform/poll_idle.h"
+#include "platform/posix/poll_idle.h"
 
 namespace bh {
 namespace {

@@ -1,6 +1,6 @@
 // The caller's link over real descriptors: socket pairs, TCP on loopback and
 // pseudo-terminals.
-#include "platform/links/fd_link.h"
+#include "platform/posix/fd_link.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "platform/links/link_open.h"
-#include "platform/poll_idle.h"
-#include "platform/links/serial_link.h"
+#include "platform/posix/poll_idle.h"
+#include "platform/posix/serial_link.h"
 #include "platform/links/telnet_codec.h"
 #include "platform/links/websocket_codec.h"
 #include "support/loopback_listener.h"

@@ -1,4 +1,4 @@
-#include "platform/poll_idle.h"
+#include "platform/posix/poll_idle.h"
 
 #include <poll.h>
 
