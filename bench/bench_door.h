@@ -95,7 +95,7 @@ inline int runBenchDoor(const std::function<void(BenchCaller&, HostPlatform&)>& 
     caller(c, host);
     close(fd);
   });
-  const int code = runWithExitSteps(ctx, runProgram);
+  const int code = runWithExitSteps(ctx.exit, [&] { runProgram(ctx); });
   callerThread.join();
   close(listener);
   fs::current_path(fs::temp_directory_path());

@@ -52,7 +52,7 @@ bool measure(const Kind& kind, int samples) {
   std::vector<double> ms;
   bool right = true;
   for (int i = 0; i < samples; ++i) {
-    right = bh::getKey(door.ctx) == kind.key && right;
+    right = bh::getKey(door.ctx.keyWait) == kind.key && right;
     const Clock::time_point sent{Clock::duration{sentAt[static_cast<std::size_t>(i)].load()}};
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
     taken.store(i + 1);

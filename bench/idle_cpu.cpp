@@ -48,7 +48,7 @@ bool measure(bool withCaller, bool statusOn, int seconds) {
   });
   const double cpuBefore = threadCpuSeconds();
   const auto wallBefore = Clock::now();
-  bh::getKey(door.ctx);
+  bh::getKey(door.ctx.keyWait);
   const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
   const double cpu = threadCpuSeconds() - cpuBefore;
   presser.join();

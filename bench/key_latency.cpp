@@ -37,7 +37,7 @@ bool measure(bool withCaller, int keys) {
   std::vector<double> ms;
   ms.reserve(static_cast<std::size_t>(keys));
   for (int i = 0; i < keys; ++i) {
-    bh::getKey(door.ctx);
+    bh::getKey(door.ctx.keyWait);
     const auto got = Clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(got - sentAt[static_cast<std::size_t>(i)]).count());
     taken.store(i + 1);

@@ -18,7 +18,29 @@ Context::Context()
              link.utf8,        exit.running,           term,                  ansi,
              sessionLog},
       startupNotices(*ownStartupNotices),
-      settings{door, namedDropFile, args, platform.files, screen, startupNotices} {
+      settings{door, namedDropFile, args, platform.files, screen, startupNotices},
+      eventLog{sessionLog, platform.clock, platform.log},
+      keyWait{screen,
+              eventLog,
+              keys,
+              status,
+              trailingPages,
+              platform.keyboard,
+              platform.clock,
+              platform.view,
+              platform.idle,
+              platform.dos,
+              platform.connection,
+              platform.beforeWait,
+              platform.consoleWatched,
+              platform.stopRequested,
+              door.statusLineOn,
+              door.minutesLeft,
+              door.userFirstName,
+              door.userLastName,
+              door.nodeNumber,
+              start.multitasker,
+              start.dvAware} {
   lendBoardToPanels(*this);
 }
 

@@ -19,6 +19,7 @@
 #include "door/run/session_log.h"
 #include "door/io/ansi_state.h"
 #include "door/io/door_state.h"
+#include "door/io/key_wait.h"
 #include "door/io/screen.h"
 #include "door/io/terminal_state.h"
 
@@ -38,10 +39,6 @@ class LogFile;
 struct Context;
 struct GameState;     // game/game_state.h
 struct RecordsState;  // records/records_state.h
-
-// Redraws the bottom rows of the screen that waits at a prompt (after a
-// sysop chat covered them); indexed by the prompt's trailing-page number.
-using TrailingPage = void (*)(Context&);
 
 // Borrowed services; whoever builds the context owns them.
 struct Platform {
@@ -97,7 +94,7 @@ struct Context {
   GameState& game;
   ExitState exit;
   SessionLog sessionLog;
-  std::array<TrailingPage, 9> trailingPages{};
+  TrailingPages trailingPages{};
 
   // The handles the rooms take in place of the whole context, each made of
   // the services and records above.
@@ -106,6 +103,8 @@ struct Context {
   // that reading the node's settings takes.
   StartupNotices& startupNotices;
   DoorSettings settings;
+  EventLog eventLog;
+  KeyWait keyWait;
 
   TextConsole& console() { return *platform.console; }
   Clock& clock() { return *platform.clock; }

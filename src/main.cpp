@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     // reads it there.
     if (bh::startedFromTerminal() || !logIsThere(ctx)) return usageError;
     bh::HostPlatform host(ctx);
-    bh::logEvent(ctx, "start-up failure: " + error + ", exit code 2");
+    bh::logEvent(ctx.eventLog, "start-up failure: " + error + ", exit code 2");
     return usageError;
   }
   if (options.nodeFromPool && !ctx.args.empty() && bh::nodeNamedAlso(ctx.args.front())) {
@@ -119,6 +119,6 @@ int main(int argc, char** argv) {
   }
   ctx.start.nodeFromPool = options.nodeFromPool;
   bh::HostPlatform host(ctx);
-  if (!options.warning.empty()) bh::logEvent(ctx, options.warning);
-  return bh::runWithExitSteps(ctx, bh::runProgram);
+  if (!options.warning.empty()) bh::logEvent(ctx.eventLog, options.warning);
+  return bh::runWithExitSteps(ctx.exit, [&] { bh::runProgram(ctx); });
 }

@@ -121,14 +121,14 @@ void winAnimation(Context& ctx) {
     ++i;
     placeAnimationCard(ctx, i);
     int j = i > 6 ? i + 6 - 12 : i + 6;
-    if (ctx.door.localMode) doorDelay(ctx, animationStepMs);
+    if (ctx.door.localMode) doorDelay(ctx.keyWait, animationStepMs);
     wipeAnimationCard(ctx, animationSteps[j - 1]);
     setBack(ctx.screen, 7);
     if (i == 12) {
       i = 0;
       ++laps;
     }
-  } while (!keyWaiting(ctx) && laps < animationLaps);
+  } while (!keyWaiting(ctx.keyWait) && laps < animationLaps);
   for (int k = 1; k <= 6; ++k) placeAnimationCard(ctx, k);
   setBack(ctx.screen, 0);
 }
@@ -174,7 +174,7 @@ void playAgainPrompt(Context& ctx) {
   doorGoto(ctx.screen, questionColumn, questionRow);
   codedWrite(ctx.screen, "`$Play Again? (Y/n)");
   sayWhenReading(ctx.screen, "Play Again? (Y/n)");
-  if (hotKey(ctx, keySet("\rNY")) == 'N') {
+  if (hotKey(ctx.keyWait, keySet("\rNY")) == 'N') {
     confirmQuit(ctx);
     if (game.quitRequested) return;
   }
@@ -195,7 +195,7 @@ void confirmQuit(Context& ctx) {
   codedWrite(ctx.screen, "`$Are you sure? (Y/n)");
   sayWhenReading(ctx.screen, "Are you sure? (Y/n)");
   ctx.keys.helpPage = 7;
-  if (hotKey(ctx, keySet("\rNY")) == 'N') {
+  if (hotKey(ctx.keyWait, keySet("\rNY")) == 'N') {
     game.pairAvailable = true;
     game.quitRequested = false;
     game.cardPlaced = false;
@@ -212,7 +212,7 @@ void confirmQuit(Context& ctx) {
   doorGoto(ctx.screen, 45, questionRow);
   // Any key may go here, F2 for a chat included; nothing needs redrawing after one.
   ctx.keys.helpPage = 8;
-  getKey(ctx);
+  getKey(ctx.keyWait);
   ctx.keys.helpPage = 0;
   doorClearScreen(ctx.screen);
   game.quitRequested = true;

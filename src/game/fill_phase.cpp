@@ -178,6 +178,6 @@ void checkBoardFull(Context& ctx) {
   checkPairs(ctx);
 }
 
-void registerFillPhasePage(Context& ctx) { ctx.trailingPages[fillPage] = drawFillPage; }
+void registerFillPhasePage(Context& ctx) { ctx.trailingPages[fillPage] = [&ctx] { drawFillPage(ctx); }; }
 
 }  // namespace bh

@@ -128,7 +128,7 @@ void writeLines(Context& ctx, const std::array<std::string_view, N>& lines) {
 
 void waitForEnter(Context& ctx, std::uint8_t page) {
   ctx.keys.helpPage = page;
-  hotKey(ctx, keySet("\r"));
+  hotKey(ctx.keyWait, keySet("\r"));
 }
 
 void showRulesPage(Context& ctx) {

@@ -69,7 +69,7 @@ void runProgram(Context& ctx) {
   if (upperCase(first) == "/S") runSetup(ctx);
 
   resetRun(ctx);
-  installSessionEnd(ctx);
+  installSessionEnd(ctx.exit, ctx.eventLog);
   installExitProcedure(ctx);
   installRecordSave(ctx);  // runs before the log
   NodeArgument node = parseNodeArgument(first);

@@ -95,7 +95,7 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
   std::string entry;
   bool overlong = false;
   for (;;) {
-    const std::uint8_t key = hotKey(ctx, keys);
+    const std::uint8_t key = hotKey(ctx.keyWait, keys);
     if ((key >= '0' && key <= '9') || key == ' ' || key == ',') {
       if (overlong) continue;
       if (entry.size() < maxEntryLength) {
@@ -162,7 +162,7 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
 }  // namespace
 
 std::uint8_t boardKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase) {
-  if (!readingMode(ctx.screen)) return hotKey(ctx, phaseKeys);
+  if (!readingMode(ctx.screen)) return hotKey(ctx.keyWait, phaseKeys);
   return readingKey(ctx, phaseKeys, phase);
 }
 

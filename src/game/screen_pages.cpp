@@ -8,11 +8,11 @@
 namespace bh {
 
 void registerScreenPages(Context& ctx) {
-  ctx.trailingPages[1] = &redrawTitleFooter;
-  ctx.trailingPages[3] = &redrawRulesFooter;
-  ctx.trailingPages[4] = &redrawScoringFooter;
-  ctx.trailingPages[5] = &redrawKeysFooter;
-  ctx.trailingPages[7] = &redrawQuitFooter;
+  ctx.trailingPages[1] = [&ctx] { redrawTitleFooter(ctx); };
+  ctx.trailingPages[3] = [&ctx] { redrawRulesFooter(ctx); };
+  ctx.trailingPages[4] = [&ctx] { redrawScoringFooter(ctx); };
+  ctx.trailingPages[5] = [&ctx] { redrawKeysFooter(ctx); };
+  ctx.trailingPages[7] = [&ctx] { redrawQuitFooter(ctx); };
 }
 
 }  // namespace bh

@@ -54,7 +54,7 @@ void tellUnreadablePicture(Context& ctx, const std::string& name, std::string_vi
   const std::string line = name + " " + std::string(why);
   ctx.console().write(line);
   ctx.console().newLine();
-  logFailure(ctx, line, "looked for " + ctx.files().resolve(name));
+  logFailure(ctx.eventLog, line, "looked for " + ctx.files().resolve(name));
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ void titleScreen(Context& ctx) {
     sayLine(ctx.screen, pressEnter);
   }
   ctx.keys.helpPage = 1;
-  hotKey(ctx, keySet("\r"));
+  hotKey(ctx.keyWait, keySet("\r"));
   doorClearScreen(ctx.screen);
 }
 

@@ -188,7 +188,7 @@ CommandUsage recordCommandsUsage() {
 
 ToolResult runRecordCommand(ToolRun& run, const RecordCommand& command) {
   ToolResult result;
-  const int code = runWithExitSteps(run.ctx, [&](Context&) {
+  const int code = runWithExitSteps(run.ctx.exit, [&] {
     try {
       result = command.run(run, command);
     } catch (const ProgramExit& stop) {

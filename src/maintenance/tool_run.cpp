@@ -48,7 +48,7 @@ bool confirmed(ToolRun& run, ToolResult& soFar, std::string_view question) {
 }
 
 void logChange(ToolRun& run, std::string_view what) {
-  logEvent(run.ctx, "sysop " + run.terminal.who() + ": " + std::string(what));
+  logEvent(run.ctx.eventLog, "sysop " + run.terminal.who() + ": " + std::string(what));
 }
 
 std::string typedName(std::string_view typed) {

@@ -20,11 +20,11 @@ void drawHallRow(Context& ctx, int i) {
   const HallEntry& e = ctx.records.hallTable[static_cast<std::size_t>(i)];
   int row = i + 4;
   doorGoto(ctx.screen, i >= 10 ? 21 : 22, row);
-  const std::string name = upperCase(shownToCallers(ctx, cleanName(e.name.str())));
+  const std::string name = upperCase(shownToCallers(ctx.link, cleanName(e.name.str())));
   codedWrite(ctx.screen, "`%" + std::to_string(i) + ". ");
   codedWrite(ctx.screen, "`@" + name);
   doorGoto(ctx.screen, 53 - static_cast<int>(e.average.size()), row);
-  const std::string average = shownToCallers(ctx, cleanName(e.average.str()));
+  const std::string average = shownToCallers(ctx.link, cleanName(e.average.str()));
   codedWriteLine(ctx.screen, "`%" + average);
   sayWhenReading(ctx.screen, std::to_string(i) + ". " + name + ", average " + average + " points a game.");
 }

@@ -60,9 +60,9 @@ void drawPanelTitleBand(Context& ctx, std::string_view codedTitle, std::string_v
 void waitOverBoard(Context& ctx) {
   doorGoto(ctx.screen, 28, 22);
   codedWrite(ctx.screen, "`$Press <ENTER> To Continue");
-  ctx.trailingPages[boardPromptPage] = redrawBoardPrompt;
+  ctx.trailingPages[boardPromptPage] = [&ctx] { redrawBoardPrompt(ctx); };
   ctx.keys.helpPage = boardPromptPage;
-  hotKey(ctx, keySet("\r"));
+  hotKey(ctx.keyWait, keySet("\r"));
   if (visitEnding(ctx)) return;
   if (ctx.records.board.putBack) ctx.records.board.putBack(ctx);
 }

@@ -18,12 +18,12 @@ void saveAtExit(Context& ctx) {
   } catch (const ProgramExit& stop) {
     ctx.exit.exitCode = stop.code;  // the save's own message is out; the log still follows
   } catch (const RunTimeFailure& failure) {
-    noteRunTimeFailure(ctx, failure);
+    noteRunTimeFailure(ctx.exit, failure);
   }
 }
 
 }  // namespace
 
-void installRecordSave(Context& ctx) { installExitStep(ctx, saveAtExit); }
+void installRecordSave(Context& ctx) { installExitStep(ctx.exit, [&ctx] { saveAtExit(ctx); }); }
 
 }  // namespace bh

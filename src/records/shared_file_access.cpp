@@ -26,7 +26,7 @@ constexpr int retryDelayMs = 1000;
 [[noreturn]] void stopAfter(Context& ctx, std::string said, std::string_view message) {
   ctx.console().write(message);
   ctx.console().newLine();
-  logEvent(ctx, message);
+  logEvent(ctx.eventLog, message);
   endProgram(dataFileErrorCode, said.append(message).append("\n"));
 }
 
@@ -70,7 +70,7 @@ void sharedFileAccess(Context& ctx, DataFileLock lock, const SharedFile& file, O
     lock.leaveInPlace();
     const std::string user = ctx.files().userName();
     if (error != 0)
-      logEvent(ctx, "cannot open " + ctx.files().resolve(file.name) + (user.empty() ? "" : " as user " + user) +
+      logEvent(ctx.eventLog, "cannot open " + ctx.files().resolve(file.name) + (user.empty() ? "" : " as user " + user) +
                         ": " + std::strerror(error));
     stopWithDataFileError(ctx, file.openFailedMessage);
   }
@@ -88,14 +88,14 @@ void refuseNotAFile(Context& ctx, std::string_view name, std::string_view kind, 
                            (kind == "a symbolic link" ? "; the door does not follow it." : "; the door does not open it.");
   ctx.console().write(line);
   ctx.console().newLine();
-  logEvent(ctx, line);
+  logEvent(ctx.eventLog, line);
   stopAfter(ctx, line + "\n", openFailedMessage);
 }
 
 void noteDataFileFailure(Context& ctx, std::string_view name, const RunTimeFailure& failure) {
   std::string why = std::string(name) + ": " + runTimeErrorText(failure.code);
   if (!failure.detail.empty()) why += " (" + failure.detail + ")";
-  logEvent(ctx, why);
+  logEvent(ctx.eventLog, why);
 }
 
 }  // namespace bh

@@ -68,7 +68,7 @@ void showTopBoard(Context& ctx, const ScoreTable& table) {
     int row = i + 4;
     doorGoto(ctx.screen, i >= 10 ? 21 : 22, row);
     codedWrite(ctx.screen, "`%" + std::to_string(i) + ". ");
-    codedWrite(ctx.screen, "`@" + upperCase(shownToCallers(ctx, cleanName(e.name))));
+    codedWrite(ctx.screen, "`@" + upperCase(shownToCallers(ctx.link, cleanName(e.name))));
     doorGoto(ctx.screen, 44, row);
     codedWrite(ctx.screen, "`@ " + std::string(rankNames[static_cast<std::size_t>(rankOf(e.total))]));
     std::string average = intToText(e.average);

@@ -16,7 +16,7 @@ constexpr int keyWaitMs = 1000;
 std::uint8_t nextLocalKey(Context& ctx, bool& extended) {
   Keyboard& keyboard = ctx.keyboard();
   while (!keyboard.keyPressed()) {
-    flushBeforeWait(ctx);
+    flushBeforeWait(ctx.keyWait);
     ctx.platform.idle->waitForInput(keyWaitMs);
   }
   std::uint8_t key = keyboard.readKey();

@@ -70,14 +70,14 @@ void runSetup(Context& ctx) {
   const KeySet menuKeys = keySet("\rABCEFGHIJKQ[]");
   for (;;) {
     console.gotoXY(14, 19);
-    std::uint8_t key = hotKey(ctx, menuKeys);
+    std::uint8_t key = hotKey(ctx.keyWait, menuKeys);
     localCodedWrite(ctx.screen, std::string(1, static_cast<char>(key)));
     clearPromptArea(ctx);
     if (key == key::enter || key == 'Q') {
       writeNodeFile(ctx, settings);
       // The terminal is left clean: the last screen stays only after a failure.
       console.clearWindow();
-      flushBeforeWait(ctx);
+      flushBeforeWait(ctx.keyWait);
       endProgram(0);
     }
     if (key == ']') {

@@ -91,7 +91,7 @@ std::string promptLine(Context& ctx, std::string_view prompt) {
 template <std::size_t N>
 std::uint8_t promptChoice(Context& ctx, std::string_view prompt, const std::array<Choice, N>& choices) {
   localCodedWrite(ctx.screen, prompt);
-  std::uint8_t key = hotKey(ctx, choiceKeys(choices));
+  std::uint8_t key = hotKey(ctx.keyWait, choiceKeys(choices));
   clearPromptArea(ctx);
   return key;
 }
@@ -200,7 +200,7 @@ void editComport(Context& ctx, NodeSettings& s) {
   localCodedWriteLine(ctx.screen, "  `9<`!3`9> `3Force Comport Number.   Format: 2  `9(`@NOT RECOMMENDED`9)");
   localCodedWriteLine(ctx.screen, "");
   localCodedWrite(ctx.screen, "  Comport Setting : ");
-  std::uint8_t key = hotKey(ctx, choiceKeys(comportChoices));
+  std::uint8_t key = hotKey(ctx.keyWait, choiceKeys(comportChoices));
   if (key == '1') {
     showSettingValue(ctx, rowI, "Read From Drop File");
     clearPromptArea(ctx);

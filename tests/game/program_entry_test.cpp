@@ -25,7 +25,7 @@ struct StartUp {
     d.keyboard.push("\r");  // the local logon's name: the sysop's
     d.keyboard.onEmpty([] { throw ScriptEnded{}; });
     try {
-      exitCode = runWithExitSteps(d.ctx, runProgram);
+      exitCode = runWithExitSteps(d.ctx.exit, [&] { runProgram(d.ctx); });
     } catch (const ScriptEnded&) {
       reachedTitle = true;
     }

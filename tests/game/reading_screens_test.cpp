@@ -268,10 +268,10 @@ std::vector<ReadingScreenCase> readingScreenCases() {
          r.ctx.keys.lastActivity = 600;  // 10:00
          r.d.clock.set(10, 5);
        },
-       [](Context& c) { inactivityCheck(c, 7, 0); }, "", {"*** I guess you fell asleep! ***"}},
-      {"the time limit", [](ReadingDoor& r) { r.ctx.door.minutesLeft = 0; }, timeLimitCheck, "",
+       [](Context& c) { inactivityCheck(c.keyWait, 7, 0); }, "", {"*** I guess you fell asleep! ***"}},
+      {"the time limit", [](ReadingDoor& r) { r.ctx.door.minutesLeft = 0; }, [](Context& c) { timeLimitCheck(c.keyWait); }, "",
        {"", "Your time is up. Back to the BBS."}},
-      {"the sysop's eject", nullptr, ejectCaller, "",
+      {"the sysop's eject", nullptr, [](Context& c) { ejectCaller(c.keyWait); }, "",
        {"The SYSOP has terminated the game and is returning you to the BBS!"}},
       {"the goodbye", nullptr, tellGoodbye, "", {"Thank you for playing Brambleholt. Back to the BBS."}},
       {"the logon's question answered yes",
@@ -327,7 +327,7 @@ TEST(ReadingScreens, TheChatSaysWhoSpeaks) {
     }
   });
   try {
-    sysopChat(r.ctx);
+    sysopChat(r.ctx.keyWait);
   } catch (const ScriptEnded&) {
     ADD_FAILURE() << "script ended";
   } catch (const ProgramExit& e) {

@@ -42,7 +42,7 @@ struct HeardDoor {
   }
   void run() {
     try {
-      exitCode = runWithExitSteps(d.ctx, runProgram);
+      exitCode = runWithExitSteps(d.ctx.exit, [&] { runProgram(d.ctx); });
     } catch (const ScriptEnded&) {
       const std::size_t last = d.serial.sent.rfind("\r\n", d.serial.sent.size() - 3);
       ADD_FAILURE() << "the program waited for more keys after: "

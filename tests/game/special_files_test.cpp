@@ -72,7 +72,7 @@ TEST(SpecialFiles, AreRefusedWithoutBlockingOrEndlessReading) {
       HostFileSystem host(root);
       d.ctx.platform.files = &host;
       d.ctx.door.bbsType = BbsType::doorSys;
-      const int code = runWithExitSteps(d.ctx, c.read);
+      const int code = runWithExitSteps(d.ctx.exit, [&] { c.read(d.ctx); });
       said = screen(d) + d.log.files["BHOLT.LOG"];
       return code;
     }, 20000, 1024);
@@ -97,7 +97,7 @@ TEST(SpecialFiles, APictureOfLongLinesIsReadAsFarAsItIsShown) {
   HostFileSystem host(root);
   d.ctx.platform.files = &host;
   std::vector<std::string> lines;
-  EXPECT_EQ(runWithExitSteps(d.ctx, [&](Context& ctx) { lines = loadScreenFile(ctx, "BHOLT"); }), 0);
+  EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&] { lines = loadScreenFile(d.ctx, "BHOLT"); }), 0);
   ASSERT_EQ(lines.size(), maxScreenLines);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i], std::string(255, static_cast<char>('A' + i % 26))) << i;

@@ -127,7 +127,7 @@ TEST_F(WholeGame, DealPlacePairBlockScoreThenQuit) {
        " "},
   };
 
-  int code = runWithExitSteps(ctx, runProgram);
+  int code = runWithExitSteps(ctx.exit, [&] { runProgram(ctx); });
 
   EXPECT_EQ(code, 0);
   EXPECT_EQ(next, stages.size());
@@ -168,7 +168,7 @@ TEST_F(WholeGame, AllFiftyTwoCardsPlacedWinFiveHundred) {
 
   int code = -1;
   try {
-    code = runWithExitSteps(ctx, runProgram);
+    code = runWithExitSteps(ctx.exit, [&] { runProgram(ctx); });
   } catch (const ScriptEnded&) {
     FAIL() << "the program wanted more keys; " << d.keyboard.pending() << " left";
   }

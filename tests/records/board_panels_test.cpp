@@ -110,7 +110,7 @@ TEST(TopBoardScreen, ThePromptPageRedrawsTheBottomRows) {
   for (int row = 20; row <= 24; ++row) d.console.putCell(1, row, Cell{'#', 7});
   d.run([](Context& ctx) {
     ctx.console().gotoXY(1, 20);
-    ctx.trailingPages[2](ctx);
+    ctx.trailingPages[2]();
   });
   EXPECT_EQ(d.row(20), "<H> Hall Of Kings  \xC0" + std::string(37, '\xC4') + "\xD9");
   EXPECT_EQ(d.row(22).find("Press <ENTER> To Continue"), 27u);

@@ -41,7 +41,7 @@ pid_t startNode(const std::string& dir, unsigned seed, int progress) {
     std::mt19937 random(seed);
     for (int round = 0; round < maxRounds; ++round) {
       HostNode node(dir, "PLAYER", playerName(static_cast<int>(random() % playerCount)));
-      const int code = runWithExitSteps(node.ctx, [](Context& ctx) {
+      const int code = runWithExitSteps(node.ctx.exit, [&ctx = node.ctx] {
         prepareScoreFiles(ctx);
         loadPlayerRecord(ctx);
         ctx.records.playerTotal += points;
@@ -142,7 +142,7 @@ TEST(CrashConsistency, KilledNodesLeaveTheScoreFileWholeAndNoTotalLower) {
 
   // The next door: its start-up breaks any lock a killed node left, and saves.
   HostNode next(dir, "PLAYER", "NEXT");
-  EXPECT_EQ(runWithExitSteps(next.ctx, [](Context& ctx) {
+  EXPECT_EQ(runWithExitSteps(next.ctx.exit, [&ctx = next.ctx] {
     prepareScoreFiles(ctx);
     loadPlayerRecord(ctx);
     ctx.records.playerTotal += points;

@@ -42,7 +42,7 @@ struct RecordsDoor : TestDoor {
     ctx.door.userLastName = last;
   }
   // Runs body as the program would and returns its exit code.
-  int run(const std::function<void(Context&)>& body) { return runWithExitSteps(ctx, body); }
+  int run(const std::function<void(Context&)>& body) { return runWithExitSteps(ctx.exit, [&] { body(ctx); }); }
   std::string scores() const { return files.get("BHScores.dat"); }
   std::string hall() const { return files.get("HofK.dat"); }
   // The console row without its trailing blanks.

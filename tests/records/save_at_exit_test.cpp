@@ -41,11 +41,11 @@ TEST(ExitProcedure, ARecordNeverLoadedIsNotOverwritten) {
 TEST(ExitProcedure, AFailedSaveStillWritesTheLog) {
   RecordsDoor d;
   bool firstStepRan = false;
-  installExitStep(d.ctx, [&](Context&) { firstStepRan = true; });  // runs last, after the failed save
+  installExitStep(d.ctx.exit, [&] { firstStepRan = true; });  // runs last, after the failed save
   installExitProcedure(d.ctx);
   installRecordSave(d.ctx);
   bool laterStepRan = false;
-  installExitStep(d.ctx, [&](Context&) { laterStepRan = true; });  // the door's step runs first
+  installExitStep(d.ctx.exit, [&] { laterStepRan = true; });  // the door's step runs first
   int code = d.run([](Context& ctx) {
     ctx.records.recordLoaded = true;  // then the score file went away
   });

@@ -65,7 +65,7 @@ void takeHandle(Context& ctx, int commType, const std::string& line) {
                             (commType == commTelnet ? "a socket" : "a terminal or socket") +
                             ": the caller is on standard I/O.";
     localLine(ctx.screen, why);
-    logEvent(ctx, why);
+    logEvent(ctx.eventLog, why);
     return takeStandardIo(ctx);
   }
   ctx.link.link = "fd:" + std::to_string(handle);
@@ -84,7 +84,7 @@ bool localWithASocket(Context& ctx, const std::string& line) {
   if (handle <= 0 || handleKind(handle) != HandleKind::socket) return false;
   if (ctx.link.linkGiven) {
     if (ctx.link.link == "fd:" + std::to_string(handle))
-      logEvent(ctx, "DOOR32.SYS says comm type 0 (the BBS keeps the caller) with his socket, handle " +
+      logEvent(ctx.eventLog, "DOOR32.SYS says comm type 0 (the BBS keeps the caller) with his socket, handle " +
                         std::to_string(handle) + ": with --link=fd:" + std::to_string(handle) +
                         " the BBS and the door both read it; --link=stdio is the way for such a BBS");
     return false;
@@ -92,7 +92,7 @@ bool localWithASocket(Context& ctx, const std::string& line) {
   const std::string why =
       "DOOR32.SYS comm type 0 with the open socket " + std::to_string(handle) + ": the caller is on standard I/O.";
   localLine(ctx.screen, why);
-  logEvent(ctx, why);
+  logEvent(ctx.eventLog, why);
   ctx.door.localMode = false;
   ctx.door.comPort = 1;
   takeStandardIo(ctx);

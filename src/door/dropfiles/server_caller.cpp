@@ -45,7 +45,7 @@ std::string handshakeName(const Context& ctx) {
 // taken in; a failed handshake or a hang-up ends the door.
 bool waitForLinkCaller(Context& ctx, CallerDeadline& deadline, bool (*shown)(const LinkCaller&), LinkCaller& caller) {
   Connection* link = ctx.platform.connection;
-  return waitOnCaller(ctx, deadline, [&] {
+  return waitOnCaller(ctx.keyWait, deadline, [&] {
     caller = link->linkCaller();
     if (shown(caller)) return true;
     if (caller.handshake == LinkCaller::Handshake::failed)
@@ -68,7 +68,7 @@ bool handshakeOver(const LinkCaller& caller) {
 }  // namespace
 
 void handshakeNotCompleted(Context& ctx, std::string_view why) {
-  logEvent(ctx, why);
+  logEvent(ctx.eventLog, why);
   ctx.console().write(why);
   ctx.console().newLine();
   carrierLost(ctx.screen);
@@ -86,7 +86,7 @@ void callerNotShown(Context& ctx, const LinkCaller& caller, std::string_view mor
 
 bool callerShownWithin(Context& ctx, int waitMs, LinkCaller& caller) {
   if (ctx.platform.connection == nullptr) return true;
-  CallerDeadline deadline(ctx, waitMs);
+  CallerDeadline deadline(ctx.clock(), waitMs);
   return waitForLinkCaller(ctx, deadline, callerShown, caller);
 }
 
@@ -119,7 +119,7 @@ ServedName servedName(const LinkCaller& caller) {
 
 LinkCaller awaitLinkHandshake(Context& ctx) {
   if (ctx.platform.connection == nullptr) return {};
-  CallerDeadline deadline(ctx, handshakeWaitMs);
+  CallerDeadline deadline(ctx.clock(), handshakeWaitMs);
   LinkCaller caller;
   if (!waitForLinkCaller(ctx, deadline, handshakeOver, caller)) callerNotShown(ctx, caller, "");
   return caller;
@@ -128,9 +128,9 @@ LinkCaller awaitLinkHandshake(Context& ctx) {
 LinkCaller awaitTerminalType(Context& ctx) {
   Connection* link = ctx.platform.connection;
   if (link == nullptr) return {};
-  CallerDeadline deadline(ctx, terminalTypeWaitMs);
+  CallerDeadline deadline(ctx.clock(), terminalTypeWaitMs);
   LinkCaller caller;
-  waitOnCaller(ctx, deadline, [&] {
+  waitOnCaller(ctx.keyWait, deadline, [&] {
     caller = link->linkCaller();
     return caller.terminalQuery != LinkCaller::TerminalQuery::asked || !link->connected();
   }, handshakeSliceMs);

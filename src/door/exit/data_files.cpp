@@ -66,7 +66,7 @@ void lockWaitCheck(Context& ctx) {
   if (!ctx.door.localMode && ctx.platform.serial != nullptr && !ctx.exit.running && !ctx.serial().commCarrier()) {
     carrierLost(ctx.screen);
   }
-  endIfStopRequested(ctx);
+  endIfStopRequested(ctx.keyWait);
 }
 
 void lockWaitStep(Context& ctx, int ms = lockWaitMs) {
@@ -103,7 +103,7 @@ std::shared_ptr<FileLock> takeTurn(Context& ctx, std::string_view name, int& bus
     localLine(ctx.screen, shown);
     said += shown + "\n";
   }
-  logEvent(ctx, line);
+  logEvent(ctx.eventLog, line);
   endProgram(lockFileErrorCode, said);
 }
 
@@ -210,7 +210,7 @@ DataFileLock lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
   if (mustExist && !fileExists(ctx, name)) {
     taken.release();
     localLine(ctx.screen, std::string(name) + " does not exist!");
-    logFailure(ctx, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
+    logFailure(ctx.eventLog, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
     ctx.files().append(errorLogName, std::string(name) + " Did Not Exist!\r\n");
     endProgram(0);
   }

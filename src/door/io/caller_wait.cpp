@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "context.h"
+#include "door/io/key_wait.h"
 #include "door/io/idle_wait.h"
 #include "platform/clock.h"
 #include "platform/idle.h"
@@ -15,31 +15,31 @@ constexpr std::uint64_t usPerMs = 1000;
 
 }  // namespace
 
-CallerDeadline::CallerDeadline(Context& ctx, int ms)
-    : ctx_(ctx), lengthUs_(static_cast<std::uint64_t>(std::max(ms, 0)) * usPerMs), endUs_(0) {
+CallerDeadline::CallerDeadline(Clock& clock, int ms)
+    : clock_(clock), lengthUs_(static_cast<std::uint64_t>(std::max(ms, 0)) * usPerMs), endUs_(0) {
   restart();
 }
 
-void CallerDeadline::restart() { endUs_ = ctx_.clock().microseconds() + lengthUs_; }
+void CallerDeadline::restart() { endUs_ = clock_.microseconds() + lengthUs_; }
 
-bool CallerDeadline::passed() const { return ctx_.clock().microseconds() >= endUs_; }
+bool CallerDeadline::passed() const { return clock_.microseconds() >= endUs_; }
 
 int CallerDeadline::leftMs() const {
-  const std::uint64_t now = ctx_.clock().microseconds();
+  const std::uint64_t now = clock_.microseconds();
   return now >= endUs_ ? 0 : static_cast<int>((endUs_ - now + usPerMs - 1) / usPerMs);
 }
 
-bool waitOnCaller(Context& ctx, CallerDeadline& deadline, const std::function<bool()>& over, int sliceMs) {
+bool waitOnCaller(KeyWait& wait, CallerDeadline& deadline, const std::function<bool()>& over, int sliceMs) {
   for (;;) {
     if (over()) return true;
     const int left = deadline.leftMs();
     if (left == 0) return false;
-    flushBeforeWait(ctx);  // the caller sees what the door wrote while it waits
+    flushBeforeWait(wait);  // the caller sees what the door wrote while it waits
     const int sleepMs = sliceMs > 0 ? std::min(sliceMs, left) : left;
-    if (ctx.platform.idle != nullptr)
-      ctx.platform.idle->waitForInput(sleepMs);
+    if (wait.idle != nullptr)
+      wait.idle->waitForInput(sleepMs);
     else
-      ctx.clock().delay(sleepMs);
+      wait.clock().delay(sleepMs);
   }
 }
 

@@ -11,12 +11,13 @@
 
 namespace bh {
 
-struct Context;
+class Clock;
+struct KeyWait;
 
 class CallerDeadline {
  public:
   // ms from now.
-  CallerDeadline(Context& ctx, int ms);
+  CallerDeadline(Clock& clock, int ms);
   // Counts from now again (a key came: the wait is for the next one).
   void restart();
   bool passed() const;
@@ -24,7 +25,7 @@ class CallerDeadline {
   int leftMs() const;
 
  private:
-  Context& ctx_;
+  Clock& clock_;
   std::uint64_t lengthUs_;
   std::uint64_t endUs_;
 };
@@ -33,6 +34,6 @@ class CallerDeadline {
 // deadline passes first (false). over() is asked at once, and again after
 // every sleep; a sleep lasts sliceMs, a slice of a long wait in which the
 // hooks run again (0: the rest of the deadline, for a short wait).
-bool waitOnCaller(Context& ctx, CallerDeadline& deadline, const std::function<bool()>& over, int sliceMs = 0);
+bool waitOnCaller(KeyWait& wait, CallerDeadline& deadline, const std::function<bool()>& over, int sliceMs = 0);
 
 }  // namespace bh

@@ -2,7 +2,9 @@
 // chat, and what start-up found.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +14,11 @@
 namespace bh {
 
 class FileLock;
-struct Context;
+
+// Redraws the bottom rows of the screen that waits at a prompt (after a
+// sysop chat covered them); indexed by the prompt's trailing-page number.
+using TrailingPage = std::function<void()>;
+using TrailingPages = std::array<TrailingPage, 9>;
 
 struct KeyState {
   std::int16_t pollCount = 0;
@@ -39,7 +45,7 @@ struct KeyState {
   // Run by the key wait at its status tick (once a second, or at each wake
   // of a door nobody watches, at most 40 s apart), for what a room above
   // this one tries again then (a monitor socket another door held).
-  std::vector<void (*)(Context&)> everySecond;
+  std::vector<std::function<void()>> everySecond;
 };
 
 struct StatusState {

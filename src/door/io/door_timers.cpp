@@ -2,7 +2,7 @@
 // a chat ending) and the caller's time limit (below 1 minute left).
 #include "door/io/door_timers.h"
 
-#include "context.h"
+#include "door/io/key_wait.h"
 #include "door/run/program_exit.h"
 #include "door/run/session_log.h"
 #include "door/io/ansi_render.h"
@@ -40,50 +40,50 @@ TimeOfDay atSecondOfDay(int second) {
 
 }  // namespace
 
-std::optional<int> secondsUntilTimersAct(Context& ctx, int horizon) {
-  if (!ctx.door.statusLineOn) return std::nullopt;
-  const KeyState& keys = ctx.keys;
-  const TimeOfDay now = ctx.clock().timeOfDay();
+std::optional<int> secondsUntilTimersAct(KeyWait& wait, int horizon) {
+  if (!wait.statusLineOn) return std::nullopt;
+  const KeyState& keys = wait.keys;
+  const TimeOfDay now = wait.clock().timeOfDay();
   const int start = (now.hour * 60 + now.minute) * 60 + now.second;
   for (int ahead = 1; ahead <= horizon; ++ahead) {
     const TimeOfDay t = atSecondOfDay((start + ahead) % secondsPerDay);
     const int minute = t.hour * 60 + t.minute;
     const bool midnightReset = minute == 0 && keys.lastActivity > midnightResetAfter;
-    if (midnightReset || timedOutAt(keys, minute) || timeLeftAt(ctx, t) < 1) return ahead;
+    if (midnightReset || timedOutAt(keys, minute) || timeLeftAt(wait, t) < 1) return ahead;
   }
   return std::nullopt;
 }
 
-std::uint16_t minuteOfDay(Context& ctx) {
-  const TimeOfDay t = ctx.clock().timeOfDay();
+std::uint16_t minuteOfDay(KeyWait& wait) {
+  const TimeOfDay t = wait.clock().timeOfDay();
   return static_cast<std::uint16_t>(t.hour * 60 + t.minute);
 }
 
-void inactivityCheck(Context& ctx, std::uint8_t savedFore, std::uint8_t savedBack) {
-  KeyState& keys = ctx.keys;
-  const int now = minuteOfDay(ctx);
+void inactivityCheck(KeyWait& wait, std::uint8_t savedFore, std::uint8_t savedBack) {
+  KeyState& keys = wait.keys;
+  const int now = minuteOfDay(wait);
   keys.lastActivity = static_cast<std::uint16_t>(activityMinuteAt(keys, now));
   if (timedOutAt(keys, now)) {
-    noteEndReason(ctx.sessionLog, EndReason::inactivity);
-    cursorOn(ctx.screen);
-    localFore(ctx.screen, savedFore);
-    localBack(ctx.screen, savedBack);
-    ctx.console().setWindow(1, 1, TextConsole::columns, TextConsole::rows - 1);
-    doorGoto(ctx.screen, 1, 23);
-    doorClearEol(ctx.screen);
-    codedWriteLine(ctx.screen, centreText(asleepMessage, 76));
-    sayWhenReading(ctx.screen, asleepMessage);
+    noteEndReason(wait.log.record, EndReason::inactivity);
+    cursorOn(wait.screen);
+    localFore(wait.screen, savedFore);
+    localBack(wait.screen, savedBack);
+    wait.screen.console().setWindow(1, 1, TextConsole::columns, TextConsole::rows - 1);
+    doorGoto(wait.screen, 1, 23);
+    doorClearEol(wait.screen);
+    codedWriteLine(wait.screen, centreText(asleepMessage, 76));
+    sayWhenReading(wait.screen, asleepMessage);
     endProgram(0);
   }
 }
 
-void timeLimitCheck(Context& ctx) {
-  if (timeLeft(ctx) < 1) {
-    noteEndReason(ctx.sessionLog, EndReason::timeLimit);
-    cursorOn(ctx.screen);
-    doorWriteLine(ctx.screen, "");
-    sayWhenReading(ctx.screen, "");  // off the line the caller may be typing on
-    sayWhenReading(ctx.screen, "Your time is up. Back to the BBS.");
+void timeLimitCheck(KeyWait& wait) {
+  if (timeLeft(wait) < 1) {
+    noteEndReason(wait.log.record, EndReason::timeLimit);
+    cursorOn(wait.screen);
+    doorWriteLine(wait.screen, "");
+    sayWhenReading(wait.screen, "");  // off the line the caller may be typing on
+    sayWhenReading(wait.screen, "Your time is up. Back to the BBS.");
     endProgram(0);
   }
 }

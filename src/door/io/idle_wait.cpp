@@ -1,5 +1,5 @@
 // The multitasker found at start-up and how each kind is given idle time,
-// through the DOS services in ctx.platform.dos; and the key wait's sleep in
+// through the DOS services in wait.dos; and the key wait's sleep in
 // the platform's idle wait, which ends when input may have arrived.
 #include "door/io/idle_wait.h"
 
@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "context.h"
+#include "door/io/key_wait.h"
 #include "door/io/door_timers.h"
 #include "door/run/program_exit.h"
 #include "door/run/session_log.h"
@@ -74,15 +74,15 @@ Registers desqviewCheck() {
   return r;
 }
 
-void giveTime(Context& ctx, InterruptServices& dos) {
-  std::uint8_t kind = ctx.start.multitasker;
+void giveTime(KeyWait& wait, InterruptServices& dos) {
+  std::uint8_t kind = wait.multitasker;
   if (kind >= giveByKind.size()) return;
   switch (giveByKind[kind]) {
     case Give::dosIdle:
       call(dos, dosIdleInt, 0);
       break;
     case Give::desqviewPause:
-      if (!ctx.start.dvAware) break;
+      if (!wait.dvAware) break;
       call(dos, systemInt, 0x101A);  // switch to DESQview's stack
       call(dos, systemInt, 0x1000);  // pause
       call(dos, systemInt, 0x1025);  // switch back
@@ -101,18 +101,18 @@ void giveTime(Context& ctx, InterruptServices& dos) {
 // each second for somebody to see (the sysop's console with its status line,
 // an attached monitor), and where the caller's hang-up shows only when asked
 // for.
-bool tickEverySecond(Context& ctx) {
-  ConsoleView* view = ctx.platform.view;
-  if (ctx.door.statusLineOn && view != nullptr && view->hasScreen()) return true;
-  if (ctx.platform.consoleWatched && ctx.platform.consoleWatched()) return true;
-  const Connection* link = ctx.platform.connection;
-  return !ctx.door.localMode && link != nullptr && !link->hangUpWakes();
+bool tickEverySecond(KeyWait& wait) {
+  ConsoleView* view = wait.view;
+  if (wait.statusLineOn && view != nullptr && view->hasScreen()) return true;
+  if (wait.consoleWatched && wait.consoleWatched()) return true;
+  const Connection* link = wait.connection;
+  return !wait.screen.localMode && link != nullptr && !link->hangUpWakes();
 }
 
 // Whole seconds a wait nobody watches sleeps: to the second the timers act
 // at, or in parts of a length between the two bounds above.
-int secondsToSleep(Context& ctx) {
-  const std::optional<int> due = secondsUntilTimersAct(ctx, longestSleepSeconds + shortestSplitSeconds);
+int secondsToSleep(KeyWait& wait) {
+  const std::optional<int> due = secondsUntilTimersAct(wait, longestSleepSeconds + shortestSplitSeconds);
   if (!due) return longestSleepSeconds;
   if (*due <= longestSleepSeconds) return *due;
   return std::min(longestSleepSeconds, *due - shortestSplitSeconds);
@@ -161,58 +161,58 @@ std::uint8_t detectMultitasker(InterruptServices& dos) {
   return 0;
 }
 
-void flushBeforeWait(Context& ctx) {
-  for (const auto& hook : ctx.platform.beforeWait) hook();
+void flushBeforeWait(KeyWait& wait) {
+  for (const auto& hook : wait.beforeWait) hook();
 }
 
-void releaseSlice(Context& ctx) {
-  if (ctx.platform.dos != nullptr) giveTime(ctx, *ctx.platform.dos);
+void releaseSlice(KeyWait& wait) {
+  if (wait.dos != nullptr) giveTime(wait, *wait.dos);
 }
 
-bool sleepUntilNews(Context& ctx) {
-  flushBeforeWait(ctx);
-  Clock& clock = ctx.clock();
+bool sleepUntilNews(KeyWait& wait) {
+  flushBeforeWait(wait);
+  Clock& clock = wait.clock();
   const TimeOfDay before = clock.timeOfDay();
   int waitMs = (100 - before.hundredths) * 10 + pastTheSecondMs;
-  const std::uint64_t lastKey = ctx.keys.lastKeyUs;
+  const std::uint64_t lastKey = wait.keys.lastKeyUs;
   if (lastKey != 0 && clock.microseconds() - lastKey < typingWindowUs) {
     waitMs = std::min(waitMs, typingStepMs);
-  } else if (!tickEverySecond(ctx)) {
-    waitMs += (secondsToSleep(ctx) - 1) * 1000;
+  } else if (!tickEverySecond(wait)) {
+    waitMs += (secondsToSleep(wait) - 1) * 1000;
     // The time field may come back on the seconds it showed; drawn all the
     // same, it is what a door that woke every second would show.
-    ctx.status.lastSeconds = timeFieldRedraw;
+    wait.status.lastSeconds = timeFieldRedraw;
     returnFreeMemory();
   }
-  if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(waitMs);
+  if (wait.idle != nullptr) wait.idle->waitForInput(waitMs);
   const TimeOfDay after = clock.timeOfDay();
   return after.second != before.second || after.minute != before.minute || after.hour != before.hour;
 }
 
-void pauseFor(Context& ctx, int ms) {
-  if (ctx.platform.idle == nullptr || !ctx.platform.idle->pauseServingSources(ms)) ctx.clock().delay(ms);
+void pauseFor(KeyWait& wait, int ms) {
+  if (wait.idle == nullptr || !wait.idle->pauseServingSources(ms)) wait.clock().delay(ms);
 }
 
-void doorDelay(Context& ctx, int ms) {
-  endIfStopRequested(ctx);
-  flushBeforeWait(ctx);
-  pauseFor(ctx, ms);
+void doorDelay(KeyWait& wait, int ms) {
+  endIfStopRequested(wait);
+  flushBeforeWait(wait);
+  pauseFor(wait, ms);
 }
 
-void endIfStopRequested(Context& ctx) {
-  if (ctx.exit.running || !ctx.platform.stopRequested || !ctx.platform.stopRequested()) return;
-  noteEndReason(ctx.sessionLog, EndReason::stopSignal);
-  ctx.console().newLine();
-  ctx.console().write("Stopped by a signal, returning to BBS.");
-  ctx.console().newLine();
+void endIfStopRequested(KeyWait& wait) {
+  if (wait.screen.exiting || !wait.stopRequested || !wait.stopRequested()) return;
+  noteEndReason(wait.log.record, EndReason::stopSignal);
+  wait.screen.console().newLine();
+  wait.screen.console().write("Stopped by a signal, returning to BBS.");
+  wait.screen.console().newLine();
   endProgram(0);
 }
 
-void readingPause(Context& ctx, int ms) {
-  if (ctx.platform.view != nullptr && ctx.platform.view->hasScreen()) {
-    doorDelay(ctx, ms);
+void readingPause(KeyWait& wait, int ms) {
+  if (wait.view != nullptr && wait.view->hasScreen()) {
+    doorDelay(wait, ms);
   } else {
-    flushBeforeWait(ctx);
+    flushBeforeWait(wait);
   }
 }
 

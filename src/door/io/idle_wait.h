@@ -7,7 +7,7 @@
 
 namespace bh {
 
-struct Context;
+struct KeyWait;
 class InterruptServices;
 
 // 0 none, 1 DESQview, 2 Windows 3.x enhanced, 3 OS/2, 4 Windows NT,
@@ -15,28 +15,28 @@ class InterruptServices;
 std::uint8_t detectMultitasker(InterruptServices& dos);
 // The multitasker's own call for giving time away. It does not wait: on this
 // platform the processor is given away by the waits themselves.
-void releaseSlice(Context& ctx);
+void releaseSlice(KeyWait& wait);
 // Both screens brought up to date, then one sleep until input may have
 // arrived or the clock reaches its next second, when the status line's time
 // field changes and the timers are due. Where nobody would see the field
 // change, the sleep lasts to the second the timers act at instead (at most
 // 40 s; a monitor that attaches wakes it). True when a new second has come.
-bool sleepUntilNews(Context& ctx);
+bool sleepUntilNews(KeyWait& wait);
 // Waits ms milliseconds; the wake sources (a monitor) are served meanwhile.
-void pauseFor(Context& ctx, int ms);
+void pauseFor(KeyWait& wait, int ms);
 // Waits ms milliseconds with both screens up to date first.
-void doorDelay(Context& ctx, int ms);
+void doorDelay(KeyWait& wait, int ms);
 // A stop the platform was asked for (a signal) ends the door through its
 // normal way out, exit code 0: the record is saved, the terminal given back.
 // Waits that no caller's carrier watches (a local game, the local logon, a
 // lock wait) look here.
-void endIfStopRequested(Context& ctx);
+void endIfStopRequested(KeyWait& wait);
 // A pause that only lets a message on the local screen be read: made when
 // the sysop has a screen, skipped (with both sides up to date all the same)
 // when the door runs without one.
-void readingPause(Context& ctx, int ms);
+void readingPause(KeyWait& wait, int ms);
 // Runs the platform's before-wait hooks: the local view is drawn and the
 // caller's gathered output is sent.
-void flushBeforeWait(Context& ctx);
+void flushBeforeWait(KeyWait& wait);
 
 }  // namespace bh

@@ -13,8 +13,9 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "context.h"
+#include "door/io/key_wait.h"
 #include "door/io/serial_layer.h"
 #include "door/run/session_log.h"
 #include "door/io/caller_wait.h"
@@ -58,25 +59,25 @@ constexpr ArrowKey localArrows[] = {
 
 // One local key: a plain byte, or an extended key whose F1-F10 are handed to
 // the sysop's functions. 0 when nothing usable was read.
-std::uint8_t localKey(Context& ctx) {
-  Keyboard& kb = ctx.keyboard();
+std::uint8_t localKey(KeyWait& wait) {
+  Keyboard& kb = wait.keyboard();
   std::uint8_t key = kb.readKey();
   if (key != 0) return key;
   if (!kb.keyPressed()) return 0;
   const std::uint8_t code = kb.readKey();
-  if (code >= scan::f1 && code <= scan::f10) return ctx.keys.sysopKeysOff ? 0 : sysopFunction(ctx, code - scan::f1 + 1);
+  if (code >= scan::f1 && code <= scan::f10) return wait.keys.sysopKeysOff ? 0 : sysopFunction(wait, code - scan::f1 + 1);
   // In a chat the arrows move nothing and type nothing.
   for (const ArrowKey& a : localArrows)
-    if (a.scanCode == code) return ctx.keys.inChat ? 0 : ctx.door.screenReader ? arrowApart(a.key) : a.key;
+    if (a.scanCode == code) return wait.keys.inChat ? 0 : wait.screen.screenReader ? arrowApart(a.key) : a.key;
   return 0;
 }
 
 // Takes in the rest of a cursor key the caller has begun, waiting for it at
 // most escapeWaitMs; what has not come by then passes on as it stands.
-void completeSequence(Context& ctx, SerialLayer& port, CursorKeyDecoder& decoder) {
-  CallerDeadline deadline(ctx, escapeWaitMs);
-  const bool whole = waitOnCaller(ctx, deadline, [&] {
-    if (!port.commCarrier()) carrierLost(ctx.screen);
+void completeSequence(KeyWait& wait, SerialLayer& port, CursorKeyDecoder& decoder) {
+  CallerDeadline deadline(wait.clock(), escapeWaitMs);
+  const bool whole = waitOnCaller(wait, deadline, [&] {
+    if (!port.commCarrier()) carrierLost(wait.screen);
     while (decoder.holding() && !decoder.keyReady() && port.commCharsWaiting()) decoder.take(port.commReceive());
     return !decoder.holding() || decoder.keyReady();
   });
@@ -85,72 +86,72 @@ void completeSequence(Context& ctx, SerialLayer& port, CursorKeyDecoder& decoder
 
 // The caller's next key, 0 when none has come: bytes through the cursor-key
 // decoder, so an arrow arrives as its digit.
-std::uint8_t callerKey(Context& ctx, SerialLayer& port) {
-  CursorKeyDecoder& decoder = ctx.keys.callerKeys;
+std::uint8_t callerKey(KeyWait& wait, SerialLayer& port) {
+  CursorKeyDecoder& decoder = wait.keys.callerKeys;
   // Where the arrows mean nothing (a chat, a line being typed) they are dropped.
-  decoder.dropArrows(ctx.keys.inChat || ctx.keys.typingLine);
-  decoder.arrowsApart(ctx.door.screenReader);
+  decoder.dropArrows(wait.keys.inChat || wait.keys.typingLine);
+  decoder.arrowsApart(wait.screen.screenReader);
   if (!decoder.keyReady()) {
     if (!decoder.holding()) {
       if (!port.commCharsWaiting()) return 0;
       decoder.take(port.commReceive());
     }
-    if (decoder.holding()) completeSequence(ctx, port, decoder);
+    if (decoder.holding()) completeSequence(wait, port, decoder);
   }
   return decoder.keyReady() ? decoder.nextKey() : 0;
 }
 
-std::uint8_t waitKey(Context& ctx) {
-  KeyState& keys = ctx.keys;
+std::uint8_t waitKey(KeyWait& wait) {
+  KeyState& keys = wait.keys;
   keys.pollCount = 0;
   keys.keyFromRemote = false;
   for (;;) {
     std::uint8_t key = std::exchange(keys.heldLocalKey, 0);
-    if (!ctx.door.localMode) {
-      SerialLayer& port = ctx.serial();
-      if (!port.commCarrier()) carrierLost(ctx.screen);
+    if (!wait.screen.localMode) {
+      SerialLayer& port = wait.screen.serial();
+      if (!port.commCarrier()) carrierLost(wait.screen);
       if (key == 0) {
-        key = callerKey(ctx, port);
+        key = callerKey(wait, port);
         if (key != 0) keys.keyFromRemote = true;
       }
     } else {
-      endIfStopRequested(ctx);
+      endIfStopRequested(wait);
     }
     // A local key read in the same poll as the caller's key is held for the
     // next call: neither is lost, and the caller who keeps typing cannot keep
     // the sysop's keys waiting.
-    if (ctx.keyboard().keyPressed()) {
-      const std::uint8_t local = localKey(ctx);
+    if (wait.keyboard().keyPressed()) {
+      const std::uint8_t local = localKey(wait);
       if (key == 0)
         key = local;
       else if (local != 0)
         keys.heldLocalKey = local;
     }
     if (key != 0) {
-      keys.lastKeyUs = ctx.clock().microseconds();
-      if (ctx.door.statusLineOn && ++keys.keysSinceStatus >= keysPerStatusUpdate) {
+      keys.lastKeyUs = wait.clock().microseconds();
+      if (wait.statusLineOn && ++keys.keysSinceStatus >= keysPerStatusUpdate) {
         keys.keysSinceStatus = 0;
-        statusUpdate(ctx);
+        statusUpdate(wait);
       }
       return key;
     }
 
-    if (keys.pollCount % pollsPerSlice == pollsPerSlice - 1) releaseSlice(ctx);
+    if (keys.pollCount % pollsPerSlice == pollsPerSlice - 1) releaseSlice(wait);
     ++keys.pollCount;
-    if (ctx.door.statusLineOn && keys.pollCount == 1) {
+    if (wait.statusLineOn && keys.pollCount == 1) {
       keys.keysSinceStatus = 0;
-      statusUpdate(ctx);
+      statusUpdate(wait);
     }
     // Kept in range whether or not the status line is on, so the count never
     // wraps negative and the time slices go on.
     if (keys.pollCount > pollsPerStatusUpdate) keys.pollCount = 0;
     // A byte that made no key (a NUL, a dropped cursor key, a position
     // report) costs nothing: what the caller sent behind it is read at once.
-    if (!ctx.door.localMode && ctx.serial().commCharsWaiting()) continue;
-    if (sleepUntilNews(ctx)) {
-      releaseSlice(ctx);
+    if (!wait.screen.localMode && wait.screen.serial().commCharsWaiting()) continue;
+    if (sleepUntilNews(wait)) {
+      releaseSlice(wait);
       keys.pollCount = 0;
-      for (const auto& hook : keys.everySecond) hook(ctx);
+      for (const auto& hook : keys.everySecond) hook();
     }
   }
 }
@@ -158,14 +159,14 @@ std::uint8_t waitKey(Context& ctx) {
 // In the screen-reader mode a key that does nothing is said, as the caller
 // cannot see that nothing changed. A line feed (the rest of some terminals'
 // ENTER) and the other control bytes pass in silence.
-void tellUnusedKey(Context& ctx, std::uint8_t key) {
-  if (!readingMode(ctx.screen)) return;
+void tellUnusedKey(KeyWait& wait, std::uint8_t key) {
+  if (!readingMode(wait.screen)) return;
   if (key == ' ')
-    sayLine(ctx.screen, "Space does nothing here.");
+    sayLine(wait.screen, "Space does nothing here.");
   else if (key > ' ' && key < 0x7F)
-    sayLine(ctx.screen, std::string("The key ") + static_cast<char>(key) + " does nothing here.");
+    sayLine(wait.screen, std::string("The key ") + static_cast<char>(key) + " does nothing here.");
   else if (key == key::escape || key >= 0x80)
-    sayLine(ctx.screen, "That key does nothing here.");
+    sayLine(wait.screen, "That key does nothing here.");
 }
 
 std::uint8_t upperKey(std::uint8_t key) {
@@ -174,21 +175,21 @@ std::uint8_t upperKey(std::uint8_t key) {
 
 }  // namespace
 
-void keepSysopKeysFromCallers(Context& ctx) {
-  const bool localAsked = !ctx.args.empty() && (ctx.args.front() == "/L" || ctx.args.front() == "/l");
-  ConsoleView* view = ctx.platform.view;
-  if (!ctx.door.localMode || localAsked || view == nullptr || !view->hasScreen() || view->loginTerminal()) return;
-  ctx.keys.sysopKeysOff = true;
-  logEvent(ctx, "a local game from the drop file on a terminal nobody logged in on (a BBS's, a caller may be at it): "
+void keepSysopKeysFromCallers(KeyWait& wait, const std::vector<std::string>& args) {
+  const bool localAsked = !args.empty() && (args.front() == "/L" || args.front() == "/l");
+  ConsoleView* view = wait.view;
+  if (!wait.screen.localMode || localAsked || view == nullptr || !view->hasScreen() || view->loginTerminal()) return;
+  wait.keys.sysopKeysOff = true;
+  logEvent(wait.log, "a local game from the drop file on a terminal nobody logged in on (a BBS's, a caller may be at it): "
                 "the sysop keys are off; brambleholt /L plays a local game with them");
 }
 
-std::uint8_t callerLineKey(Context& ctx) {
+std::uint8_t callerLineKey(KeyWait& wait) {
   // A sequence is completed within the call, so the arrows are dropped for
   // this key alone.
-  ctx.keys.typingLine = true;
-  const std::uint8_t key = callerKey(ctx, ctx.serial());
-  ctx.keys.typingLine = false;
+  wait.keys.typingLine = true;
+  const std::uint8_t key = callerKey(wait, wait.screen.serial());
+  wait.keys.typingLine = false;
   return key;
 }
 
@@ -198,47 +199,47 @@ KeySet keySet(std::string_view keys) {
   return set;
 }
 
-std::uint8_t getKey(Context& ctx) {
+std::uint8_t getKey(KeyWait& wait) {
   for (;;) {
-    const std::uint8_t key = waitKey(ctx);
+    const std::uint8_t key = waitKey(wait);
     if (key != ctrlA && key != ctrlN) return key;
   }
 }
 
-std::uint8_t hotKey(Context& ctx, const KeySet& allowed) {
-  KeyState& keys = ctx.keys;
+std::uint8_t hotKey(KeyWait& wait, const KeySet& allowed) {
+  KeyState& keys = wait.keys;
   std::uint8_t key = 0;
   for (;;) {
-    keys.promptColumn = static_cast<std::uint8_t>(ctx.console().whereX());
-    keys.promptRow = static_cast<std::uint8_t>(ctx.console().whereY());
-    keys.lastActivity = minuteOfDay(ctx);
-    key = getKey(ctx);
-    if (key == chatDoneKey && keys.helpPage < ctx.trailingPages.size()) {
-      if (TrailingPage page = ctx.trailingPages[keys.helpPage]) {
+    keys.promptColumn = static_cast<std::uint8_t>(wait.screen.console().whereX());
+    keys.promptRow = static_cast<std::uint8_t>(wait.screen.console().whereY());
+    keys.lastActivity = minuteOfDay(wait);
+    key = getKey(wait);
+    if (key == chatDoneKey && keys.helpPage < wait.trailingPages.size()) {
+      if (TrailingPage page = wait.trailingPages[keys.helpPage]) {
         // Key 3 also comes from Ctrl-C on either keyboard, with no chat
         // before it: the page is drawn over its own rows all the same.
-        TextConsole& console = ctx.console();
+        TextConsole& console = wait.screen.console();
         if (console.whereX() != trailingPageColumn || console.whereY() != trailingPageRow) {
-          doorGoto(ctx.screen, trailingPageColumn, trailingPageRow);
+          doorGoto(wait.screen, trailingPageColumn, trailingPageRow);
         }
-        page(ctx);
+        page();
       }
     }
     key = upperKey(key);
     if (allowed.test(key)) break;
-    tellUnusedKey(ctx, key);
+    tellUnusedKey(wait, key);
   }
   keys.helpPage = 0;
   return key;
 }
 
-bool keyWaiting(Context& ctx) {
-  if (ctx.keys.heldLocalKey != 0) return true;
+bool keyWaiting(KeyWait& wait) {
+  if (wait.keys.heldLocalKey != 0) return true;
   // Keys the caller's decoder has ready or is completing count as waiting.
-  const CursorKeyDecoder& decoder = ctx.keys.callerKeys;
-  if (!ctx.door.localMode && (decoder.keyReady() || decoder.holding() || ctx.serial().commCharsWaiting()))
+  const CursorKeyDecoder& decoder = wait.keys.callerKeys;
+  if (!wait.screen.localMode && (decoder.keyReady() || decoder.holding() || wait.screen.serial().commCharsWaiting()))
     return true;
-  return ctx.keyboard().keyPressed();
+  return wait.keyboard().keyPressed();
 }
 
 ElapsedTime elapsedTime(int nowHour, int nowMinute, int nowSecond, int startHour, int startMinute,
@@ -254,12 +255,12 @@ ElapsedTime elapsedTime(int nowHour, int nowMinute, int nowSecond, int startHour
   return e;
 }
 
-std::int16_t timeLeft(Context& ctx) { return timeLeftAt(ctx, ctx.clock().timeOfDay()); }
+std::int16_t timeLeft(KeyWait& wait) { return timeLeftAt(wait, wait.clock().timeOfDay()); }
 
-std::int16_t timeLeftAt(Context& ctx, const TimeOfDay& now) {
-  const KeyState& k = ctx.keys;
+std::int16_t timeLeftAt(KeyWait& wait, const TimeOfDay& now) {
+  const KeyState& k = wait.keys;
   const ElapsedTime e = elapsedTime(now.hour, now.minute, now.second, k.startHour, k.startMinute, k.startSecond);
-  const std::int32_t left = ctx.door.minutesLeft - (e.hours * 60 + e.minutes) + k.timeAdjust;
+  const std::int32_t left = wait.minutesLeft - (e.hours * 60 + e.minutes) + k.timeAdjust;
   return static_cast<std::int16_t>(std::clamp<std::int32_t>(left, INT16_MIN, INT16_MAX));
 }
 

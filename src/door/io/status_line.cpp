@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "context.h"
+#include "door/io/key_wait.h"
 #include "door/run/clean_name.h"
 #include "door/run/program_exit.h"
 #include "door/run/session_log.h"
@@ -44,44 +44,44 @@ struct SavedScreen {
   std::uint8_t fore, back;
 };
 
-SavedScreen openStatusRow(Context& ctx) {
-  TextConsole& con = ctx.console();
-  SavedScreen saved{con.cursorColumn(), con.cursorRow(), con.window(), ctx.term.localForeNow,
-                    ctx.term.localBackNow};
-  cursorOff(ctx.screen);
+SavedScreen openStatusRow(KeyWait& wait) {
+  TextConsole& con = wait.screen.console();
+  SavedScreen saved{con.cursorColumn(), con.cursorRow(), con.window(), wait.screen.term.localForeNow,
+                    wait.screen.term.localBackNow};
+  cursorOff(wait.screen);
   con.setWindow(1, 1, TextConsole::columns, TextConsole::rows);
-  localFore(ctx.screen, ctx.door.statusForeground);
-  localBack(ctx.screen, ctx.door.statusBackground);
+  localFore(wait.screen, wait.screen.statusForeground);
+  localBack(wait.screen, wait.screen.statusBackground);
   return saved;
 }
 
-void closeStatusRow(Context& ctx, const SavedScreen& saved) {
-  TextConsole& con = ctx.console();
-  localFore(ctx.screen, saved.fore);
-  localBack(ctx.screen, saved.back);
+void closeStatusRow(KeyWait& wait, const SavedScreen& saved) {
+  TextConsole& con = wait.screen.console();
+  localFore(wait.screen, saved.fore);
+  localBack(wait.screen, saved.back);
   con.setWindow(saved.window.left, saved.window.top, saved.window.right, saved.window.bottom);
   con.gotoXY(saved.column - saved.window.left + 1, saved.row - saved.window.top + 1);
-  if (!ctx.door.localScreenOff) cursorOn(ctx.screen);
+  if (!wait.screen.localScreenOff) cursorOn(wait.screen);
 }
 
-void drawFullLine(Context& ctx) {
-  TextConsole& con = ctx.console();
+void drawFullLine(KeyWait& wait) {
+  TextConsole& con = wait.screen.console();
   con.gotoXY(1, statusRow);
   con.clearEol();
-  con.write(cleanName(ctx.door.userFirstName.str() + " " + ctx.door.userLastName.str()));
-  const std::string title = std::string(programTitle) + " - Node " + std::to_string(ctx.door.nodeNumber);
+  con.write(cleanName(wait.userFirstName.str() + " " + wait.userLastName.str()));
+  const std::string title = std::string(programTitle) + " - Node " + std::to_string(wait.nodeNumber);
   con.gotoXY(titleCentre - static_cast<int>(title.size()) / 2, statusRow);
   con.write(title);
-  ctx.status.statusRedraw = false;
-  ctx.status.lastSeconds = forceTimeField;
+  wait.status.statusRedraw = false;
+  wait.status.lastSeconds = forceTimeField;
 }
 
 // The caller's remaining time in seconds, as the time field counts it.
-std::int32_t secondsLeft(Context& ctx) {
-  const TimeOfDay now = ctx.clock().timeOfDay();
-  const KeyState& k = ctx.keys;
+std::int32_t secondsLeft(KeyWait& wait) {
+  const TimeOfDay now = wait.clock().timeOfDay();
+  const KeyState& k = wait.keys;
   const ElapsedTime e = elapsedTime(now.hour, now.minute, now.second, k.startHour, k.startMinute, k.startSecond);
-  return (ctx.door.minutesLeft + k.timeAdjust) * 60 - (e.hours * 3600 + e.minutes * 60 + e.seconds);
+  return (wait.minutesLeft + k.timeAdjust) * 60 - (e.hours * 3600 + e.minutes * 60 + e.seconds);
 }
 
 // The field's seven columns end at column 80, and a write to that last cell
@@ -89,47 +89,47 @@ std::int32_t secondsLeft(Context& ctx) {
 // timers count the true figure.
 constexpr std::int32_t mostSecondsShown = 999 * 60 + 59;
 
-void drawTimeField(Context& ctx) {
-  const std::int32_t t = std::clamp<std::int32_t>(secondsLeft(ctx), 0, mostSecondsShown);
+void drawTimeField(KeyWait& wait) {
+  const std::int32_t t = std::clamp<std::int32_t>(secondsLeft(wait), 0, mostSecondsShown);
   const auto s = static_cast<std::uint16_t>(t % 60);
-  if (s == ctx.status.lastSeconds) return;
-  TextConsole& con = ctx.console();
+  if (s == wait.status.lastSeconds) return;
+  TextConsole& con = wait.screen.console();
   con.gotoXY(timeColumn, statusRow);
   con.clearEol();
   con.write(std::to_string(t / 60) + ":" + (s < 10 ? "0" : "") + std::to_string(s));
-  ctx.status.lastSeconds = s;
+  wait.status.lastSeconds = s;
 }
 
-void adjustTime(Context& ctx, int minutes) {
+void adjustTime(KeyWait& wait, int minutes) {
   // The sysop may press F7 or F8 any number of times; the count stops at its
   // limits instead of wrapping round.
-  const int v = ctx.keys.timeAdjust + minutes;
-  ctx.keys.timeAdjust = static_cast<std::int16_t>(std::clamp<int>(v, std::numeric_limits<std::int16_t>::min(),
+  const int v = wait.keys.timeAdjust + minutes;
+  wait.keys.timeAdjust = static_cast<std::int16_t>(std::clamp<int>(v, std::numeric_limits<std::int16_t>::min(),
                                                              std::numeric_limits<std::int16_t>::max()));
 }
 
-using SysopAction = std::uint8_t (*)(Context&);
+using SysopAction = std::uint8_t (*)(KeyWait&);
 
-std::uint8_t helpKey(Context& ctx) {
-  statusHelp(ctx);
+std::uint8_t helpKey(KeyWait& wait) {
+  statusHelp(wait);
   return 0;
 }
-std::uint8_t chatKey(Context& ctx) {
+std::uint8_t chatKey(KeyWait& wait) {
   // Only while a prompt that can repaint its page waits; a chat inside a
   // chat is not opened.
-  if (ctx.keys.helpPage == 0 || ctx.keys.inChat) return 0;
-  sysopChat(ctx);
+  if (wait.keys.helpPage == 0 || wait.keys.inChat) return 0;
+  sysopChat(wait);
   return chatDoneKey;
 }
-std::uint8_t moreTimeKey(Context& ctx) {
-  adjustTime(ctx, minutesPerAdjust);
+std::uint8_t moreTimeKey(KeyWait& wait) {
+  adjustTime(wait, minutesPerAdjust);
   return 0;
 }
-std::uint8_t lessTimeKey(Context& ctx) {
-  adjustTime(ctx, -minutesPerAdjust);
+std::uint8_t lessTimeKey(KeyWait& wait) {
+  adjustTime(wait, -minutesPerAdjust);
   return 0;
 }
-std::uint8_t ejectKey(Context& ctx) { ejectCaller(ctx); }
+std::uint8_t ejectKey(KeyWait& wait) { ejectCaller(wait); }
 
 // F1..F10; an empty entry does nothing.
 constexpr std::array<SysopAction, 10> sysopKeys = {
@@ -138,48 +138,48 @@ constexpr std::array<SysopAction, 10> sysopKeys = {
 
 }  // namespace
 
-void statusUpdate(Context& ctx) {
-  const SavedScreen saved = openStatusRow(ctx);
-  if (ctx.status.statusRedraw) drawFullLine(ctx);
-  inactivityCheck(ctx, saved.fore, saved.back);
-  timeLimitCheck(ctx);
-  drawTimeField(ctx);
-  closeStatusRow(ctx, saved);
+void statusUpdate(KeyWait& wait) {
+  const SavedScreen saved = openStatusRow(wait);
+  if (wait.status.statusRedraw) drawFullLine(wait);
+  inactivityCheck(wait, saved.fore, saved.back);
+  timeLimitCheck(wait);
+  drawTimeField(wait);
+  closeStatusRow(wait, saved);
 }
 
-void statusHelp(Context& ctx) {
-  ctx.status.lastSeconds = forceTimeField;
-  const SavedScreen saved = openStatusRow(ctx);
-  TextConsole& con = ctx.console();
+void statusHelp(KeyWait& wait) {
+  wait.status.lastSeconds = forceTimeField;
+  const SavedScreen saved = openStatusRow(wait);
+  TextConsole& con = wait.screen.console();
   con.gotoXY(1, statusRow);
   con.clearEol();
   con.write(helpText);
-  closeStatusRow(ctx, saved);
-  if (!ctx.status.helpShown) {
-    ctx.status.helpShown = true;
+  closeStatusRow(wait, saved);
+  if (!wait.status.helpShown) {
+    wait.status.helpShown = true;
   } else {
-    ctx.status.statusRedraw = true;
-    ctx.status.helpShown = false;
+    wait.status.statusRedraw = true;
+    wait.status.helpShown = false;
   }
 }
 
-void ejectCaller(Context& ctx) {
-  noteEndReason(ctx.sessionLog, EndReason::eject);
-  doorWriteLine(ctx.screen, "");
-  doorWriteLine(ctx.screen, "");
-  setColours(ctx.screen, 15, 0);
-  doorWriteLine(ctx.screen, ejectMessage);
-  sayWhenReading(ctx.screen, ejectMessage);
-  releaseSlice(ctx);
-  doorDelay(ctx, ejectPauseMs);
-  releaseSlice(ctx);
+void ejectCaller(KeyWait& wait) {
+  noteEndReason(wait.log.record, EndReason::eject);
+  doorWriteLine(wait.screen, "");
+  doorWriteLine(wait.screen, "");
+  setColours(wait.screen, 15, 0);
+  doorWriteLine(wait.screen, ejectMessage);
+  sayWhenReading(wait.screen, ejectMessage);
+  releaseSlice(wait);
+  doorDelay(wait, ejectPauseMs);
+  releaseSlice(wait);
   endProgram(0);
 }
 
-std::uint8_t sysopFunction(Context& ctx, int key) {
+std::uint8_t sysopFunction(KeyWait& wait, int key) {
   if (key < 1 || key > static_cast<int>(sysopKeys.size())) return 0;
   const SysopAction action = sysopKeys[key - 1];
-  return action != nullptr ? action(ctx) : 0;
+  return action != nullptr ? action(wait) : 0;
 }
 
 }  // namespace bh

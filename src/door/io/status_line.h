@@ -5,12 +5,12 @@
 
 namespace bh {
 
-struct Context;
+struct KeyWait;
 
-void statusUpdate(Context& ctx);
-void statusHelp(Context& ctx);
-[[noreturn]] void ejectCaller(Context& ctx);
+void statusUpdate(KeyWait& wait);
+void statusHelp(KeyWait& wait);
+[[noreturn]] void ejectCaller(KeyWait& wait);
 // F1..F10 as 1..10; answers 3 when F2 ran a chat, 0 otherwise.
-std::uint8_t sysopFunction(Context& ctx, int key);
+std::uint8_t sysopFunction(KeyWait& wait, int key);
 
 }  // namespace bh

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "context.h"
+#include "door/io/key_wait.h"
 #include "door/io/colour_output.h"
 #include "door/io/door_timers.h"
 #include "door/io/key_input.h"
@@ -28,12 +28,12 @@ constexpr const char* header =
     " The King wants to chat with you.           [ESC] to exit.                      ";
 static_assert(std::char_traits<char>::length(header) == 80);
 
-int column(Context& ctx) { return ctx.console().whereX(); }
-int row(Context& ctx) { return ctx.console().whereY(); }
+int column(KeyWait& wait) { return wait.screen.console().whereX(); }
+int row(KeyWait& wait) { return wait.screen.console().whereY(); }
 
-void writeByte(Context& ctx, std::uint8_t b) {
+void writeByte(KeyWait& wait, std::uint8_t b) {
   const char c = static_cast<char>(b);
-  doorWrite(ctx.screen, std::string_view(&c, 1));
+  doorWrite(wait.screen, std::string_view(&c, 1));
 }
 
 struct ChatLine {
@@ -42,152 +42,152 @@ struct ChatLine {
   std::string word;    // typed since the last space or Enter
 };
 
-void enterKey(Context& ctx, ChatLine& line) {
-  if (row(ctx) == lastChatRow) {
-    chatNewLine(ctx, false);
+void enterKey(KeyWait& wait, ChatLine& line) {
+  if (row(wait) == lastChatRow) {
+    chatNewLine(wait, false);
   } else {
-    writeByte(ctx, ascii::lineFeed);
-    if (row(ctx) == firstChatRow + 1) chatNewLine(ctx, false);
+    writeByte(wait, ascii::lineFeed);
+    if (row(wait) == firstChatRow + 1) chatNewLine(wait, false);
   }
-  doorGoto(ctx.screen, 2, row(ctx));
+  doorGoto(wait.screen, 2, row(wait));
   line.wrapColumn = 0;
   line.word.clear();
 }
 
-void wrapIfFull(Context& ctx, ChatLine& line) {
-  if (column(ctx) <= wrapBeyond) return;
+void wrapIfFull(KeyWait& wait, ChatLine& line) {
+  if (column(wait) <= wrapBeyond) return;
   if (line.wrapColumn != 0) {
-    while (column(ctx) > line.wrapColumn && column(ctx) > 2) doorWrite(ctx.screen, "\b \b");
-    chatNewLine(ctx, true);
-    doorWrite(ctx.screen, line.word);
+    while (column(wait) > line.wrapColumn && column(wait) > 2) doorWrite(wait.screen, "\b \b");
+    chatNewLine(wait, true);
+    doorWrite(wait.screen, line.word);
     // The space it wrapped at is on the line above; the new line has none yet.
     line.wrapColumn = 0;
   } else {
-    chatNewLine(ctx, true);
-    doorGoto(ctx.screen, 2, row(ctx));
+    chatNewLine(wait, true);
+    doorGoto(wait.screen, 2, row(wait));
   }
 }
 
 // One key of the chat; false once it was ESC.
-bool chatKey(Context& ctx, ChatLine& line, std::uint8_t key) {
-  if (ctx.keys.keyFromRemote != line.lastFromCaller) {
-    line.lastFromCaller = ctx.keys.keyFromRemote;
-    setFore(ctx.screen, line.lastFromCaller ? callerColour : sysopColour);
+bool chatKey(KeyWait& wait, ChatLine& line, std::uint8_t key) {
+  if (wait.keys.keyFromRemote != line.lastFromCaller) {
+    line.lastFromCaller = wait.keys.keyFromRemote;
+    setFore(wait.screen, line.lastFromCaller ? callerColour : sysopColour);
   }
-  const bool echo = key == key::backspace ? column(ctx) > 2
+  const bool echo = key == key::backspace ? column(wait) > 2
                                           // A line feed on the last row would scroll the game screen.
-                                          : !(key == ascii::lineFeed && row(ctx) == lastChatRow);
-  if (echo) writeByte(ctx, key);
+                                          : !(key == ascii::lineFeed && row(wait) == lastChatRow);
+  if (echo) writeByte(wait, key);
 
   if (key == key::backspace) {
-    doorWrite(ctx.screen, " \b");
+    doorWrite(wait.screen, " \b");
     if (!line.word.empty()) line.word.pop_back();
   } else if (key == key::enter) {
-    enterKey(ctx, line);
+    enterKey(wait, line);
   } else if (key == ' ') {
-    line.wrapColumn = column(ctx);
+    line.wrapColumn = column(wait);
     line.word.clear();
   } else if (key != ascii::lineFeed && line.word.size() < maxWordLength) {
     // A line feed is no part of a word: written again after a wrap it would
     // move the chat off its line.
     line.word.push_back(static_cast<char>(key));
   }
-  wrapIfFull(ctx, line);
+  wrapIfFull(wait, line);
   return key != key::escape;
 }
 
 // The chat in the screen-reader mode: plain lines, each begun with who
 // speaks; a change of speaker begins a new line.
-void readingChat(Context& ctx) {
-  sayLine(ctx.screen, "The sysop wants to chat with you. ESC ends the chat.");
+void readingChat(KeyWait& wait) {
+  sayLine(wait.screen, "The sysop wants to chat with you. ESC ends the chat.");
   enum class Speaker { nobody, sysop, caller } speaker = Speaker::nobody;
   std::size_t lineLength = 0;
-  for (std::uint8_t key = getKey(ctx); key != key::escape; key = getKey(ctx)) {
-    const Speaker from = ctx.keys.keyFromRemote ? Speaker::caller : Speaker::sysop;
+  for (std::uint8_t key = getKey(wait); key != key::escape; key = getKey(wait)) {
+    const Speaker from = wait.keys.keyFromRemote ? Speaker::caller : Speaker::sysop;
     if (key == key::enter || key == ascii::lineFeed) {
-      if (speaker != Speaker::nobody) sayLine(ctx.screen, "");
+      if (speaker != Speaker::nobody) sayLine(wait.screen, "");
       speaker = Speaker::nobody;
       continue;
     }
     if (key == key::backspace || key == key::del) {
       if (from == speaker && lineLength > 0) {
-        sayText(ctx.screen, "\b \b");
+        sayText(wait.screen, "\b \b");
         --lineLength;
       }
       continue;
     }
     if (key < ' ') continue;
     if (from != speaker) {
-      if (speaker != Speaker::nobody) sayLine(ctx.screen, "");
-      sayText(ctx.screen, from == Speaker::caller ? "You: " : "Sysop: ");
+      if (speaker != Speaker::nobody) sayLine(wait.screen, "");
+      sayText(wait.screen, from == Speaker::caller ? "You: " : "Sysop: ");
       speaker = from;
       lineLength = 0;
     }
-    sayText(ctx.screen, std::string(1, static_cast<char>(key)));
+    sayText(wait.screen, std::string(1, static_cast<char>(key)));
     ++lineLength;
   }
-  if (speaker != Speaker::nobody) sayLine(ctx.screen, "");
-  sayLine(ctx.screen, "The chat has ended.");
+  if (speaker != Speaker::nobody) sayLine(wait.screen, "");
+  sayLine(wait.screen, "The chat has ended.");
 }
 
 }  // namespace
 
-void chatClearRows(Context& ctx, int fromColumn, int firstRow, int lastRow) {
+void chatClearRows(KeyWait& wait, int fromColumn, int firstRow, int lastRow) {
   for (int r = firstRow; r <= lastRow; ++r) {
-    doorGoto(ctx.screen, fromColumn, r);
-    doorClearEol(ctx.screen);
+    doorGoto(wait.screen, fromColumn, r);
+    doorClearEol(wait.screen);
   }
 }
 
-void chatNewLine(Context& ctx, bool wrapping) {
-  if (row(ctx) == lastChatRow) {
-    chatClearRows(ctx, 1, firstChatRow, firstChatRow);
-    doorWrite(ctx.screen, marker);
-    doorGoto(ctx.screen, 1, firstChatRow);
-    doorWrite(ctx.screen, marker);
+void chatNewLine(KeyWait& wait, bool wrapping) {
+  if (row(wait) == lastChatRow) {
+    chatClearRows(wait, 1, firstChatRow, firstChatRow);
+    doorWrite(wait.screen, marker);
+    doorGoto(wait.screen, 1, firstChatRow);
+    doorWrite(wait.screen, marker);
   } else if (wrapping) {
-    doorWriteLine(ctx.screen, "");
+    doorWriteLine(wait.screen, "");
   }
-  if (wrapping && (row(ctx) == lastChatRow - 1 || row(ctx) == lastChatRow)) doorWrite(ctx.screen, marker);
-  if (row(ctx) == firstChatRow + 1) {
-    chatClearRows(ctx, 2, firstChatRow + 1, lastChatRow);
-    doorGoto(ctx.screen, 1, lastChatRow - 1);
-    doorWrite(ctx.screen, marker);
-    doorGoto(ctx.screen, 1, lastChatRow);
-    doorWrite(ctx.screen, marker);
-    doorGoto(ctx.screen, 2, firstChatRow + 1);
+  if (wrapping && (row(wait) == lastChatRow - 1 || row(wait) == lastChatRow)) doorWrite(wait.screen, marker);
+  if (row(wait) == firstChatRow + 1) {
+    chatClearRows(wait, 2, firstChatRow + 1, lastChatRow);
+    doorGoto(wait.screen, 1, lastChatRow - 1);
+    doorWrite(wait.screen, marker);
+    doorGoto(wait.screen, 1, lastChatRow);
+    doorWrite(wait.screen, marker);
+    doorGoto(wait.screen, 2, firstChatRow + 1);
   }
 }
 
-void sysopChat(Context& ctx) {
-  ctx.keys.inChat = true;
-  if (readingMode(ctx.screen)) {
-    readingChat(ctx);
-    ctx.keys.lastActivity = minuteOfDay(ctx);
-    ctx.keys.inChat = false;
+void sysopChat(KeyWait& wait) {
+  wait.keys.inChat = true;
+  if (readingMode(wait.screen)) {
+    readingChat(wait);
+    wait.keys.lastActivity = minuteOfDay(wait);
+    wait.keys.inChat = false;
     return;
   }
-  doorGoto(ctx.screen, 1, headerRow);
-  setColours(ctx.screen, 4, 7);
-  doorWrite(ctx.screen, header);
-  setColours(ctx.screen, sysopColour, 0);
-  chatClearRows(ctx, 1, firstChatRow, lastChatRow);
+  doorGoto(wait.screen, 1, headerRow);
+  setColours(wait.screen, 4, 7);
+  doorWrite(wait.screen, header);
+  setColours(wait.screen, sysopColour, 0);
+  chatClearRows(wait, 1, firstChatRow, lastChatRow);
   for (int r = firstChatRow; r <= lastChatRow; ++r) {
-    doorGoto(ctx.screen, 1, r);
-    doorWrite(ctx.screen, marker);
+    doorGoto(wait.screen, 1, r);
+    doorWrite(wait.screen, marker);
   }
-  doorGoto(ctx.screen, 2, firstChatRow);
-  setFore(ctx.screen, sysopColour);
+  doorGoto(wait.screen, 2, firstChatRow);
+  setFore(wait.screen, sysopColour);
 
   ChatLine line;
-  while (chatKey(ctx, line, getKey(ctx))) {
+  while (chatKey(wait, line, getKey(wait))) {
   }
 
-  setColours(ctx.screen, 7, 0);
-  chatClearRows(ctx, 1, headerRow, lastChatRow);
-  ctx.keys.lastActivity = minuteOfDay(ctx);
-  doorGoto(ctx.screen, 1, headerRow);
-  ctx.keys.inChat = false;
+  setColours(wait.screen, 7, 0);
+  chatClearRows(wait, 1, headerRow, lastChatRow);
+  wait.keys.lastActivity = minuteOfDay(wait);
+  doorGoto(wait.screen, 1, headerRow);
+  wait.keys.inChat = false;
 }
 
 }  // namespace bh

@@ -5,12 +5,12 @@
 
 namespace bh {
 
-struct Context;
+struct KeyWait;
 
-void sysopChat(Context& ctx);
+void sysopChat(KeyWait& wait);
 // For each row, goes to the column and clears to the end of the line.
-void chatClearRows(Context& ctx, int column, int firstRow, int lastRow);
+void chatClearRows(KeyWait& wait, int column, int firstRow, int lastRow);
 // Moves the chat to its next line; wrapping is true for a word wrap.
-void chatNewLine(Context& ctx, bool wrapping);
+void chatNewLine(KeyWait& wait, bool wrapping);
 
 }  // namespace bh

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "context.h"
+#include "platform/links/link_options.h"
 
 namespace bh {
 
@@ -25,8 +25,8 @@ std::string withoutC1Bytes(std::string_view cp437) {
   return out;
 }
 
-std::string shownToCallers(const Context& ctx, std::string_view cp437) {
-  return ctx.link.utf8 ? std::string(cp437) : withoutC1Bytes(cp437);
+std::string shownToCallers(const LinkOptions& link, std::string_view cp437) {
+  return link.utf8 ? std::string(cp437) : withoutC1Bytes(cp437);
 }
 
 std::string cleanName(std::string_view name) {

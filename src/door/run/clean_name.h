@@ -21,13 +21,13 @@ inline bool isControlCodePoint(char32_t c) {
 }
 std::string cleanName(std::string_view name);
 
-struct Context;
+struct LinkOptions;
 // A name (or other text a caller chose) as it may be sent to callers. On a
 // link that carries CP437 bytes as they are, 128-159 are glyphs to a PC
 // terminal but C1 controls to a VT-class one (155 is its one-byte CSI, 157
 // its OSC), so each is sent as the plain letter it looks like (\x82 "é" as
 // "e", \x9B "¢" as "c"); a UTF-8 link sends their glyphs, which are safe.
-std::string shownToCallers(const Context& ctx, std::string_view cp437);
+std::string shownToCallers(const LinkOptions& link, std::string_view cp437);
 // The same, for a link that carries CP437 bytes as they are.
 std::string withoutC1Bytes(std::string_view cp437);
 

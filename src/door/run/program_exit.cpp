@@ -8,7 +8,6 @@
 #include <system_error>
 #include <utility>
 
-#include "context.h"
 
 namespace bh {
 
@@ -26,46 +25,46 @@ std::uint16_t hashWhere(std::string_view file) {
   return h;
 }
 
-void recordFailure(Context& ctx, int code, std::string_view file, int line, std::string_view detail) {
-  ctx.exit.runTimeFailed = true;
-  ctx.exit.failureCode = code;
-  ctx.exit.failureDetail = detail;
-  ctx.exit.exitCode = code;
+void recordFailure(ExitState& exit, int code, std::string_view file, int line, std::string_view detail) {
+  exit.runTimeFailed = true;
+  exit.failureCode = code;
+  exit.failureDetail = detail;
+  exit.exitCode = code;
   // Segment and offset have no meaning here: the segment names the source
   // file (a hash of its name) and the offset is the line.
-  ctx.exit.failureSegment = hashWhere(std::filesystem::path(file).filename().string());
-  ctx.exit.failureOffset = static_cast<std::uint16_t>(line);
+  exit.failureSegment = hashWhere(std::filesystem::path(file).filename().string());
+  exit.failureOffset = static_cast<std::uint16_t>(line);
 }
 
 // Runs one piece of the program and turns every way it can end into state.
-void guarded(Context& ctx, const std::function<void(Context&)>& piece) {
+void guarded(ExitState& exit, const std::function<void()>& piece) {
   try {
-    piece(ctx);
+    piece();
   } catch (const ProgramExit& e) {
-    ctx.exit.exitCode = e.code;
+    exit.exitCode = e.code;
   } catch (const RunTimeFailure& f) {
-    recordFailure(ctx, f.code, f.file, f.line, f.detail);
+    recordFailure(exit, f.code, f.file, f.line, f.detail);
   } catch (const std::bad_alloc& e) {
-    recordFailure(ctx, outOfMemory, "memory", 0, e.what());
+    recordFailure(exit, outOfMemory, "memory", 0, e.what());
   } catch (const std::out_of_range& e) {
-    recordFailure(ctx, rangeCheck, "range", 0, e.what());
+    recordFailure(exit, rangeCheck, "range", 0, e.what());
   } catch (const std::length_error& e) {
-    recordFailure(ctx, rangeCheck, "length", 0, e.what());
+    recordFailure(exit, rangeCheck, "length", 0, e.what());
   } catch (const std::ios_base::failure& e) {
-    recordFailure(ctx, ioReadError, "io", 0, e.what());
+    recordFailure(exit, ioReadError, "io", 0, e.what());
   } catch (const std::filesystem::filesystem_error& e) {
-    recordFailure(ctx, ioReadError, "filesystem", 0, e.what());
+    recordFailure(exit, ioReadError, "filesystem", 0, e.what());
   } catch (const std::bad_function_call& e) {
-    recordFailure(ctx, badPointer, "call", 0, e.what());
+    recordFailure(exit, badPointer, "call", 0, e.what());
   } catch (const std::exception& e) {
-    recordFailure(ctx, badPointer, "exception", 0, e.what());
+    recordFailure(exit, badPointer, "exception", 0, e.what());
   }
 }
 
 }  // namespace
 
-void noteRunTimeFailure(Context& ctx, const RunTimeFailure& failure) {
-  recordFailure(ctx, failure.code, failure.file, failure.line, failure.detail);
+void noteRunTimeFailure(ExitState& exit, const RunTimeFailure& failure) {
+  recordFailure(exit, failure.code, failure.file, failure.line, failure.detail);
 }
 
 void endProgram(int code) { throw ProgramExit{code}; }
@@ -80,21 +79,21 @@ void raiseRunTimeFailure(int code, std::string detail, std::source_location wher
   throw RunTimeFailure{code, where.file_name(), static_cast<int>(where.line()), std::move(detail)};
 }
 
-void installExitStep(Context& ctx, ExitStep step) { ctx.exit.steps.push_back(std::move(step)); }
+void installExitStep(ExitState& exit, ExitStep step) { exit.steps.push_back(std::move(step)); }
 
-int runWithExitSteps(Context& ctx, const std::function<void(Context&)>& body) {
-  ctx.exit.exitCode = 0;
-  guarded(ctx, body);
-  ctx.exit.running = true;
+int runWithExitSteps(ExitState& exit, const std::function<void()>& body) {
+  exit.exitCode = 0;
+  guarded(exit, body);
+  exit.running = true;
   // Each step runs once; a step installed while the steps run (none should
   // be) is run as well, since the loop takes from the back until none is left.
-  while (!ctx.exit.steps.empty()) {
-    ExitStep step = std::move(ctx.exit.steps.back());
-    ctx.exit.steps.pop_back();
-    guarded(ctx, step);
+  while (!exit.steps.empty()) {
+    ExitStep step = std::move(exit.steps.back());
+    exit.steps.pop_back();
+    guarded(exit, step);
   }
-  ctx.exit.running = false;
-  return ctx.exit.exitCode;
+  exit.running = false;
+  return exit.exitCode;
 }
 
 }  // namespace bh

@@ -12,8 +12,6 @@
 
 namespace bh {
 
-struct Context;
-
 // Thrown by endProgram; caught only by runWithExitSteps.
 struct ProgramExit {
   int code = 0;
@@ -38,7 +36,8 @@ inline constexpr int readFailureCode = 100, writeFailureCode = 101;
 // The exit code of the game's data-file errors.
 inline constexpr int dataFileErrorCode = 1;
 
-using ExitStep = std::function<void(Context&)>;
+// A step holds what it works on (the records it saves, the files it closes).
+using ExitStep = std::function<void()>;
 
 struct ExitState {
   std::vector<ExitStep> steps;
@@ -58,17 +57,17 @@ struct ExitState {
 [[noreturn]] void raiseRunTimeFailure(int code, std::string detail,
                                       std::source_location where = std::source_location::current());
 
-// Records a run-time failure in ctx.exit, as the entry does when one ends the
+// Records a run-time failure in exit, as the entry does when one ends the
 // program (for a step that catches one to let its other work go on).
-void noteRunTimeFailure(Context& ctx, const RunTimeFailure& failure);
+void noteRunTimeFailure(ExitState& exit, const RunTimeFailure& failure);
 
 // Adds a step to run at the end of the program; later steps run first.
-void installExitStep(Context& ctx, ExitStep step);
+void installExitStep(ExitState& exit, ExitStep step);
 
 // Runs body; whatever way it ends (return = exit code 0, endProgram, a
 // run-time failure or a C++ exception mapped onto a run-time code), runs the
 // exit steps and returns the exit code. An endProgram inside a step sets the
 // exit code and the remaining steps still run.
-int runWithExitSteps(Context& ctx, const std::function<void(Context&)>& body);
+int runWithExitSteps(ExitState& exit, const std::function<void()>& body);
 
 }  // namespace bh

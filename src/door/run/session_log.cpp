@@ -5,9 +5,9 @@
 #include <cstring>
 #include <cstdio>
 
-#include "context.h"
 #include "door/run/clean_name.h"
 #include "door/run/exit_texts.h"
+#include "door/run/program_exit.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/log_file.h"
@@ -78,17 +78,16 @@ std::string printable(std::string_view text) {
   return out;
 }
 
-void logEnd(Context& ctx) {
-  const ExitState& e = ctx.exit;
+void logEnd(const ExitState& e, EventLog& log) {
   const bool failed = e.exitCode != 0 || e.runTimeFailed;
-  EndReason reason = ctx.sessionLog.endReason;
+  EndReason reason = log.record.endReason;
   if (failed && reason != EndReason::startupFailure) reason = EndReason::none;
   std::string text = "end: " + std::string(endReasonTexts[static_cast<std::size_t>(reason)]) + ", exit code " +
                      std::to_string(e.exitCode);
   if (e.runTimeFailed)
     text += " (" + runTimeErrorText(e.failureCode) + (e.failureDetail.empty() ? "" : ": " + e.failureDetail) + ")";
-  text += ", " + std::to_string(ctx.sessionLog.points) + " points";
-  logEvent(ctx, text);
+  text += ", " + std::to_string(log.record.points) + " points";
+  logEvent(log, text);
 }
 
 }  // namespace
@@ -105,53 +104,55 @@ std::string loggedName(std::string_view cp437) {
   return out;
 }
 
-std::string sessionLogLine(Context& ctx, std::string_view text) {
-  const CalendarDate d = ctx.clock().date();
-  const TimeOfDay t = ctx.clock().timeOfDay();
+std::string sessionLogLine(EventLog& log, std::string_view text) {
+  const CalendarDate d = log.clock->date();
+  const TimeOfDay t = log.clock->timeOfDay();
   char stamp[48];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, t.hour, t.minute,
                 t.second);
-  const std::string node = ctx.sessionLog.node.empty() ? std::string("?") : printable(ctx.sessionLog.node);
+  const std::string node = log.record.node.empty() ? std::string("?") : printable(log.record.node);
   return std::string(stamp) + " node " + node + " " + printable(text);
 }
 
-void logEvent(Context& ctx, std::string_view text) {
-  SessionLog& log = ctx.sessionLog;
-  if (log.off || ctx.platform.log == nullptr || ctx.platform.clock == nullptr) return;
+void logEvent(EventLog& log, std::string_view text) {
+  SessionLog& record = log.record;
+  if (record.off || log.file == nullptr || log.clock == nullptr) return;
   errno = 0;
-  if (ctx.platform.log->append(log.path, sessionLogLine(ctx, text) + "\n") || log.failureTold) return;
+  if (log.file->append(record.path, sessionLogLine(log, text) + "\n") || record.failureTold) return;
   const int error = errno;
-  log.failureTold = true;
+  record.failureTold = true;
   // Whether the door goes on is not known here: a folder it cannot write
   // may end it next.
-  ctx.platform.log->tellSysop("cannot write the session log " + log.path +
-                              (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()));
+  log.file->tellSysop("cannot write the session log " + record.path +
+                      (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()));
 }
 
 namespace {
 
-void logAndTell(Context& ctx, std::string_view kind, std::string_view message, std::string_view searched) {
+void logAndTell(EventLog& log, std::string_view kind, std::string_view message, std::string_view searched) {
   std::string text = std::string(kind) + ": " + std::string(message);
   if (!searched.empty()) text += " (" + std::string(searched) + ")";
-  logEvent(ctx, text);
-  if (ctx.platform.log != nullptr) ctx.platform.log->tellSysop(printable(text));
+  logEvent(log, text);
+  if (log.file != nullptr) log.file->tellSysop(printable(text));
 }
 
 }  // namespace
 
-void logStartupFailure(Context& ctx, std::string_view message, std::string_view searched) {
-  noteEndReason(ctx.sessionLog, EndReason::startupFailure);
-  logAndTell(ctx, "start-up failure", message, searched);
+void logStartupFailure(EventLog& log, std::string_view message, std::string_view searched) {
+  noteEndReason(log.record, EndReason::startupFailure);
+  logAndTell(log, "start-up failure", message, searched);
 }
 
-void logFailure(Context& ctx, std::string_view message, std::string_view searched) {
-  logAndTell(ctx, "failure", message, searched);
+void logFailure(EventLog& log, std::string_view message, std::string_view searched) {
+  logAndTell(log, "failure", message, searched);
 }
 
 void noteEndReason(SessionLog& log, EndReason reason) {
   if (log.endReason == EndReason::none) log.endReason = reason;
 }
 
-void installSessionEnd(Context& ctx) { installExitStep(ctx, logEnd); }
+void installSessionEnd(ExitState& exit, EventLog& log) {
+  installExitStep(exit, [&exit, &log] { logEnd(exit, log); });
+}
 
 }  // namespace bh

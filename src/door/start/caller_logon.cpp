@@ -48,15 +48,15 @@ void logonLine(Context& ctx, std::string_view text) {
 std::string readCallerLine(Context& ctx, const CallerDeadline& wholeLogon) {
   SerialLayer& port = ctx.serial();
   std::string line;
-  CallerDeadline untilNextKey(ctx, callerLogonWaitMs);
+  CallerDeadline untilNextKey(ctx.clock(), callerLogonWaitMs);
   for (;;) {
     std::uint8_t key = 0;
-    const bool typed = waitOnCaller(ctx, untilNextKey, [&] {
+    const bool typed = waitOnCaller(ctx.keyWait, untilNextKey, [&] {
       if (!port.commCarrier()) carrierLost(ctx.screen);
       if (wholeLogon.passed()) noNameGiven(ctx);
       // A byte that made no key (a dropped cursor key) costs no wait.
       do {
-        key = callerLineKey(ctx);
+        key = callerLineKey(ctx.keyWait);
       } while (key == 0 && port.commCharsWaiting());
       return key != 0;
     }, sliceMs);
@@ -88,7 +88,7 @@ void askScreenReader(Context& ctx, const CallerDeadline& wholeLogon) {
 
 void askCallerName(Context& ctx) {
   DoorInfo& door = ctx.door;
-  const CallerDeadline wholeLogon(ctx, callerLogonLimitMs);
+  const CallerDeadline wholeLogon(ctx.clock(), callerLogonLimitMs);
   if (door.askScreenReader && !door.screenReader) askScreenReader(ctx, wholeLogon);
   if (door.screenReader) {
     sayLine(ctx.screen, "Player Logon");

@@ -89,7 +89,7 @@ void probeCallerTerminal(Context& ctx) {
   const std::string rip = decideRip(ctx, kind);
   const std::string charset = decideCharset(ctx, kind);
   const std::string type = caller.terminal.empty() ? "no terminal type" : "terminal type \"" + caller.terminal + "\"";
-  logEvent(ctx, "terminal: " + type + "; " + rip + "; " + charset);
+  logEvent(ctx.eventLog, "terminal: " + type + "; " + rip + "; " + charset);
 }
 
 }  // namespace bh

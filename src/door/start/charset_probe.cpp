@@ -31,9 +31,9 @@ std::optional<CursorReport> awaitReport(Context& ctx) {
   SerialLayer& port = ctx.serial();
   CursorKeyDecoder& decoder = ctx.keys.callerKeys;
   const std::uint32_t seen = decoder.reportsSeen();
-  CallerDeadline deadline(ctx, answerWaitMs);
-  flushBeforeWait(ctx);  // the request goes out now
-  const bool answered = waitOnCaller(ctx, deadline, [&] {
+  CallerDeadline deadline(ctx.clock(), answerWaitMs);
+  flushBeforeWait(ctx.keyWait);  // the request goes out now
+  const bool answered = waitOnCaller(ctx.keyWait, deadline, [&] {
     if (!port.commCarrier()) carrierLost(ctx.screen);
     // A caller typing far ahead leaves the rest in the port for the game.
     while (decoder.reportsSeen() == seen && decoder.roomForMore() && port.commCharsWaiting())

@@ -89,7 +89,7 @@ void setUpDriver(Context& ctx) {
 
 [[noreturn]] void driverNotReady(Context& ctx) {
   ctx.console().newLine();
-  logStartupFailure(ctx, ctx.door.useFossil      ? "Fossil was not initialized properly!"
+  logStartupFailure(ctx.eventLog, ctx.door.useFossil      ? "Fossil was not initialized properly!"
                          : ctx.door.useDigiBoard ? "DigiDriver was not initialized properly!"
                                                  : "The serial port is not ready");
   if (ctx.door.useFossil) {
@@ -98,7 +98,7 @@ void setUpDriver(Context& ctx) {
   } else if (ctx.door.useDigiBoard) {
     localLine(ctx.screen, "DigiDriver was not initialized properly!");
   }
-  readingPause(ctx, driverFailurePauseMs);
+  readingPause(ctx.keyWait, driverFailurePauseMs);
   endProgram(0);
 }
 
@@ -128,8 +128,8 @@ void leaveCallersTerminal(Context& ctx) {
     for (const char c : std::string_view("\x1b[0m")) serial.commSend(static_cast<std::uint8_t>(c));
   if (!closesCallersLine(callerLinkOptions(ctx.link, ctx.door))) return;  // closing the port drains it
   serial.commDrain();
-  CallerDeadline stand(ctx, lastScreenStandMs);
-  waitOnCaller(ctx, stand, [&] {
+  CallerDeadline stand(ctx.clock(), lastScreenStandMs);
+  waitOnCaller(ctx.keyWait, stand, [&] {
     while (serial.commCharsWaiting()) serial.commReceive();  // keys after the goodbye go nowhere
     return !serial.commCarrier();
   }, standSliceMs);
@@ -144,13 +144,13 @@ void noteSmallWindow(Context& ctx) {
   const LinkCaller caller = link->linkCaller();
   const std::string note = windowSizeNote(caller.columns, caller.rows);
   if (note.empty()) return;
-  logEvent(ctx, "window " + std::to_string(caller.columns) + "x" + std::to_string(caller.rows) +
+  logEvent(ctx.eventLog, "window " + std::to_string(caller.columns) + "x" + std::to_string(caller.rows) +
                     ", smaller than the board's " + std::to_string(boardColumns) + "x" + std::to_string(boardRows));
   doorWriteLine(ctx.screen, "");
   doorWriteLine(ctx.screen, note);
   SerialLayer& serial = ctx.serial();
-  CallerDeadline reading(ctx, windowNoteReadingMs);
-  waitOnCaller(ctx, reading, [&] { return !serial.commCarrier() || serial.commCharsWaiting(); }, standSliceMs);
+  CallerDeadline reading(ctx.clock(), windowNoteReadingMs);
+  waitOnCaller(ctx.keyWait, reading, [&] { return !serial.commCarrier() || serial.commCharsWaiting(); }, standSliceMs);
 }
 
 // A drop file's COM port and no --link, while standard input is a line a
@@ -168,7 +168,7 @@ std::string serialPortBesideTheCaller(Context& ctx) {
                            ", though its standard input is " + line +
                            ": a BBS that runs its doors on a pseudo-terminal wants --link=stdio.";
   localLine(ctx.screen, said);
-  logEvent(ctx, said);
+  logEvent(ctx.eventLog, said);
   return link.link.device();
 }
 
@@ -202,7 +202,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   door.localRipRequested = false;
   door.comPort = 0;
   ctx.start.portOpen = false;
-  installExitStep(ctx, doorExit);
+  installExitStep(ctx.exit, [&ctx] { doorExit(ctx); });
   ctx.status.statusRedraw = true;
   ctx.serial().commLoadDefaultPorts(door);
 
@@ -218,7 +218,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
 
   readDropFile(ctx);
   applyLinkOverride(ctx.link, ctx.args, ctx.door);
-  keepSysopKeysFromCallers(ctx);
+  keepSysopKeysFromCallers(ctx.keyWait, ctx.args);
   logSessionStart(ctx);
   ctx.serial().commSetPortTable(door);
   if (!door.localMode) {
@@ -226,14 +226,14 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
     setUpDriver(ctx);
     openPort(ctx);
     if (!besideTheCaller.empty() && !ctx.serial().commCarrier()) {
-      logStartupFailure(ctx, "No carrier on " + besideTheCaller + ": nobody is on that line");
+      logStartupFailure(ctx.eventLog, "No carrier on " + besideTheCaller + ": nobody is on that line");
       endProgram(0);
     }
     // A link that cannot be made leaves the door without a carrier, and so
     // it ends; the log says why.
     Connection* caller = ctx.platform.connection;
     if (caller != nullptr && !caller->connected() && !caller->failure().empty())
-      logStartupFailure(ctx, caller->failure());
+      logStartupFailure(ctx.eventLog, caller->failure());
     if (!ctx.serial().portReady()) driverNotReady(ctx);
     // Nothing goes to a caller who speaks first (rlogin) before he has.
     awaitLinkHandshake(ctx);
@@ -268,7 +268,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   }
   reportEnvironment(ctx, ctx.start.driverMessage);
   noteSmallWindow(ctx);
-  if (timeLeft(ctx) < 1) noTimeLeft(ctx);
+  if (timeLeft(ctx.keyWait) < 1) noTimeLeft(ctx);
 }
 
 bool detectRip(Context& ctx) {
@@ -278,7 +278,7 @@ bool detectRip(Context& ctx) {
   ctx.console().newLine();
   localLine(ctx.screen, "Checking for RIP");
   sendRemote(ctx.screen, "\x1b[!");
-  doorDelay(ctx, ripQueryWaitMs);
+  doorDelay(ctx.keyWait, ripQueryWaitMs);
 
   std::string answer;
   int emptyPolls = 0;
@@ -287,9 +287,9 @@ bool detectRip(Context& ctx) {
     if (serial.commCharsWaiting()) {
       answer.push_back(static_cast<char>(serial.commReceive()));
     } else if (++emptyPolls % ripSliceEvery == 0) {
-      releaseSlice(ctx);
+      releaseSlice(ctx.keyWait);
     }
-    pauseFor(ctx, ripPollMs);
+    pauseFor(ctx.keyWait, ripPollMs);
   }
   bool rip = answer.rfind("RIP", 0) == 0;
   if (rip) {
@@ -309,7 +309,7 @@ void reportEnvironment(Context& ctx, std::string_view driverMessage) {
     localLine(ctx.screen, driverMessage);
   }
   setColours(ctx.screen, 7, 0);
-  releaseSlice(ctx);
+  releaseSlice(ctx.keyWait);
 }
 
 void openPort(Context& ctx) {

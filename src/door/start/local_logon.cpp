@@ -45,13 +45,13 @@ std::string readLogonLine(Context& ctx) {
   std::string line;
   int idleWaits = 0;
   for (;;) {
-    endIfStopRequested(ctx);
+    endIfStopRequested(ctx.keyWait);
     if (!keyboard.keyPressed()) {
       if (++idleWaits > maxIdleWaits) {
         console.newLine();
         noOneThere(ctx, "No name was entered.");
       }
-      flushBeforeWait(ctx);
+      flushBeforeWait(ctx.keyWait);
       if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(idleWaitMs);
       continue;
     }
@@ -90,7 +90,7 @@ void localLogon(Context& ctx) {
   // screen, as a door server's caller does, under the server's tag.
   const bool localAsked = !ctx.args.empty() && (ctx.args.front() == "/L" || ctx.args.front() == "/l");
   if (ctx.link.linkGiven && !localAsked) {
-    logEvent(ctx, "BBS type LOCAL with the caller on the link " + ctx.link.link.text() +
+    logEvent(ctx.eventLog, "BBS type LOCAL with the caller on the link " + ctx.link.link.text() +
                       ": he logs on on his own screen, as a door server's caller");
     readServerCaller(ctx);
     return;

@@ -37,7 +37,7 @@ monitor::NodeHello nodeHello(Context& ctx) {
   const KeyState& k = ctx.keys;
   const ElapsedTime e = elapsedTime(now.hour, now.minute, now.second, k.startHour, k.startMinute, k.startSecond);
   hello.secondsLeft = (ctx.door.minutesLeft + k.timeAdjust) * 60 - (e.hours * 3600 + e.minutes * 60 + e.seconds);
-  const int idle = (minuteOfDay(ctx) - k.lastActivity + minutesPerDay) % minutesPerDay;
+  const int idle = (minuteOfDay(ctx.keyWait) - k.lastActivity + minutesPerDay) % minutesPerDay;
   hello.idleMinutes = static_cast<std::uint16_t>(idle);
   return hello;
 }
@@ -47,17 +47,17 @@ void offerMonitor(Context& ctx) {
   if (server == nullptr) return;
   server->setHello([&ctx] { return nodeHello(ctx); });
   // Installed either way: a socket taken later (retryMonitorOffer) goes too.
-  installExitStep(ctx, closeMonitors);
+  installExitStep(ctx.exit, [&ctx] { closeMonitors(ctx); });
   if (auto why = server->open(monitorSocketName(ctx.door.nodeNumber))) {
-    logEvent(ctx, "no monitor socket: " + *why);
-    ctx.keys.everySecond.push_back(retryMonitorOffer);
+    logEvent(ctx.eventLog, "no monitor socket: " + *why);
+    ctx.keys.everySecond.push_back([&ctx] { retryMonitorOffer(ctx); });
   }
 }
 
 void retryMonitorOffer(Context& ctx) {
   MonitorServer* server = ctx.platform.monitor;
   if (server == nullptr || server->listening() || !server->retry()) return;
-  logEvent(ctx, "monitor socket " + monitorSocketName(ctx.door.nodeNumber) +
+  logEvent(ctx.eventLog, "monitor socket " + monitorSocketName(ctx.door.nodeNumber) +
                     " taken over: the other door for this node has ended");
 }
 

@@ -45,7 +45,7 @@ int takePoolNode(Context& ctx) {
 namespace {
 
 [[noreturn]] void serverFull(Context& ctx) {
-  logEvent(ctx, "refused a caller: all nodes " + std::to_string(firstPoolNode) + "-" + std::to_string(lastPoolNode) +
+  logEvent(ctx.eventLog, "refused a caller: all nodes " + std::to_string(firstPoolNode) + "-" + std::to_string(lastPoolNode) +
                     " are taken");
   if (ctx.platform.console != nullptr) {
     ctx.console().write(serverFullLine);
@@ -69,7 +69,7 @@ void startFromPool(Context& ctx) {
   ctx.args.insert(ctx.args.begin(), std::to_string(node));
   ctx.sessionLog.node = ctx.args.front();
   // A node file passed over (a link, a FIFO, one the door may not open) is the sysop's to mend.
-  if (!ctx.start.poolProblem.empty()) logEvent(ctx, "passed over a node file: " + ctx.start.poolProblem);
+  if (!ctx.start.poolProblem.empty()) logEvent(ctx.eventLog, "passed over a node file: " + ctx.start.poolProblem);
 }
 
 bool nodeNamedAlso(const std::string& firstParameter) {

@@ -30,9 +30,9 @@ void logSessionStart(Context& ctx) {
   text += ", drop file " + (ctx.sessionLog.dropFile.empty() ? std::string("none") : ctx.sessionLog.dropFile);
   text += ", player " + (player.empty() ? std::string("unknown") : loggedName(player));
   text += ", " + std::to_string(door.minutesLeft) + " minutes";
-  logEvent(ctx, text);
+  logEvent(ctx.eventLog, text);
 }
 
-void logCallerNamed(Context& ctx) { logEvent(ctx, "player: " + loggedName(playerName(ctx.door))); }
+void logCallerNamed(Context& ctx) { logEvent(ctx.eventLog, "player: " + loggedName(playerName(ctx.door))); }
 
 }  // namespace bh

@@ -30,7 +30,7 @@ void writeWrapped(TextConsole& console, std::string_view text) {
 }  // namespace
 
 void RunStartupNotices::failure(std::string_view message, std::string_view searched, std::string_view hint) {
-  logStartupFailure(ctx_, message, searched);
+  logStartupFailure(ctx_.eventLog, message, searched);
   TextConsole& console = ctx_.console();
   console.write("\a\a");
   console.write("ERROR: ");
@@ -41,7 +41,7 @@ void RunStartupNotices::failure(std::string_view message, std::string_view searc
   for (const std::string_view more : {searched, hint}) {
     if (!more.empty()) writeWrapped(console, more);
   }
-  readingPause(ctx_, startupErrorPauseMs);
+  readingPause(ctx_.keyWait, startupErrorPauseMs);
 }
 
 }  // namespace bh

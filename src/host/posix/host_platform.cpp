@@ -29,7 +29,7 @@ void tellLinkFailure(Context& ctx, const std::string& failure) {
   if (ctx.platform.console == nullptr) return;
   ctx.console().write(failure);
   ctx.console().newLine();
-  if (ctx.platform.clock != nullptr) readingPause(ctx, linkFailurePauseMs);
+  if (ctx.platform.clock != nullptr) readingPause(ctx.keyWait, linkFailurePauseMs);
 }
 
 // The descriptor an fd:N link puts the caller on; -1 for every other link.

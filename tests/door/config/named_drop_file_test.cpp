@@ -66,7 +66,7 @@ struct NamedRun {
     d.ctx.args = {"1"};
     d.ctx.namedDropFile.path = dropFile;
     d.ctx.sessionLog.node = "1";
-    exitCode = runWithExitSteps(d.ctx, [](Context& ctx) {
+    exitCode = runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] {
       readDoorInfo(ctx.settings, "BH.1");
       readDropFile(ctx);
     });
@@ -202,7 +202,7 @@ TEST_F(NamedDropFileOnDisk, DevicesFifosAndHugeFilesAreRefusedUnread) {
     d.ctx.platform.files = &files;
     d.ctx.args = {"1"};
     d.ctx.namedDropFile.path = c.path;
-    EXPECT_EQ(runWithExitSteps(d.ctx, [](Context& ctx) { readDoorInfo(ctx.settings, "BH.1"); }), 0);
+    EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { readDoorInfo(ctx.settings, "BH.1"); }), 0);
     const std::string log = d.log.files["BHOLT.LOG"];
     EXPECT_NE(log.find("start-up failure: The drop file " + files.resolve(c.path) + c.message), std::string::npos)
         << log;

@@ -18,9 +18,9 @@ TEST(WaitOnCaller, NoSliceSleepsPastTheDeadline) {
     SCOPED_TRACE(::testing::Message() << c.deadlineMs << " ms in slices of " << c.sliceMs);
     TestDoor d;
     d.idle.advanceClock(&d.clock);
-    CallerDeadline deadline(d.ctx, c.deadlineMs);
+    CallerDeadline deadline(d.ctx.clock(), c.deadlineMs);
     int asked = 0;
-    EXPECT_FALSE(waitOnCaller(d.ctx, deadline, [&] { return ++asked, false; }, c.sliceMs));
+    EXPECT_FALSE(waitOnCaller(d.ctx.keyWait, deadline, [&] { return ++asked, false; }, c.sliceMs));
     EXPECT_EQ(d.clock.delayed, c.deadlineMs);
     EXPECT_EQ(d.clock.delays, c.sleeps);
     EXPECT_EQ(asked, c.sleeps + 1);
@@ -30,9 +30,9 @@ TEST(WaitOnCaller, NoSliceSleepsPastTheDeadline) {
 TEST(WaitOnCaller, EndsAsSoonAsTheWaitIsOver) {
   TestDoor d;
   d.idle.advanceClock(&d.clock);
-  CallerDeadline deadline(d.ctx, 1000);
+  CallerDeadline deadline(d.ctx.clock(), 1000);
   int asked = 0;
-  EXPECT_TRUE(waitOnCaller(d.ctx, deadline, [&] { return ++asked == 3; }, 100));
+  EXPECT_TRUE(waitOnCaller(d.ctx.keyWait, deadline, [&] { return ++asked == 3; }, 100));
   EXPECT_EQ(d.clock.delayed, 200);
 }
 

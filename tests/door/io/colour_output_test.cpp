@@ -195,7 +195,7 @@ TEST(ColourOutput, LostCarrierEndsTheProgramWithCodeZeroAndSendsNothing) {
   TestDoor d;
   TestDoor::remote(d);
   d.serial.carrier = false;
-  int code = runWithExitSteps(d.ctx, [](Context& c) {
+  int code = runWithExitSteps(d.ctx.exit, [&c = d.ctx] {
     codedWriteLine(c.screen, "`$never sent");
     doorWrite(c.screen, "not reached");
   });
@@ -211,13 +211,13 @@ TEST(ColourOutput, OutputDuringTheExitStepsDoesNotCutThemShort) {
   TestDoor d;
   TestDoor::remote(d);
   bool saved = false;
-  installExitStep(d.ctx, [&](Context&) { saved = true; });
-  installExitStep(d.ctx, [](Context& c) {
+  installExitStep(d.ctx.exit, [&] { saved = true; });
+  installExitStep(d.ctx.exit, [&c = d.ctx] {
     doorWriteLine(c.screen, "Returning you to the BBS");
     setFore(c.screen, 12);
   });
   d.serial.dropCarrierAfterSends = 2;
-  int code = runWithExitSteps(d.ctx, [](Context& c) {
+  int code = runWithExitSteps(d.ctx.exit, [&c = d.ctx] {
     doorWrite(c.screen, "ab");
     doorWrite(c.screen, "cd");
   });

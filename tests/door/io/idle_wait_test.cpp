@@ -122,7 +122,7 @@ TEST(ReleaseSlice, EachKindGivesTimeItsOwnWayWithoutWaiting) {
     ctx.start.multitasker = c.kind;
     ctx.start.dvAware = c.dvAware;
 
-    releaseSlice(ctx);
+    releaseSlice(ctx.keyWait);
 
     std::vector<std::pair<std::uint8_t, std::uint16_t>> made;
     for (const auto& call : dos.calls) made.emplace_back(call.vector, call.in.ax);
@@ -150,13 +150,13 @@ TEST(SleepUntilNews, FlushesThenSleepsJustPastTheNextSecond) {
     ctx.platform.beforeWait.push_back([&] { order.push_back("flush"); });
     idle.onWait([&] { order.push_back("wait"); });
     clock.set(10, 0, c.second, c.hundredths);
-    EXPECT_TRUE(sleepUntilNews(ctx));
+    EXPECT_TRUE(sleepUntilNews(ctx.keyWait));
     EXPECT_EQ(idle.lastMaxMs(), c.wantMs) << c.second << "." << c.hundredths;
     EXPECT_EQ(order, (std::vector<std::string>{"flush", "wait"}));
     EXPECT_EQ(clock.timeOfDay().second, (c.second + 1) % 60);
 
     idle.advanceClock(nullptr);  // woken by input: the same second
-    EXPECT_FALSE(sleepUntilNews(ctx));
+    EXPECT_FALSE(sleepUntilNews(ctx.keyWait));
   }
 }
 
@@ -181,7 +181,7 @@ TEST(SleepUntilNews, SleepsInShortStepsForASecondAfterAKey) {
     clock.advance(5000);  // the run has been going a while
     clock.set(10, 0, 0, 0);
     if (c.keyAgoMs >= 0) ctx.keys.lastKeyUs = clock.microseconds() - static_cast<std::uint64_t>(c.keyAgoMs) * 1000;
-    sleepUntilNews(ctx);
+    sleepUntilNews(ctx.keyWait);
     EXPECT_EQ(idle.lastMaxMs(), c.wantMs) << c.what;
   }
 }
@@ -221,7 +221,7 @@ TEST(SleepUntilNews, KeepsTheSecondTickOnlyWhereSomebodySeesItOrAHangUpMustBeAsk
     ctx.keys.startHour = 10;
     ctx.keys.lastActivity = 10 * 60;
     clock.set(10, 0, 0, 0);
-    sleepUntilNews(ctx);
+    sleepUntilNews(ctx.keyWait);
     EXPECT_EQ(idle.lastMaxMs(), c.wantMs) << c.what;
   }
 }

@@ -27,11 +27,11 @@ TEST(GetKey, DropsCtrlAAndCtrlNFromEitherSide) {
   KeyDoor d;
   d.caller();
   d.serial.input = {1, 14, 'q'};
-  EXPECT_EQ(getKey(d.ctx), 'q');
+  EXPECT_EQ(getKey(d.ctx.keyWait), 'q');
   EXPECT_TRUE(d.ctx.keys.keyFromRemote);
 
   d.keyboard.push("\x01\x0e" "z");
-  EXPECT_EQ(getKey(d.ctx), 'z');
+  EXPECT_EQ(getKey(d.ctx.keyWait), 'z');
   EXPECT_FALSE(d.ctx.keys.keyFromRemote);
 }
 
@@ -41,7 +41,7 @@ TEST(GetKey, EveryCallerByteButNulCtrlAAndCtrlNIsAKey) {
   for (int b = 0; b < 256; ++b) d.serial.input.push_back(static_cast<std::uint8_t>(b));
   d.serial.input.push_back('!');  // the last key, so the wait ends
   std::string got;
-  for (int i = 0; i < 253 + 1; ++i) got.push_back(static_cast<char>(getKey(d.ctx)));
+  for (int i = 0; i < 253 + 1; ++i) got.push_back(static_cast<char>(getKey(d.ctx.keyWait)));
   std::string want;
   for (int b = 0; b < 256; ++b)
     if (b != 0 && b != 1 && b != 14) want.push_back(static_cast<char>(b));
@@ -57,11 +57,11 @@ TEST(GetKey, ALocalKeyInTheSamePollComesAfterTheCallersKey) {
   d.keyboard.push("L");
   d.keyboard.pushFunctionKey(3);  // a sysop key that makes no key of its own
   d.serial.input.push_back('d');
-  EXPECT_EQ(getKey(d.ctx), 'c');
+  EXPECT_EQ(getKey(d.ctx.keyWait), 'c');
   EXPECT_TRUE(d.ctx.keys.keyFromRemote);
-  EXPECT_EQ(getKey(d.ctx), 'L');
+  EXPECT_EQ(getKey(d.ctx.keyWait), 'L');
   EXPECT_FALSE(d.ctx.keys.keyFromRemote);
-  EXPECT_EQ(getKey(d.ctx), 'd');
+  EXPECT_EQ(getKey(d.ctx.keyWait), 'd');
   EXPECT_TRUE(d.ctx.keys.keyFromRemote);
 }
 
@@ -70,7 +70,7 @@ TEST(GetKey, LostCarrierEndsTheProgram) {
   d.caller();
   d.serial.carrier = false;
   try {
-    getKey(d.ctx);
+    getKey(d.ctx.keyWait);
     FAIL() << "the wait returned";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);
@@ -83,7 +83,7 @@ TEST(GetKey, ExtendedKeysThatAreNoSysopFunctionOrArrowDoNothing) {
     d.keyboard.pushExtended(code);
   for (int f : {3, 4, 5, 6, 9}) d.keyboard.pushFunctionKey(f);
   d.keyboard.push("k");
-  EXPECT_EQ(getKey(d.ctx), 'k');
+  EXPECT_EQ(getKey(d.ctx.keyWait), 'k');
   EXPECT_EQ(d.ctx.keys.timeAdjust, 0);
 }
 
@@ -91,13 +91,13 @@ TEST(GetKey, ArrowKeysAreTheKeypadDigitsOnBothKeyboards) {
   KeyDoor d;
   for (std::uint8_t code : {scan::up, scan::down, scan::left, scan::right}) d.keyboard.pushExtended(code);
   std::string got;
-  for (int i = 0; i < 4; ++i) got.push_back(static_cast<char>(getKey(d.ctx)));
+  for (int i = 0; i < 4; ++i) got.push_back(static_cast<char>(getKey(d.ctx.keyWait)));
   EXPECT_EQ(got, "8246");
 
   d.caller();
   d.serial.type("\x1b[A\x1bOB\x1b[D\x1b[C");
   got.clear();
-  for (int i = 0; i < 4; ++i) got.push_back(static_cast<char>(getKey(d.ctx)));
+  for (int i = 0; i < 4; ++i) got.push_back(static_cast<char>(getKey(d.ctx.keyWait)));
   EXPECT_EQ(got, "8246");
   EXPECT_TRUE(d.ctx.keys.keyFromRemote);
   EXPECT_EQ(d.idle.waits(), 0);  // a whole sequence is not waited for
@@ -118,15 +118,15 @@ TEST(GetKey, ALoneEscArrivesAfterABoundedWait) {
   EscapeDoor d;
   d.serial.type("\x1b");
   const std::uint64_t start = d.clock.microseconds();
-  EXPECT_EQ(getKey(d.ctx), 0x1B);
+  EXPECT_EQ(getKey(d.ctx.keyWait), 0x1B);
   EXPECT_GE(d.msSince(start), 50);
   EXPECT_LE(d.msSince(start), 60);
 
   // Local keys and the status line wait no longer than that either.
   d.serial.type("\x1b[1;5");
-  EXPECT_EQ(getKey(d.ctx), 0x1B);
+  EXPECT_EQ(getKey(d.ctx.keyWait), 0x1B);
   std::string rest;
-  for (int i = 0; i < 4; ++i) rest.push_back(static_cast<char>(getKey(d.ctx)));
+  for (int i = 0; i < 4; ++i) rest.push_back(static_cast<char>(getKey(d.ctx.keyWait)));
   EXPECT_EQ(rest, "[1;5");
 }
 
@@ -139,8 +139,8 @@ TEST(GetKey, ASequenceSplitAcrossReadsComesOutWhole) {
     if (d.idle.waits() == 1) d.serial.type("[");
     if (d.idle.waits() == 2) d.serial.type("B");
   });
-  EXPECT_EQ(getKey(d.ctx), '2');
-  EXPECT_FALSE(keyWaiting(d.ctx));
+  EXPECT_EQ(getKey(d.ctx.keyWait), '2');
+  EXPECT_FALSE(keyWaiting(d.ctx.keyWait));
 }
 
 TEST(GetKey, BadSequencesNeverHangAndNeverMakeACursorKey) {
@@ -159,7 +159,7 @@ TEST(GetKey, BadSequencesNeverHangAndNeverMakeACursorKey) {
     d.serial.type("q");
     std::string got;
     for (std::uint8_t key = 0; key != 'q';) {
-      key = getKey(d.ctx);
+      key = getKey(d.ctx.keyWait);
       got.push_back(static_cast<char>(key));
       ASSERT_LE(got.size(), c.typed.size() + 1) << c.what;
     }
@@ -175,7 +175,7 @@ TEST(GetKey, TheCallerHangingUpDuringTheWaitEndsTheProgram) {
   EscapeDoor d;
   d.serial.type("\x1b[");
   d.idle.onWait([&] { d.serial.carrier = false; });
-  EXPECT_THROW(getKey(d.ctx), ProgramExit);
+  EXPECT_THROW(getKey(d.ctx.keyWait), ProgramExit);
 }
 
 TEST(GetKey, F7AndF8MoveTheTimeAdjustAndTheWaitGoesOn) {
@@ -184,51 +184,51 @@ TEST(GetKey, F7AndF8MoveTheTimeAdjustAndTheWaitGoesOn) {
   d.keyboard.pushFunctionKey(7);
   d.keyboard.pushFunctionKey(8);
   d.keyboard.push("k");
-  EXPECT_EQ(getKey(d.ctx), 'k');
+  EXPECT_EQ(getKey(d.ctx.keyWait), 'k');
   EXPECT_EQ(d.ctx.keys.timeAdjust, 5);
 }
 
 TEST(KeyWaiting, LooksAtBothSidesAndConsumesNothing) {
   KeyDoor d;
-  EXPECT_FALSE(keyWaiting(d.ctx));
+  EXPECT_FALSE(keyWaiting(d.ctx.keyWait));
   d.keyboard.push("a");
-  EXPECT_TRUE(keyWaiting(d.ctx));
+  EXPECT_TRUE(keyWaiting(d.ctx.keyWait));
   EXPECT_EQ(d.keyboard.pending(), 1u);
 
   KeyDoor r;
   r.caller();
   r.serial.input = {'b'};
-  EXPECT_TRUE(keyWaiting(r.ctx));
+  EXPECT_TRUE(keyWaiting(r.ctx.keyWait));
   EXPECT_EQ(r.serial.input.size(), 1u);
 
   KeyDoor split;  // a key the decoder still has, after the port is empty
   split.caller();
   split.serial.type("\x1b[1\x1b");
   std::string got;
-  for (int i = 0; i < 3; ++i) got.push_back(static_cast<char>(getKey(split.ctx)));
+  for (int i = 0; i < 3; ++i) got.push_back(static_cast<char>(getKey(split.ctx.keyWait)));
   EXPECT_EQ(got, "\x1b[1");
-  EXPECT_TRUE(keyWaiting(split.ctx));  // the last ESC, held for the rest of a sequence
-  EXPECT_EQ(getKey(split.ctx), 0x1B);
-  EXPECT_FALSE(keyWaiting(split.ctx));
+  EXPECT_TRUE(keyWaiting(split.ctx.keyWait));  // the last ESC, held for the rest of a sequence
+  EXPECT_EQ(getKey(split.ctx.keyWait), 0x1B);
+  EXPECT_FALSE(keyWaiting(split.ctx.keyWait));
 
   KeyDoor local;  // in local mode the port is never asked
   local.serial.input = {'b'};
-  EXPECT_FALSE(keyWaiting(local.ctx));
+  EXPECT_FALSE(keyWaiting(local.ctx.keyWait));
 }
 
 TEST(HotKey, UpperCasesAndWaitsForAnAllowedKey) {
   KeyDoor d;
   d.ctx.keys.helpPage = 4;
   d.keyboard.push("x\xe4y");
-  EXPECT_EQ(hotKey(d.ctx, keySet("YN")), 'Y');
+  EXPECT_EQ(hotKey(d.ctx.keyWait, keySet("YN")), 'Y');
   EXPECT_EQ(d.keyboard.pending(), 0u);
   EXPECT_EQ(d.ctx.keys.helpPage, 0);
 
   d.keyboard.push("\r");
-  EXPECT_EQ(hotKey(d.ctx, keySet("YN\r")), '\r');
+  EXPECT_EQ(hotKey(d.ctx.keyWait, keySet("YN\r")), '\r');
   // Only a to z change case.
   d.keyboard.push("\xe4");
-  EXPECT_EQ(hotKey(d.ctx, keySet("\xe4")), 0xE4);
+  EXPECT_EQ(hotKey(d.ctx.keyWait, keySet("\xe4")), 0xE4);
 }
 
 TEST(HotKey, RemembersThePromptPositionAndTheMinuteOfTheWait) {
@@ -236,7 +236,7 @@ TEST(HotKey, RemembersThePromptPositionAndTheMinuteOfTheWait) {
   d.clock.set(13, 27, 40);
   d.console.gotoXY(33, 12);
   d.keyboard.push("a");
-  hotKey(d.ctx, keySet("A"));
+  hotKey(d.ctx.keyWait, keySet("A"));
   EXPECT_EQ(d.ctx.keys.promptColumn, 33);
   EXPECT_EQ(d.ctx.keys.promptRow, 12);
   EXPECT_EQ(d.ctx.keys.lastActivity, 13 * 60 + 27);
@@ -244,7 +244,7 @@ TEST(HotKey, RemembersThePromptPositionAndTheMinuteOfTheWait) {
 
 int pagesDrawn[9];
 template <int N>
-void countPage(Context&) {
+void countPage() {
   ++pagesDrawn[N];
 }
 
@@ -255,17 +255,17 @@ TEST(HotKey, KeyThreeRedrawsTheTrailingPageOfThePrompt) {
   d.ctx.trailingPages[6] = countPage<6>;
   d.ctx.keys.helpPage = 6;
   d.keyboard.push("\x03\x03q");
-  EXPECT_EQ(hotKey(d.ctx, keySet("Q")), 'Q');
+  EXPECT_EQ(hotKey(d.ctx.keyWait, keySet("Q")), 'Q');
   EXPECT_EQ(pagesDrawn[6], 2);
   EXPECT_EQ(pagesDrawn[2], 0);
 
   // Page 0 and pages no screen has registered draw nothing.
   d.ctx.keys.helpPage = 0;
   d.keyboard.push("\x03q");
-  hotKey(d.ctx, keySet("Q"));
+  hotKey(d.ctx.keyWait, keySet("Q"));
   d.ctx.keys.helpPage = 5;
   d.keyboard.push("\x03q");
-  hotKey(d.ctx, keySet("Q"));
+  hotKey(d.ctx.keyWait, keySet("Q"));
   EXPECT_EQ(pagesDrawn[6], 2);
 }
 
@@ -275,7 +275,7 @@ long slicesIn(KeyDoor& d, long polls) {
   d.keyboard.onEmpty([&] {
     if (d.keyboard.emptyPolls() == polls + 1) d.keyboard.push("k");
   });
-  getKey(d.ctx);
+  getKey(d.ctx.keyWait);
   EXPECT_EQ(d.idle.waits(), polls) << "one sleep after every poll that found nothing";
   return static_cast<long>(d.dos.count(0x28));
 }
@@ -323,7 +323,7 @@ TEST(WaitKey, TheStatusLineIsDrawnOnTheFirstPollAndEveryThousandAndFirst) {
     }
     if (d.keyboard.emptyPolls() == 3100) d.keyboard.push("k");
   });
-  getKey(d.ctx);
+  getKey(d.ctx.keyWait);
   // Seen at the poll after the one that drew it.
   EXPECT_EQ(drawnAt, (std::vector<long>{2, 1003, 2004, 3005}));
 }
@@ -349,7 +349,7 @@ TEST(WaitKey, SleepsUntilTheNextSecondAndDrawsTheTimeFieldEverySecond) {
     shown.push_back(d.timeField());
     if (shown.size() == 5) d.keyboard.push("k");
   });
-  EXPECT_EQ(getKey(d.ctx), 'k');
+  EXPECT_EQ(getKey(d.ctx.keyWait), 'k');
   EXPECT_EQ(shown, (std::vector<std::string>{"60:00", "59:59", "59:58", "59:57", "59:56"}));
   EXPECT_EQ(d.dos.count(0x28), 5u) << "a time slice for every second slept";
   EXPECT_EQ(d.clock.timeOfDay().second, 5);
@@ -376,7 +376,7 @@ TEST(WaitKey, BytesThatMakeNoKeyCostNoSleep) {
     SleepingDoor d;
     d.caller();
     d.serial.type(c.typed + "\r");
-    EXPECT_EQ(hotKey(d.ctx, keySet("\r")), '\r') << c.what;
+    EXPECT_EQ(hotKey(d.ctx.keyWait, keySet("\r")), '\r') << c.what;
     EXPECT_EQ(d.idle.waits(), 0) << c.what << ": the door slept with input waiting";
     EXPECT_EQ(d.clock.timeOfDay().second, 0) << c.what;
   }
@@ -392,7 +392,7 @@ TEST(WaitKey, TheTimersTripOnTimeWithOneWakeUpASecond) {
   for (const Case& c : cases) {
     SleepingDoor d;
     d.ctx.door.minutesLeft = c.minutesLeft;
-    EXPECT_THROW(hotKey(d.ctx, keySet("Q")), ProgramExit) << c.why;
+    EXPECT_THROW(hotKey(d.ctx.keyWait, keySet("Q")), ProgramExit) << c.why;
     const TimeOfDay t = d.clock.timeOfDay();
     EXPECT_EQ(t.hour * 60 + t.minute, 10 * 60 + c.endsAtMinute) << c.why;
     EXPECT_EQ(t.second, 0) << c.why;
@@ -439,7 +439,7 @@ TEST(WaitKey, TheTimersTripOnTimeWhenNobodyWatchesAndTheDoorSleepsPastSeconds) {
       sleptMs += d.idle.lastMaxMs();
       wokeAtMs.push_back(sleptMs);
     });
-    EXPECT_THROW(hotKey(d.ctx, keySet("Q")), ProgramExit) << c.why;
+    EXPECT_THROW(hotKey(d.ctx.keyWait, keySet("Q")), ProgramExit) << c.why;
     const TimeOfDay t = d.clock.timeOfDay();
     EXPECT_EQ((std::vector<int>{t.hour, t.minute, t.second}), (std::vector<int>(c.ends, c.ends + 3))) << c.why;
     std::int64_t last = 0;
@@ -469,7 +469,7 @@ TEST(WaitKey, AMonitorAttachingMidSleepIsShownTheTimeFieldAtOnce) {
     d.clock.advance(d.idle.lastMaxMs());
     if (flushed.size() == 4) d.keyboard.push("k");
   });
-  EXPECT_EQ(getKey(d.ctx), 'k');
+  EXPECT_EQ(getKey(d.ctx.keyWait), 'k');
   EXPECT_EQ(flushed, (std::vector<std::string>{"60:00", "59:48", "59:47", "59:46"}));
 }
 
@@ -500,13 +500,13 @@ TEST(TimeLeft, WholeMinutesWithTheSysopsAdjustment) {
   d.ctx.keys.startHour = 23;
   d.ctx.keys.startMinute = 50;
   d.clock.set(0, 10, 0);
-  EXPECT_EQ(timeLeft(d.ctx), 10);
+  EXPECT_EQ(timeLeft(d.ctx.keyWait), 10);
   d.clock.set(0, 10, 59);  // seconds do not count
-  EXPECT_EQ(timeLeft(d.ctx), 10);
+  EXPECT_EQ(timeLeft(d.ctx.keyWait), 10);
   d.ctx.keys.timeAdjust = -15;
-  EXPECT_EQ(timeLeft(d.ctx), -5);
+  EXPECT_EQ(timeLeft(d.ctx.keyWait), -5);
   d.ctx.keys.timeAdjust = 5;
-  EXPECT_EQ(timeLeft(d.ctx), 15);
+  EXPECT_EQ(timeLeft(d.ctx.keyWait), 15);
 }
 
 TEST(TimeLeft, TheSysopsAdjustmentStopsAtItsLimits) {
@@ -514,15 +514,15 @@ TEST(TimeLeft, TheSysopsAdjustmentStopsAtItsLimits) {
   d.ctx.keys.startHour = 10;
   for (int i = 0; i < 7000; ++i) d.keyboard.pushFunctionKey(8);
   d.keyboard.push("k");
-  getKey(d.ctx);
+  getKey(d.ctx.keyWait);
   EXPECT_LT(d.ctx.keys.timeAdjust, -32000);
-  EXPECT_LT(timeLeft(d.ctx), 1);
+  EXPECT_LT(timeLeft(d.ctx.keyWait), 1);
 
   for (int i = 0; i < 14000; ++i) d.keyboard.pushFunctionKey(7);
   d.keyboard.push("k");
-  getKey(d.ctx);
+  getKey(d.ctx.keyWait);
   EXPECT_GT(d.ctx.keys.timeAdjust, 32000);
-  EXPECT_GT(timeLeft(d.ctx), 32000);
+  EXPECT_GT(timeLeft(d.ctx.keyWait), 32000);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct StatusDoor : TestDoor {
 
 TEST(StatusUpdate, DrawsNamesTitleAndTimeLocallyOnly) {
   StatusDoor d;
-  statusUpdate(d.ctx);
+  statusUpdate(d.ctx.keyWait);
   const std::string row = d.console.rowText(25);
   EXPECT_EQ(row.substr(0, 9), "ANNA BELL");
   // "Brambleholt v1.13 - Node 3" is 26 characters: column 40 - 13.
@@ -48,7 +48,7 @@ TEST(StatusUpdate, LongNamesArePartlyCoveredByTheTitle) {
   StatusDoor d;
   d.ctx.door.userFirstName = "BARTHOLOMEW";
   d.ctx.door.userLastName = "FEATHERSTONEHAUGH";
-  statusUpdate(d.ctx);
+  statusUpdate(d.ctx.keyWait);
   EXPECT_EQ(d.console.rowText(25).substr(0, 52), "BARTHOLOMEW FEATHERSTONEHABrambleholt v1.13 - Node 3");
 }
 
@@ -67,8 +67,8 @@ TEST(StatusUpdate, TimeFieldCountsDownAndFollowsF7AndF8) {
   for (const Step& s : steps) {
     d.clock.set(s.h, s.m, s.s);
     d.ctx.keys.lastActivity = static_cast<std::uint16_t>(s.h * 60 + s.m);
-    if (s.fKey != 0) sysopFunction(d.ctx, s.fKey);
-    statusUpdate(d.ctx);
+    if (s.fKey != 0) sysopFunction(d.ctx.keyWait, s.fKey);
+    statusUpdate(d.ctx.keyWait);
     EXPECT_EQ(d.timeField(), s.field) << s.h << ":" << s.m << ":" << s.s;
   }
 }
@@ -93,7 +93,7 @@ TEST(StatusUpdate, ATimeFieldOfAThousandMinutesOrMoreStaysInsideTheRow) {
     d.console.write("top row");
     d.clock.set(c.h, c.m, c.s);
     d.ctx.keys.lastActivity = static_cast<std::uint16_t>(c.h * 60 + c.m);
-    statusUpdate(d.ctx);
+    statusUpdate(d.ctx.keyWait);
     EXPECT_EQ(d.timeField(), c.field) << c.adjust << " at " << c.m << ":" << c.s;
     EXPECT_EQ(d.console.rowText(1).substr(0, 7), "top row") << "the console scrolled";
     EXPECT_EQ(d.console.cell(80, 25).ch, ' ');
@@ -109,8 +109,8 @@ TEST(StatusUpdate, PutsWindowColoursAndCursorBack) {
     d.console.setTextAttr(0x4E);
     d.ctx.term.localForeNow = 14;
     d.ctx.term.localBackNow = 4;
-    statusUpdate(d.ctx);
-    statusHelp(d.ctx);
+    statusUpdate(d.ctx.keyWait);
+    statusHelp(d.ctx.keyWait);
     const ConsoleWindow w = d.console.window();
     EXPECT_EQ(w.top, 1);
     EXPECT_EQ(w.bottom, 24);
@@ -125,19 +125,19 @@ TEST(StatusUpdate, PutsWindowColoursAndCursorBack) {
 
 TEST(StatusHelp, F1ShowsTheHelpLineAndTheSecondF1BringsTheLineBack) {
   StatusDoor d;
-  statusUpdate(d.ctx);
-  sysopFunction(d.ctx, 1);
+  statusUpdate(d.ctx.keyWait);
+  sysopFunction(d.ctx.keyWait, 1);
   const std::string help = " F1=Help Toggle \xB3 F2=Chat \xB3 F7=+5Min \xB3 F8=-5Min \xB3 F10=Eject \xB3";
   ASSERT_EQ(help.size(), 61u);
   EXPECT_EQ(d.console.rowText(25), help + std::string(19, ' '));
 
   d.clock.set(10, 0, 1);
-  statusUpdate(d.ctx);  // the help line stays, the time field counts on
+  statusUpdate(d.ctx.keyWait);  // the help line stays, the time field counts on
   EXPECT_EQ(d.console.rowText(25), help + std::string(12, ' ') + "29:59  ");
 
-  sysopFunction(d.ctx, 1);
+  sysopFunction(d.ctx.keyWait, 1);
   EXPECT_EQ(d.console.rowText(25).substr(0, 61), help);
-  statusUpdate(d.ctx);  // the same second, but the whole line is drawn
+  statusUpdate(d.ctx.keyWait);  // the same second, but the whole line is drawn
   EXPECT_EQ(d.console.rowText(25).substr(0, 9), "ANNA BELL");
   EXPECT_EQ(d.timeField(), "29:59  ");
   EXPECT_EQ(d.serial.sent, "");
@@ -153,7 +153,7 @@ TEST(EjectCaller, F10SendsTheMessagePausesHalfASecondAndEnds) {
   });
   std::optional<int> code;
   try {
-    sysopFunction(d.ctx, 10);
+    sysopFunction(d.ctx.keyWait, 10);
   } catch (const ProgramExit& e) {
     code = e.code;
   }
@@ -181,7 +181,7 @@ std::optional<int> endOfWait(StatusDoor& d, int maxSeconds) {
     if (++ms == maxSeconds * 1000L) d.keyboard.push("q");
   });
   try {
-    hotKey(d.ctx, keySet("Q"));
+    hotKey(d.ctx.keyWait, keySet("Q"));
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);
     const TimeOfDay t = d.clock.timeOfDay();
@@ -269,7 +269,7 @@ TEST(TimeLimit, ACallerWhoNeverStopsSendingStillMeetsIt) {
   d.ctx.door.minutesLeft = 1;
   d.clock.set(10, 1, 0);
   d.serial.input.assign(5000, 'x');
-  EXPECT_THROW(hotKey(d.ctx, keySet("Q")), ProgramExit);
+  EXPECT_THROW(hotKey(d.ctx.keyWait, keySet("Q")), ProgramExit);
   EXPECT_GT(d.serial.input.size(), 3000u) << "ended within the first thousand or so keys";
   EXPECT_TRUE(d.console.rowText(25).starts_with("ANNA BELL") || d.console.rowText(24).starts_with("ANNA BELL"));
 }
@@ -284,7 +284,7 @@ TEST(TimeLimit, F8PressedEnoughEndsAtTheNextUpdate) {
       for (int i = 0; i < 2; ++i) d.keyboard.pushFunctionKey(8);
     if (polls == 600000) d.keyboard.push("q");
   });
-  EXPECT_THROW(hotKey(d.ctx, keySet("Q")), ProgramExit);
+  EXPECT_THROW(hotKey(d.ctx.keyWait, keySet("Q")), ProgramExit);
   EXPECT_EQ(d.ctx.keys.timeAdjust, -10);
   EXPECT_LT(polls, 1500 + 1002);
 }

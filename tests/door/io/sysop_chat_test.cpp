@@ -96,7 +96,7 @@ struct ChatDoor : TestDoor {
     ctx.door.minutesLeft = 60;
     ctx.keys.startHour = 10;
     console.setWindow(1, 1, 80, 24);
-    ctx.trailingPages[6] = [](Context&) { ++*pageCounter; };
+    ctx.trailingPages[6] = [] { ++*pageCounter; };
     pageCounter = &pagesDrawn;
     keyboard.onEmpty([this] { next(); });
   }
@@ -147,7 +147,7 @@ struct ChatDoor : TestDoor {
     ctx.keys.helpPage = 6;
     script.push_front({false, std::string{'\0', static_cast<char>(scan::f1 + 1)}, nullptr, nullptr});
     sysop("q");
-    EXPECT_EQ(hotKey(ctx, keySet("Q")), 'Q');
+    EXPECT_EQ(hotKey(ctx.keyWait, keySet("Q")), 'Q');
   }
 
   std::string chatRow(int r) { return console.rowText(r); }
@@ -296,9 +296,9 @@ TEST(SysopChat, CursorKeysTypeNothingAndALoneEscStillEnds) {
   d.runChat();
   // Outside the chat the arrows are the board's digits again.
   d.serial.type("\x1b[A");
-  EXPECT_EQ(getKey(d.ctx), '8');
+  EXPECT_EQ(getKey(d.ctx.keyWait), '8');
   d.keyboard.push(std::string{'\0', static_cast<char>(scan::left)});
-  EXPECT_EQ(getKey(d.ctx), '4');
+  EXPECT_EQ(getKey(d.ctx.keyWait), '4');
 }
 
 TEST(SysopChat, EscFromEitherSideClearsTheRowsAndThePromptRepaintsItsPage) {
@@ -341,7 +341,7 @@ TEST(SysopChat, F2OnlyOpensAChatAtAPromptWithAPageAndNeverInsideOne) {
   ChatDoor idle;  // no page number: no chat
   idle.functionKey(2);
   idle.sysop("k");
-  EXPECT_EQ(getKey(idle.ctx), 'k');
+  EXPECT_EQ(getKey(idle.ctx.keyWait), 'k');
   EXPECT_EQ(idle.serial.sent, "");
 }
 

@@ -5,37 +5,36 @@
 #include <stdexcept>
 #include <string>
 
-#include "context.h"
 
 namespace bh {
 namespace {
 
 TEST(ProgramExit, StepsRunOnceInReverseOrderWithTheExitCode) {
-  Context ctx;
+  ExitState exit;
   std::string order;
-  installExitStep(ctx, [&](Context&) { order += "game;"; });
-  installExitStep(ctx, [&](Context&) { order += "door;"; });
-  int code = runWithExitSteps(ctx, [](Context&) { endProgram(11); });
+  installExitStep(exit, [&] { order += "game;"; });
+  installExitStep(exit, [&] { order += "door;"; });
+  int code = runWithExitSteps(exit, [] { endProgram(11); });
   EXPECT_EQ(code, 11);
   EXPECT_EQ(order, "door;game;");
-  EXPECT_TRUE(ctx.exit.steps.empty());
+  EXPECT_TRUE(exit.steps.empty());
 }
 
 TEST(ProgramExit, NormalReturnIsCodeZero) {
-  Context ctx;
+  ExitState exit;
   bool ran = false;
-  installExitStep(ctx, [&](Context&) { ran = true; });
-  EXPECT_EQ(runWithExitSteps(ctx, [](Context&) {}), 0);
+  installExitStep(exit, [&] { ran = true; });
+  EXPECT_EQ(runWithExitSteps(exit, [] {}), 0);
   EXPECT_TRUE(ran);
-  EXPECT_FALSE(ctx.exit.runTimeFailed);
+  EXPECT_FALSE(exit.runTimeFailed);
 }
 
 TEST(ProgramExit, AnEndInsideAStepSetsTheCodeAndLaterStepsStillRun) {
-  Context ctx;
+  ExitState exit;
   bool gameStepRan = false;
-  installExitStep(ctx, [&](Context& c) { gameStepRan = c.exit.exitCode == 1; });
-  installExitStep(ctx, [](Context&) { endProgram(1); });
-  EXPECT_EQ(runWithExitSteps(ctx, [](Context&) {}), 1);
+  installExitStep(exit, [&] { gameStepRan = exit.exitCode == 1; });
+  installExitStep(exit, [] { endProgram(1); });
+  EXPECT_EQ(runWithExitSteps(exit, [] {}), 1);
   EXPECT_TRUE(gameStepRan);
 }
 
@@ -55,27 +54,27 @@ TEST(ProgramExit, FailuresMapOntoRunTimeCodes) {
       {"io", [] { throw std::ios_base::failure("short read"); }, 100, "short read"},
   };
   for (const auto& c : cases) {
-    Context ctx;
-    int code = runWithExitSteps(ctx, [&](Context&) { c.raise(); });
+    ExitState exit;
+    int code = runWithExitSteps(exit, [&] { c.raise(); });
     EXPECT_EQ(code, c.code) << c.name;
-    EXPECT_TRUE(ctx.exit.runTimeFailed) << c.name;
-    EXPECT_EQ(ctx.exit.failureCode, c.code) << c.name;
+    EXPECT_TRUE(exit.runTimeFailed) << c.name;
+    EXPECT_EQ(exit.failureCode, c.code) << c.name;
     if (*c.detail == '\0')
-      EXPECT_EQ(ctx.exit.failureDetail, "") << c.name;
+      EXPECT_EQ(exit.failureDetail, "") << c.name;
     else
-      EXPECT_NE(ctx.exit.failureDetail.find(c.detail), std::string::npos) << c.name << ": " << ctx.exit.failureDetail;
+      EXPECT_NE(exit.failureDetail.find(c.detail), std::string::npos) << c.name << ": " << exit.failureDetail;
   }
 }
 
 TEST(ProgramExit, ExplicitFailureRecordsWhereItArose) {
-  Context ctx;
+  ExitState exit;
   int line = 0;
-  runWithExitSteps(ctx, [&](Context&) {
+  runWithExitSteps(exit, [&] {
     line = __LINE__ + 1;
     raiseRunTimeFailure(201);
   });
-  EXPECT_EQ(ctx.exit.failureOffset, line);
-  EXPECT_NE(ctx.exit.failureSegment, 0);
+  EXPECT_EQ(exit.failureOffset, line);
+  EXPECT_NE(exit.failureSegment, 0);
 }
 
 }  // namespace

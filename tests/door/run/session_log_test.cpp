@@ -23,9 +23,9 @@ TEST(SessionLogTest, EachEventIsOneStampedLineWithTheNode) {
   d.clock.setDate(2026, 3, 7);
   d.clock.set(9, 5, 4);
   d.ctx.sessionLog.node = "3";
-  logEvent(d.ctx, "start");
+  logEvent(d.ctx.eventLog, "start");
   d.clock.set(23, 59, 59);
-  logEvent(d.ctx, "end: quit");
+  logEvent(d.ctx.eventLog, "end: quit");
   EXPECT_EQ(d.log.files["BHOLT.LOG"],
             "2026-03-07 09:05:04 node 3 start\n"
             "2026-03-07 23:59:59 node 3 end: quit\n");
@@ -34,7 +34,7 @@ TEST(SessionLogTest, EachEventIsOneStampedLineWithTheNode) {
 TEST(SessionLogTest, ControlCharactersCannotSplitOrForgeALine) {
   TestDoor d;
   d.ctx.sessionLog.node = "1\n2";
-  logEvent(d.ctx, "player EVIL\r\n2026-01-01 00:00:00 node 9 end\x1b[2J\x7f");
+  logEvent(d.ctx.eventLog, "player EVIL\r\n2026-01-01 00:00:00 node 9 end\x1b[2J\x7f");
   EXPECT_EQ(d.log.files["BHOLT.LOG"],
             "2026-12-22 10:00:00 node 1 2 player EVIL  2026-01-01 00:00:00 node 9 end [2J \n");
 }
@@ -63,7 +63,7 @@ TEST(SessionLogTest, NamesAreCp437AndTheLogIsUtf8) {
     d.ctx.sessionLog.node = "1";
     d.ctx.door.userFirstName = c.name;
     logCallerNamed(d.ctx);
-    logEvent(d.ctx, c.text);
+    logEvent(d.ctx.eventLog, c.text);
     EXPECT_EQ(d.log.files["BHOLT.LOG"], "2026-12-22 10:00:00 node 1 player: " + c.nameShown +
                                             "\n"
                                             "2026-12-22 10:00:00 node 1 " +
@@ -74,23 +74,23 @@ TEST(SessionLogTest, NamesAreCp437AndTheLogIsUtf8) {
 
 TEST(SessionLogTest, UnknownNodeOffAndMovedLog) {
   TestDoor d;
-  logEvent(d.ctx, "start-up failure");
+  logEvent(d.ctx.eventLog, "start-up failure");
   EXPECT_EQ(d.log.files["BHOLT.LOG"], "2026-12-22 10:00:00 node ? start-up failure\n");
 
   d.ctx.sessionLog.path = "/var/log/bh/node.log";
-  logEvent(d.ctx, "moved");
+  logEvent(d.ctx.eventLog, "moved");
   EXPECT_EQ(d.log.files["/var/log/bh/node.log"], "2026-12-22 10:00:00 node ? moved\n");
 
   d.ctx.sessionLog.off = true;
-  logEvent(d.ctx, "not written");
+  logEvent(d.ctx.eventLog, "not written");
   EXPECT_EQ(d.log.files["/var/log/bh/node.log"], "2026-12-22 10:00:00 node ? moved\n");
 }
 
 TEST(SessionLogTest, AFailingLogLeavesTheDoorRunning) {
   TestDoor d;
   d.log.failing = true;
-  EXPECT_NO_THROW(logEvent(d.ctx, "lost"));
-  EXPECT_NO_THROW(logEvent(d.ctx, "lost again"));
+  EXPECT_NO_THROW(logEvent(d.ctx.eventLog, "lost"));
+  EXPECT_NO_THROW(logEvent(d.ctx.eventLog, "lost again"));
   EXPECT_TRUE(d.log.files.empty());
   // The sysop hears of it once, not at every line.
   // Not that the door goes on: that is not known when the line is lost.
@@ -129,8 +129,8 @@ TEST(SessionLogEnd, NamesHowTheRunEndedItsCodeAndPoints) {
   for (const Case& c : cases) {
     TestDoor d;
     d.ctx.sessionLog.node = "4";
-    installSessionEnd(d.ctx);
-    const int code = runWithExitSteps(d.ctx, [&c](Context& ctx) {
+    installSessionEnd(d.ctx.exit, d.ctx.eventLog);
+    const int code = runWithExitSteps(d.ctx.exit, [&c, &ctx = d.ctx] {
       ctx.sessionLog.points = 120;
       noteEndReason(ctx.sessionLog, c.reason);
       noteEndReason(ctx.sessionLog, EndReason::eject);  // a later reason does not replace the first
@@ -252,7 +252,7 @@ TEST(SessionLogStartupFailure, NamesWhatWasSearched) {
     for (const auto& [name, content] : c.files) d.files.put(name, content);
     d.ctx.args = {"2"};
     d.keyboard.onEmpty([] { endProgram(99); });
-    EXPECT_EQ(runWithExitSteps(d.ctx, runProgram), c.code) << c.logged;
+    EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&] { runProgram(d.ctx); }), c.code) << c.logged;
     int row = 1;
     while (row <= 25 && d.console.rowText(row).find(c.screen[0]) != 0) ++row;
     for (std::size_t i = 0; i < c.screen.size(); ++i) {

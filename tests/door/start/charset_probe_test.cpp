@@ -75,7 +75,7 @@ TEST(CharsetProbe, AOneColumnMoveMeansUtf8AndAnythingElseCp437) {
     EXPECT_EQ(d.ctx.link.utf8, c.utf8) << c.what;
     EXPECT_EQ(d.serial.sent, c.sent) << c.what;
     EXPECT_EQ(d.connection.utf8, c.utf8 ? std::optional<bool>(true) : std::nullopt) << c.what;
-    EXPECT_FALSE(keyWaiting(d.ctx)) << c.what << ": the answers are no keys";
+    EXPECT_FALSE(keyWaiting(d.ctx.keyWait)) << c.what << ": the answers are no keys";
   }
 }
 
@@ -95,7 +95,7 @@ TEST(CharsetProbe, KeysTypedMeanwhileReachTheGameAndALateAnswerDoesNot) {
   EXPECT_TRUE(d.ctx.link.utf8);
   d.serial.type("\x1b[5;3Rd");  // an answer after the probe gave up waiting
   std::string keys;
-  for (int i = 0; i < 5; ++i) keys.push_back(static_cast<char>(getKey(d.ctx)));
+  for (int i = 0; i < 5; ++i) keys.push_back(static_cast<char>(getKey(d.ctx.keyWait)));
   EXPECT_EQ(keys, "ab8cd");
 }
 
@@ -106,10 +106,10 @@ TEST(CharsetProbe, ACallerTypingFarAheadLosesNoKey) {
   probeCharset(d.ctx);
   EXPECT_FALSE(d.ctx.link.utf8);  // the answer was behind the keys: taken for CP437
   std::string keys;
-  for (std::size_t i = 0; i < typed.size(); ++i) keys.push_back(static_cast<char>(getKey(d.ctx)));
+  for (std::size_t i = 0; i < typed.size(); ++i) keys.push_back(static_cast<char>(getKey(d.ctx.keyWait)));
   EXPECT_EQ(keys, typed);
   d.serial.type("z");
-  EXPECT_EQ(getKey(d.ctx), 'z');
+  EXPECT_EQ(getKey(d.ctx.keyWait), 'z');
 }
 
 TEST(CharsetProbe, NothingIsAskedInLocalMode) {

@@ -30,8 +30,8 @@ const std::string localDoorSys = textFile({{1, "COM0:"}, {5, "0"}, {10, "Local C
 int startDoor(TestDoor& d, std::vector<std::string>& order, const std::string& control) {
   d.files.put("BH.1", control);
   if (d.ctx.args.empty()) d.ctx.args = {"1"};
-  installExitStep(d.ctx, [&order, &d](Context&) { order.push_back("game sees " + d.serial.callLog()); });
-  return runWithExitSteps(d.ctx, [&order](Context& ctx) {
+  installExitStep(d.ctx.exit, [&order, &d] { order.push_back("game sees " + d.serial.callLog()); });
+  return runWithExitSteps(d.ctx.exit, [&order, &ctx = d.ctx] {
     doorStart(ctx, "BH.1");
     order.push_back("started");
   });
@@ -75,7 +75,7 @@ TEST(DoorStart, LocalSwitchWithOnlyTheShippedControlFileAsksForAName) {
   ASSERT_TRUE(shipped) << "data/doorio.ctl ships with the program";
   d.files.put("doorio.ctl", std::string((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>()));
   d.keyboard.push("ada lovelace\r");
-  EXPECT_EQ(runWithExitSteps(d.ctx, [](Context& ctx) { doorStart(ctx, "BH.0"); }), 0);
+  EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { doorStart(ctx, "BH.0"); }), 0);
   EXPECT_NE(findRow(d, "\xB3          Local Logon          \xB3"), 0);
   EXPECT_NE(findRow(d, "Please enter your name below (or leave blank for Local Player):"), 0);
   EXPECT_EQ(d.ctx.door.userLastName.str(), "LOVELACE");
@@ -123,7 +123,7 @@ TEST(DetectRip, LostCarrierEndsTheProgram) {
   TestDoor d;
   d.ctx.door.localMode = false;
   d.serial.dropCarrierAfterSends = 10;
-  EXPECT_EQ(runWithExitSteps(d.ctx, [](Context& ctx) { detectRip(ctx); }), 0);
+  EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { detectRip(ctx); }), 0);
   EXPECT_NE(findRow(d, "Carrier Dropped, returning to BBS."), 0);
 }
 
@@ -203,8 +203,8 @@ TEST(DoorStart, MissingControlFileEndsWith104AndTheDoorStepStillRuns) {
   TestDoor d;
   std::vector<std::string> order;
   d.ctx.args = {"1"};
-  installExitStep(d.ctx, [&order](Context&) { order.push_back("game"); });
-  EXPECT_EQ(runWithExitSteps(d.ctx, [](Context& ctx) { doorStart(ctx, "BH.1"); }), 104);
+  installExitStep(d.ctx.exit, [&order] { order.push_back("game"); });
+  EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { doorStart(ctx, "BH.1"); }), 104);
   EXPECT_EQ(order, std::vector<std::string>{"game"});
   EXPECT_EQ(d.serial.callLog(), "commLoadDefaultPorts");
   EXPECT_TRUE(d.console.cursorVisible());

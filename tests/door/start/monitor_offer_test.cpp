@@ -71,7 +71,7 @@ TEST(MonitorOffer, ASocketHeldByAnotherDoorIsTakenOnceItsDoorHasEnded) {
     d.idle.onWait([&] {
       if (d.idle.waits() == 2) d.keyboard.push("k");
     });
-    EXPECT_EQ(getKey(d.ctx), 'k');
+    EXPECT_EQ(getKey(d.ctx.keyWait), 'k');
     EXPECT_TRUE(own.listening()) << "taken on the first second after the other door ended";
     const std::string log = d.log.files["BHOLT.LOG"];
     EXPECT_NE(log.find("no monitor socket: another door for this node is running in this folder"), std::string::npos)
