@@ -1,10 +1,11 @@
 #include "maintenance/player_edits.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "context.h"
 #include "maintenance/record_merge.h"
@@ -41,16 +42,17 @@ void writeScoreRecord(OpenFile& file, std::int64_t index, const ScoreRecord& r) 
   writeRecord(file, scoreRecordSize, index, bytes.data());
 }
 
+using Keys = std::vector<std::string>;
+
 // The names as given, as the keys the door matches; a usage error, one line
 // for each, when nothing is left of a name once cleaned.
-template <std::size_t n>
-std::variant<std::array<std::string, n>, ToolResult> keysOf(const std::array<const std::string*, n>& typed) {
-  std::array<std::string, n> keys;
+std::variant<Keys, ToolResult> keysOf(std::initializer_list<std::string_view> typed) {
+  Keys keys;
   ToolResult refusal;
-  for (std::size_t i = 0; i < n; ++i) {
-    keys[i] = typedName(*typed[i]);
-    if (keys[i].empty())
-      refusal.refuse(std::string(1, '"').append(shownName(*typed[i])).append("\" names no player"), toolUsageError);
+  for (std::string_view name : typed) {
+    keys.push_back(typedName(name));
+    if (keys.back().empty())
+      refusal.refuse(std::string(1, '"').append(shownName(name)).append("\" names no player"), toolUsageError);
   }
   if (refusal.code != toolDone) return refusal;
   return keys;
@@ -96,10 +98,10 @@ ToolResult changeOnePlayer(ToolRun& run, const std::string& key,
 }  // namespace
 
 ToolResult removePlayer(ToolRun& run, const std::string& name) {
-  const auto keys = keysOf<1>({&name});
+  const auto keys = keysOf({name});
   if (const auto* refusal = std::get_if<ToolResult>(&keys)) return *refusal;
   return changeOnePlayer(
-      run, std::get<0>(keys)[0], [](const Found& f) { return "Remove " + describe(f.record) + "?"; },
+      run, std::get<Keys>(keys)[0], [](const Found& f) { return "Remove " + describe(f.record) + "?"; },
                          [](OpenFile& file, const Found& now) -> Outcome {
                            removeRecord(file, scoreRecordSize, now.index);
                            return "removed " + describe(now.record);
@@ -107,10 +109,10 @@ ToolResult removePlayer(ToolRun& run, const std::string& name) {
 }
 
 ToolResult resetPlayer(ToolRun& run, const std::string& name) {
-  const auto keys = keysOf<1>({&name});
+  const auto keys = keysOf({name});
   if (const auto* refusal = std::get_if<ToolResult>(&keys)) return *refusal;
   return changeOnePlayer(
-      run, std::get<0>(keys)[0], [](const Found& f) { return "Reset " + describe(f.record) + " to 0 points, 0 games?"; },
+      run, std::get<Keys>(keys)[0], [](const Found& f) { return "Reset " + describe(f.record) + " to 0 points, 0 games?"; },
                          [](OpenFile& file, const Found& now) -> Outcome {
                            writeScoreRecord(file, now.index, ScoreRecord{now.record.playerName, 0, 0});
                            return "reset " + describe(now.record) + " to 0 points, 0 games";
@@ -118,52 +120,53 @@ ToolResult resetPlayer(ToolRun& run, const std::string& name) {
 }
 
 ToolResult renamePlayer(ToolRun& run, const std::string& from, const std::string& to) {
-  const auto keys = keysOf<2>({&from, &to});
+  const auto keys = keysOf({from, to});
   if (const auto* refusal = std::get_if<ToolResult>(&keys)) return *refusal;
-  const std::string* oldKey = &std::get<0>(keys)[0];
-  const std::string* newKey = &std::get<0>(keys)[1];
+  const std::string& oldKey = std::get<Keys>(keys)[0];
+  const std::string& newKey = std::get<Keys>(keys)[1];
   // The new name may be the old one's own (written differently, or cleaned).
   const auto taken = [&](OpenFile& file, std::int64_t oldIndex) {
-    std::optional<Found> other = find(file, *newKey);
+    std::optional<Found> other = find(file, newKey);
     return other && other->index != oldIndex;
   };
-  const std::string refusal = shownName(*newKey) + " is a player already; --merge=" + shownName(*oldKey) + "," +
-                              shownName(*newKey) + " joins the two";
+  const std::string refusal = shownName(newKey) + " is a player already; --merge=" + shownName(oldKey) + "," +
+                              shownName(newKey) + " joins the two";
   std::optional<Found> before;
   bool isTaken = false;
   sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
-    before = find(file, *oldKey);
+    before = find(file, oldKey);
     isTaken = before && taken(file, before->index);
   });
-  if (!before) return noPlayer(*oldKey);
+  if (!before) return noPlayer(oldKey);
   if (isTaken) return bh::refused(refusal);
   // The record holds the new name already (the same name, written
   // differently): nothing to write, and no change to log.
-  if (before->record.playerName == *newKey) return ToolResult{}.say(describe(before->record) + " has that name already; nothing changed");
+  if (before->record.playerName == newKey)
+    return ToolResult{}.say(describe(before->record) + " has that name already; nothing changed");
   return changeOnePlayer(
-      run, *oldKey, [&](const Found& f) { return "Rename " + describe(f.record) + " to " + shownName(*newKey) + "?"; },
+      run, oldKey, [&](const Found& f) { return "Rename " + describe(f.record) + " to " + shownName(newKey) + "?"; },
                          [&](OpenFile& file, const Found& now) -> Outcome {
                            if (taken(file, now.index)) return bh::refused(refusal);
                            writeScoreRecord(file, now.index,
-                                            ScoreRecord{*newKey, now.record.totalPoints, now.record.gamesPlayed});
-                           return "renamed " + describe(now.record) + " to " + shownName(*newKey);
+                                            ScoreRecord{newKey, now.record.totalPoints, now.record.gamesPlayed});
+                           return "renamed " + describe(now.record) + " to " + shownName(newKey);
                          });
 }
 
 ToolResult mergePlayers(ToolRun& run, const std::string& from, const std::string& into) {
-  const auto keys = keysOf<2>({&from, &into});
+  const auto keys = keysOf({from, into});
   if (const auto* refusal = std::get_if<ToolResult>(&keys)) return *refusal;
-  const std::string* fromKey = &std::get<0>(keys)[0];
-  const std::string* intoKey = &std::get<0>(keys)[1];
+  const std::string& fromKey = std::get<Keys>(keys)[0];
+  const std::string& intoKey = std::get<Keys>(keys)[1];
   std::optional<Found> source, target;
   sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
-    source = find(file, *fromKey);
-    target = find(file, *intoKey);
+    source = find(file, fromKey);
+    target = find(file, intoKey);
   });
-  if (!source) return noPlayer(*fromKey);
-  if (!target) return noPlayer(*intoKey);
+  if (!source) return noPlayer(fromKey);
+  if (!target) return noPlayer(intoKey);
   if (source->index == target->index)
-    return refused(shownName(*fromKey) + " and " + shownName(*intoKey) + " are one player");
+    return refused(shownName(fromKey) + " and " + shownName(intoKey) + " are one player");
   const MergedRecord preview = mergeRecords(target->record, source->record);
   ToolResult result;
   if (!confirmed(run, result,
@@ -176,8 +179,8 @@ ToolResult mergePlayers(ToolRun& run, const std::string& from, const std::string
   std::optional<std::string> done;
   sharedFileAccess(run.ctx, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
     sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& file) {
-      source = find(file, *fromKey);
-      target = find(file, *intoKey);
+      source = find(file, fromKey);
+      target = find(file, intoKey);
       if (!source || !target || source->index == target->index) return;
       const MergedRecord merged = mergeRecords(target->record, source->record);
       if (merged.king) addHallRecord(run.ctx, hallFile, *merged.king);
@@ -187,7 +190,7 @@ ToolResult mergePlayers(ToolRun& run, const std::string& from, const std::string
              describeMerge(merged);
     });
   });
-  if (!done) return goneMeanwhile(!source ? *fromKey : *intoKey);
+  if (!done) return goneMeanwhile(!source ? fromKey : intoKey);
   return made(run, *done);
 }
 
