@@ -53,7 +53,7 @@ rules=(
 
 # The door's rooms that take narrow handles instead of the run's context:
 # they may not include context.h.
-free_of_context=(run io config serial)
+free_of_context=(run io config serial exit)
 
 below="platform context.h"
 for door_room in "${door_rooms[@]}"; do

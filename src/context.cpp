@@ -40,7 +40,8 @@ Context::Context()
               door.userLastName,
               door.nodeNumber,
               start.multitasker,
-              start.dvAware} {
+              start.dvAware},
+      dataFiles{platform.files, platform.clock, locks, exit, screen, eventLog, keyWait} {
   lendBoardToPanels(*this);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "door/exit/data_file_locks.h"
+#include "door/exit/data_files.h"
 #include "door/config/door_info.h"
 #include "door/config/door_settings.h"
 #include "door/config/long_options.h"
@@ -105,6 +106,8 @@ struct Context {
   DoorSettings settings;
   EventLog eventLog;
   KeyWait keyWait;
+  // The handle the data files' locks and the error log take.
+  DataFiles dataFiles;
 
   TextConsole& console() { return *platform.console; }
   Clock& clock() { return *platform.clock; }

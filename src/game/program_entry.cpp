@@ -70,7 +70,7 @@ void runProgram(Context& ctx) {
 
   resetRun(ctx);
   installSessionEnd(ctx.exit, ctx.eventLog);
-  installExitProcedure(ctx);
+  installExitProcedure(ctx.dataFiles);
   installRecordSave(ctx);  // runs before the log
   NodeArgument node = parseNodeArgument(first);
   ctx.sessionLog.node = node.nodeText;

@@ -70,9 +70,9 @@ std::vector<std::string> loadScreenFile(Context& ctx, std::string_view baseName)
                                          ? "is a folder, not a picture file."
                                          : "is not a regular file (a device, FIFO or socket).");
   }
-  checkOpenResult(ctx, "data", !notAFile);
-  DataFileLock lock = lockDataFile(ctx, name, true);
-  if (!lock) checkOpenResult(ctx, "data", false);
+  checkOpenResult(ctx.screen, "data", !notAFile);
+  DataFileLock lock = lockDataFile(ctx.dataFiles, name, true);
+  if (!lock) checkOpenResult(ctx.screen, "data", false);
   // A line of the picture is cut to 255 bytes after its CR is taken off, so
   // one byte more is kept for the CR.
   std::optional<std::string> data = ctx.files().readLines(name, maxScreenLines, maxTextLength + 1);
@@ -80,7 +80,7 @@ std::vector<std::string> loadScreenFile(Context& ctx, std::string_view baseName)
     lock.release();
     tellUnreadablePicture(ctx, name, "cannot be read.");
   }
-  checkOpenResult(ctx, "data", data.has_value());
+  checkOpenResult(ctx.screen, "data", data.has_value());
   lock.release();
   return pictureLines(*data);
 }

@@ -30,9 +30,9 @@ void drawHallRow(Context& ctx, int i) {
 }
 
 void showHall(Context& ctx) {
-  DataFileLock hall = lockDataFile(ctx, hallFileName, false);
+  DataFileLock hall = lockDataFile(ctx.dataFiles, hallFileName, false);
   if (!hall) stopWithDataFileError(ctx, hallOpenFailed);
-  if (!fileExists(ctx, hallFileName)) {
+  if (!fileExists(ctx.files(), hallFileName)) {
     hall.release();
     ctx.console().write(hallMissingOnShow);
     ctx.console().newLine();

@@ -146,26 +146,26 @@ void prepareScoreFiles(Context& ctx) {
   // Whether the file is missing is decided under its lock: nodes starting
   // together must not each create it anew.
   {
-    DataFileLock scores = lockDataFile(ctx, scoreFileName, false);
+    DataFileLock scores = lockDataFile(ctx.dataFiles, scoreFileName, false);
     if (!scores) stopWithDataFileError(ctx, scoresOpenFailed);
     if (const std::string kind = ctx.files().notAFile(scoreFileName); !kind.empty()) {
       scores.release();
       refuseNotAFile(ctx, scoreFileName, kind, scoresOpenFailed);
     }
-    if (fileExists(ctx, scoreFileName)) {
+    if (fileExists(ctx.files(), scoreFileName)) {
       addPlayerUnder(ctx, std::move(scores));
     } else {
       auto record = encodeScoreRecord(newPlayer(ctx));
       createFile(ctx, scoreFileName, record.data(), scoreRecordSize);
     }
   }
-  DataFileLock hall = lockDataFile(ctx, hallFileName, false);
+  DataFileLock hall = lockDataFile(ctx.dataFiles, hallFileName, false);
   if (!hall) stopWithDataFileError(ctx, hallOpenFailed);
   if (const std::string kind = ctx.files().notAFile(hallFileName); !kind.empty()) {
     hall.release();
     refuseNotAFile(ctx, hallFileName, kind, hallOpenFailed);
   }
-  if (!fileExists(ctx, hallFileName)) {
+  if (!fileExists(ctx.files(), hallFileName)) {
     std::array<std::uint8_t, hallRecordSize> emptySlot{};
     createFile(ctx, hallFileName, emptySlot.data(), hallRecordSize);
   }

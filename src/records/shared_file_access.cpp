@@ -41,7 +41,7 @@ void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
 
 void sharedFileAccess(Context& ctx, DataFileLock lock, const SharedFile& file, OpenMode mode,
                       const std::function<void(OpenFile&)>& work) {
-  if (!lock) lock = lockDataFile(ctx, file.name, false);
+  if (!lock) lock = lockDataFile(ctx.dataFiles, file.name, false);
   if (!lock) stopWithDataFileError(ctx, file.openFailedMessage);
   // A link could put this run's records into any file the door may write;
   // a FIFO or a device would be waited on or acted on.
@@ -50,7 +50,7 @@ void sharedFileAccess(Context& ctx, DataFileLock lock, const SharedFile& file, O
     refuseNotAFile(ctx, file.name, kind, file.openFailedMessage);
   }
   // Checked under the lock, so that a node still creating the file is waited for.
-  if (!fileExists(ctx, file.name)) {
+  if (!fileExists(ctx.files(), file.name)) {
     lock.release();
     stopWithDataFileError(ctx, file.missingMessage);
   }

@@ -71,32 +71,32 @@ std::string writeProblem(Context& ctx, const std::string& name, bool existed) {
 
 void readNodeFile(Context& ctx, NodeSettings& settings) {
   std::string name = nodeFileName(settings);
-  if (!fileExists(ctx, name)) return;
+  if (!fileExists(ctx.files(), name)) return;
   // In a folder setup cannot write, no lock file can be made, and no setup
   // of this user can be writing the file meanwhile: it is read as it stands.
   const bool locked = ctx.files().writeError("") == 0;
   DataFileLock lock;
   if (locked) {
-    lock = lockDataFile(ctx, name, false);
-    if (!lock) checkOpenResult(ctx, reportedFileName, false);
+    lock = lockDataFile(ctx.dataFiles, name, false);
+    if (!lock) checkOpenResult(ctx.screen, reportedFileName, false);
   }
   std::optional<std::string> text = ctx.files().readAll(name);
   lock.release();
-  checkOpenResult(ctx, reportedFileName, text.has_value());
+  checkOpenResult(ctx.screen, reportedFileName, text.has_value());
   if (!applyNodeFile(*text, settings)) endProgram(0);
 }
 
 void writeNodeFile(Context& ctx, NodeSettings& settings) {
   std::string name = nodeFileName(settings);
-  bool existed = fileExists(ctx, name);
+  bool existed = fileExists(ctx.files(), name);
   const std::string text = nodeFileText(settings, existed);
   if (text == settings.savedText) return;
   if (const std::string why = writeProblem(ctx, name, existed); !why.empty())
     cannotWrite(ctx, why, existed ? ctx.files().resolve(name) : ctx.files().resolve(""));
   // A lock that cannot be had says so itself, from the message row.
   ctx.console().gotoXY(tellColumn, tellRow);
-  DataFileLock lock = lockDataFile(ctx, name, false);
-  if (!lock) checkOpenResult(ctx, reportedFileName, false);
+  DataFileLock lock = lockDataFile(ctx.dataFiles, name, false);
+  if (!lock) checkOpenResult(ctx.screen, reportedFileName, false);
   errno = 0;
   const bool written = ctx.files().writeAll(name, text);
   const int error = errno;
@@ -111,7 +111,7 @@ void writeNodeFile(Context& ctx, NodeSettings& settings) {
 
 void openNode(Context& ctx, NodeSettings& settings, bool steppedFromShown) {
   const std::string node = settings.nodeText.str();
-  const bool there = fileExists(ctx, "BH." + node);
+  const bool there = fileExists(ctx.files(), "BH." + node);
   const bool copy = !there && steppedFromShown;
   if (there) {
     settings = NodeSettings{};

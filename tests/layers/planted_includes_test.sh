@@ -37,6 +37,7 @@ plants=(
   "door/io:context.h"
   "door/serial:context.h"
   "door/exit:door/dropfiles/planted.h"
+  "door/exit:context.h"
   "door/dropfiles:door/start/planted.h"
   "door/start:records/planted.h"
   "records:game/planted.h"

@@ -16,7 +16,7 @@ using testing::scoreBytes;
 TEST(ExitProcedure, SavesTheLoadedRecordAtEveryEnd) {
   RecordsDoor d;
   d.files.put("BHScores.dat", scoreBytes("JOHN SMITH", 100, 4));
-  installExitProcedure(d.ctx);
+  installExitProcedure(d.ctx.dataFiles);
   installRecordSave(d.ctx);
   int code = d.run([](Context& ctx) {
     loadPlayerRecord(ctx);
@@ -32,7 +32,7 @@ TEST(ExitProcedure, SavesTheLoadedRecordAtEveryEnd) {
 TEST(ExitProcedure, ARecordNeverLoadedIsNotOverwritten) {
   RecordsDoor d;
   d.files.put("BHScores.dat", scoreBytes("JOHN SMITH", 100, 4));
-  installExitProcedure(d.ctx);
+  installExitProcedure(d.ctx.dataFiles);
   installRecordSave(d.ctx);
   EXPECT_EQ(d.run([](Context&) { endProgram(0); }), 0);  // before the record was read
   EXPECT_EQ(d.scores(), scoreBytes("JOHN SMITH", 100, 4));
@@ -42,7 +42,7 @@ TEST(ExitProcedure, AFailedSaveStillWritesTheLog) {
   RecordsDoor d;
   bool firstStepRan = false;
   installExitStep(d.ctx.exit, [&] { firstStepRan = true; });  // runs last, after the failed save
-  installExitProcedure(d.ctx);
+  installExitProcedure(d.ctx.dataFiles);
   installRecordSave(d.ctx);
   bool laterStepRan = false;
   installExitStep(d.ctx.exit, [&] { laterStepRan = true; });  // the door's step runs first

@@ -279,7 +279,7 @@ TEST(SharedFileAccess, AnOpenThatSucceedsOnTheThirdTryGoesOn) {
   d.files.put("BHScores.dat", scoreBytes("JOHN SMITH", 5, 1));
   // The lock is this run's already, so the failing opens are the data file's.
   d.run([](Context& ctx) {
-    DataFileLock lock = lockDataFile(ctx, "BHScores.dat", false);
+    DataFileLock lock = lockDataFile(ctx.dataFiles, "BHScores.dat", false);
     EXPECT_TRUE(lock);
     lock.leaveInPlace();
   });

@@ -51,7 +51,7 @@ TEST(WholeRecords, AWriteThatDoesNotFitIsTakenBackOff) {
     d.files.put("HofK.dat", kings);
     d.files.spaceLeft = c.spaceLeft;
     EXPECT_EQ(d.run([&](Context& ctx) {
-      installExitProcedure(ctx);
+      installExitProcedure(ctx.dataFiles);
       c.operation(ctx);
     }), 101);
     EXPECT_EQ(d.scores(), c.scoresAfter);

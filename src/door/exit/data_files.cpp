@@ -24,7 +24,8 @@
 #include <cstring>
 #include <string>
 
-#include "context.h"
+#include "door/exit/data_file_locks.h"
+#include "door/io/screen.h"
 #include "door/io/serial_layer.h"
 #include "door/run/session_log.h"
 #include "door/io/colour_output.h"
@@ -62,16 +63,17 @@ std::string lockKey(std::string_view lockName) {
 // What every step of a lock wait looks at first. A caller who hangs up
 // meanwhile ends the door the usual way; at the end of the run (the last
 // save) there is no caller to watch.
-void lockWaitCheck(Context& ctx) {
-  if (!ctx.door.localMode && ctx.platform.serial != nullptr && !ctx.exit.running && !ctx.serial().commCarrier()) {
-    carrierLost(ctx.screen);
+void lockWaitCheck(DataFiles& files) {
+  Screen& screen = files.screen;
+  if (!screen.localMode && screen.serialSlot != nullptr && !screen.exiting && !screen.serial().commCarrier()) {
+    carrierLost(screen);
   }
-  endIfStopRequested(ctx.keyWait);
+  endIfStopRequested(files.wait);
 }
 
-void lockWaitStep(Context& ctx, int ms = lockWaitMs) {
-  lockWaitCheck(ctx);
-  ctx.clock().delay(ms);
+void lockWaitStep(DataFiles& files, int ms = lockWaitMs) {
+  lockWaitCheck(files);
+  files.clock().delay(ms);
 }
 
 // Waits for this node's turn at the data file (none when the file is not
@@ -79,12 +81,12 @@ void lockWaitStep(Context& ctx, int ms = lockWaitMs) {
 // the busy bound is given up: the lock file then decides, with the bound
 // used up for a kernel lock held on it, and its own for a lock file left
 // without one.
-std::shared_ptr<FileLock> takeTurn(Context& ctx, std::string_view name, int& busyWaits) {
+std::shared_ptr<FileLock> takeTurn(DataFiles& files, std::string_view name, int& busyWaits) {
   // The first try does not wait, so a node nobody is ahead of looks at
   // nothing else, as a lock that is free never did.
   for (int waitMs = 0; busyWaits < maxLockBusyWaits; waitMs = turnStepMs) {
-    if (waitMs > 0) lockWaitCheck(ctx);
-    LockAttempt turn = ctx.files().lockFileItself(name, waitMs);
+    if (waitMs > 0) lockWaitCheck(files);
+    LockAttempt turn = files.files().lockFileItself(name, waitMs);
     if (turn.lock) return std::move(turn.lock);
     if (!turn.busy) return nullptr;
     busyWaits += waitMs / lockBusyWaitMs;
@@ -92,53 +94,53 @@ std::shared_ptr<FileLock> takeTurn(Context& ctx, std::string_view name, int& bus
   return nullptr;
 }
 
-[[noreturn]] void lockFileUnusable(Context& ctx, const std::string& lockName, int error) {
-  const std::string kind = ctx.files().notAFile(lockName);
+[[noreturn]] void lockFileUnusable(DataFiles& files, const std::string& lockName, int error) {
+  const std::string kind = files.files().notAFile(lockName);
   const std::string why = !kind.empty() ? "it is " + kind
                           : error != 0  ? std::string(std::strerror(error))
                                         : std::string("it cannot be made");
   const std::string line = "Cannot use the lock file " + lockName + ": " + why + ".";
   std::string said;
   for (const std::string& shown : {line, std::string("Exiting at Errorlevel 1")}) {
-    localLine(ctx.screen, shown);
+    localLine(files.screen, shown);
     said += shown + "\n";
   }
-  logEvent(ctx.eventLog, line);
+  logEvent(files.log, line);
   endProgram(lockFileErrorCode, said);
 }
 
 // Waits while a lock file that nobody's kernel lock guards is there; true when it went away.
-bool waitForLockFile(Context& ctx, const std::string& lockName, int& waits, bool& broken) {
-  while (ctx.files().exists(lockName)) {
+bool waitForLockFile(DataFiles& files, const std::string& lockName, int& waits, bool& broken) {
+  while (files.files().exists(lockName)) {
     if (waits >= maxLockFileWaits) return false;
-    lockWaitStep(ctx);
+    lockWaitStep(files);
     ++waits;
     if (waits == staleAfterWaits && !broken) {
       broken = true;
-      ctx.files().remove(lockName);
+      files.files().remove(lockName);
     }
   }
   return true;
 }
 
 // Null when another process kept the kernel lock past the bound.
-std::shared_ptr<FileLock> takeLock(Context& ctx, const std::string& lockName, int busyWaits) {
+std::shared_ptr<FileLock> takeLock(DataFiles& files, const std::string& lockName, int busyWaits) {
   int waits = 0;
   bool broken = false;
   for (int pass = 0; pass < maxLockFilePasses;) {
     errno = 0;
-    LockAttempt attempt = ctx.files().tryLockExclusive(lockName);
+    LockAttempt attempt = files.files().tryLockExclusive(lockName);
     const int error = errno;
     if (attempt.busy) {
       if (++busyWaits > maxLockBusyWaits) return nullptr;
-      lockWaitStep(ctx, lockBusyWaitMs);
+      lockWaitStep(files, lockBusyWaitMs);
       continue;
     }
-    if (!attempt.lock) lockFileUnusable(ctx, lockName, error);
+    if (!attempt.lock) lockFileUnusable(files, lockName, error);
     std::shared_ptr<FileLock> lock = std::move(attempt.lock);
     // A lock file there before us, still there once its kernel lock is ours,
     // is left by a node that died or by another program: waited for, then broken.
-    if (lock->created() || !waitForLockFile(ctx, lockName, waits, broken)) return lock;
+    if (lock->created() || !waitForLockFile(files, lockName, waits, broken)) return lock;
     ++pass;  // it went away: take a fresh one
   }
   return nullptr;
@@ -152,14 +154,14 @@ std::string lockFileName(std::string_view name) {
   return lockName;
 }
 
-bool fileExists(Context& ctx, std::string_view name) { return ctx.files().exists(name); }
+bool fileExists(FileSystem& files, std::string_view name) { return files.exists(name); }
 
-void deleteFileIfExists(Context& ctx, std::string_view name) {
-  if (fileExists(ctx, name)) ctx.files().remove(name);
+void deleteFileIfExists(FileSystem& files, std::string_view name) {
+  if (fileExists(files, name)) files.remove(name);
 }
 
 DataFileLock::DataFileLock(DataFileLock&& other) noexcept
-    : ctx_(other.ctx_),
+    : files_(other.files_),
       lockName_(std::move(other.lockName_)),
       lock_(std::move(other.lock_)),
       turn_(std::move(other.turn_)) {}
@@ -167,7 +169,7 @@ DataFileLock::DataFileLock(DataFileLock&& other) noexcept
 DataFileLock& DataFileLock::operator=(DataFileLock&& other) noexcept {
   if (this != &other) {
     release();
-    ctx_ = other.ctx_;
+    files_ = other.files_;
     lockName_ = std::move(other.lockName_);
     lock_ = std::move(other.lock_);
     turn_ = std::move(other.turn_);
@@ -181,37 +183,37 @@ void DataFileLock::release() {
   // Only a lock this object holds is removed: a lock file found without it
   // may be another node's, taken since.
   if (!lock_) return;
-  deleteFileIfExists(*ctx_, lockName_);
+  deleteFileIfExists(files_->files(), lockName_);
   lock_.reset();
   turn_.reset();
 }
 
 void DataFileLock::leaveInPlace() {
   if (!lock_) return;
-  ctx_->locks.leftInPlace[lockKey(lockName_)] = DataFileLocks::Left{std::move(lock_), std::move(turn_)};
+  files_->locks.leftInPlace[lockKey(lockName_)] = DataFileLocks::Left{std::move(lock_), std::move(turn_)};
 }
 
-DataFileLock lockDataFile(Context& ctx, std::string_view name, bool mustExist) {
+DataFileLock lockDataFile(DataFiles& files, std::string_view name, bool mustExist) {
   DataFileLock taken;
-  taken.ctx_ = &ctx;
+  taken.files_ = &files;
   taken.lockName_ = lockFileName(name);
   // A lock this run left in place is its own: taking it again would wait on itself.
-  if (auto left = ctx.locks.leftInPlace.find(lockKey(taken.lockName_)); left != ctx.locks.leftInPlace.end()) {
+  if (auto left = files.locks.leftInPlace.find(lockKey(taken.lockName_)); left != files.locks.leftInPlace.end()) {
     taken.lock_ = std::move(left->second.lock);
     taken.turn_ = std::move(left->second.turn);
-    ctx.locks.leftInPlace.erase(left);
+    files.locks.leftInPlace.erase(left);
   } else {
     int busyWaits = 0;
-    std::shared_ptr<FileLock> turn = takeTurn(ctx, name, busyWaits);
-    taken.lock_ = takeLock(ctx, taken.lockName_, busyWaits);
+    std::shared_ptr<FileLock> turn = takeTurn(files, name, busyWaits);
+    taken.lock_ = takeLock(files, taken.lockName_, busyWaits);
     if (!taken.lock_) return DataFileLock{};
     taken.turn_ = std::move(turn);
   }
-  if (mustExist && !fileExists(ctx, name)) {
+  if (mustExist && !fileExists(files.files(), name)) {
     taken.release();
-    localLine(ctx.screen, std::string(name) + " does not exist!");
-    logFailure(ctx.eventLog, std::string(name) + " does not exist!", "looked for " + ctx.files().resolve(name));
-    ctx.files().append(errorLogName, std::string(name) + " Did Not Exist!\r\n");
+    localLine(files.screen, std::string(name) + " does not exist!");
+    logFailure(files.log, std::string(name) + " does not exist!", "looked for " + files.files().resolve(name));
+    files.files().append(errorLogName, std::string(name) + " Did Not Exist!\r\n");
     endProgram(0);
   }
   return taken;

@@ -8,8 +8,35 @@
 
 namespace bh {
 
-struct Context;
+class Clock;
 class FileLock;
+class FileSystem;
+struct DataFileLocks;
+struct EventLog;
+struct ExitState;
+struct KeyWait;
+struct Screen;
+
+// The handle the data files and the error log work through: the files, the
+// clock a lock wait counts on, the locks this run left in place, the exit
+// state, the screen a failure is told on (and whose caller's line a lock
+// wait watches), the session log and the waits. Each member refers to what
+// owns it; whoever assembles a run makes one.
+struct DataFiles {
+  // The platform's slots, which the run's wiring may fill after this handle is made.
+  FileSystem* const& filesSlot;
+  Clock* const& clockSlot;
+  DataFileLocks& locks;
+  ExitState& exit;
+  Screen& screen;
+  EventLog& log;
+  // A lock wait looks at each step for a stop the platform was asked for;
+  // the error log pauses to let its lines be read.
+  KeyWait& wait;
+
+  FileSystem& files() const { return *filesSlot; }
+  Clock& clock() const { return *clockSlot; }
+};
 
 // The kernel lock another process holds is tried again every lockBusyWaitMs
 // for as long as the five opens a second apart of a data file take (5 s). No
@@ -21,8 +48,8 @@ inline constexpr int maxLockBusyWaits = 500;
 
 // The lock file of a data file: its name with the last character replaced by "X".
 std::string lockFileName(std::string_view name);
-bool fileExists(Context& ctx, std::string_view name);
-void deleteFileIfExists(Context& ctx, std::string_view name);
+bool fileExists(FileSystem& files, std::string_view name);
+void deleteFileIfExists(FileSystem& files, std::string_view name);
 // A data file's lock, held while the object lives: it lets go when it goes
 // out of scope, whatever way (a return, endProgram, a run-time failure).
 // Letting go removes the lock file first, while the kernel lock is still
@@ -44,8 +71,8 @@ class DataFileLock {
   void leaveInPlace();
 
  private:
-  friend DataFileLock lockDataFile(Context& ctx, std::string_view name, bool mustExist);
-  Context* ctx_ = nullptr;
+  friend DataFileLock lockDataFile(DataFiles& files, std::string_view name, bool mustExist);
+  DataFiles* files_ = nullptr;
   std::string lockName_;
   std::shared_ptr<FileLock> lock_;
   std::shared_ptr<FileLock> turn_;
@@ -58,8 +85,8 @@ class DataFileLock {
 // end. The wait watches the carrier. A lock file that cannot be made or
 // opened (a symbolic link, a folder it cannot be written in) ends the
 // program with a message, code 1.
-[[nodiscard]] DataFileLock lockDataFile(Context& ctx, std::string_view name, bool mustExist);
+[[nodiscard]] DataFileLock lockDataFile(DataFiles& files, std::string_view name, bool mustExist);
 // Called right after an open of name; ends the program (exit code 11) when it failed.
-void checkOpenResult(Context& ctx, std::string_view name, bool opened);
+void checkOpenResult(Screen& screen, std::string_view name, bool opened);
 
 }  // namespace bh

@@ -7,11 +7,11 @@ namespace bh {
 
 inline constexpr std::string_view errorLogName = "BHOLT.ERR";
 
-struct Context;
+struct DataFiles;
 
 // Installs the error log's step. Steps installed after it (the record's
 // save) run before it.
-void installExitProcedure(Context& ctx);
-void writeErrorLog(Context& ctx);
+void installExitProcedure(DataFiles& files);
+void writeErrorLog(DataFiles& files);
 
 }  // namespace bh

@@ -18,19 +18,19 @@ TEST(DataFiles, LockFileIsTheNameWithItsLastCharacterX) {
 TEST(DataFiles, ExistsAndDeleteIfExists) {
   RecordsDoor d;
   d.files.put("Some.Dat", "x");
-  EXPECT_TRUE(fileExists(d.ctx, "SOME.DAT"));
-  deleteFileIfExists(d.ctx, "some.dat");
-  EXPECT_FALSE(fileExists(d.ctx, "Some.Dat"));
-  deleteFileIfExists(d.ctx, "some.dat");  // nothing there: nothing happens
+  EXPECT_TRUE(fileExists(d.ctx.files(), "SOME.DAT"));
+  deleteFileIfExists(d.ctx.files(), "some.dat");
+  EXPECT_FALSE(fileExists(d.ctx.files(), "Some.Dat"));
+  deleteFileIfExists(d.ctx.files(), "some.dat");  // nothing there: nothing happens
   d.files.put("Kept.Dat", "x");
   d.files.failing.insert(MemoryFileSystem::key("Kept.Dat"));
-  deleteFileIfExists(d.ctx, "Kept.Dat");  // a failed delete is ignored
-  EXPECT_TRUE(fileExists(d.ctx, "Kept.Dat"));
+  deleteFileIfExists(d.ctx.files(), "Kept.Dat");  // a failed delete is ignored
+  EXPECT_TRUE(fileExists(d.ctx.files(), "Kept.Dat"));
 }
 
 TEST(DataFiles, LockAndUnlockWithoutWaiting) {
   RecordsDoor d;
-  DataFileLock lock = lockDataFile(d.ctx, "HofK.dat", false);
+  DataFileLock lock = lockDataFile(d.ctx.dataFiles, "HofK.dat", false);
   ASSERT_TRUE(lock);
   EXPECT_TRUE(d.files.exists("HofK.daX"));
   EXPECT_EQ(d.files.get("HofK.daX"), "");
@@ -43,7 +43,7 @@ TEST(DataFiles, AStaleLockFileIsBrokenAfterNineWaits) {
   RecordsDoor d;
   d.files.put("BHScores.daX", "");
   {
-    DataFileLock lock = lockDataFile(d.ctx, "BHScores.dat", false);
+    DataFileLock lock = lockDataFile(d.ctx.dataFiles, "BHScores.dat", false);
     ASSERT_TRUE(lock);
     EXPECT_EQ(d.clock.delays, 9);
     EXPECT_EQ(d.clock.delayed, 450);
@@ -54,7 +54,7 @@ TEST(DataFiles, AStaleLockFileIsBrokenAfterNineWaits) {
 
 TEST(DataFiles, OnlyTheLockThatHoldsRemovesTheLockFile) {
   RecordsDoor d;
-  DataFileLock lock = lockDataFile(d.ctx, "BHScores.dat", false);
+  DataFileLock lock = lockDataFile(d.ctx.dataFiles, "BHScores.dat", false);
   ASSERT_TRUE(lock);
   DataFileLock holder = std::move(lock);
   lock.release();  // moved from: holds nothing
@@ -71,7 +71,7 @@ TEST(DataFiles, OnlyTheLockThatHoldsRemovesTheLockFile) {
 TEST(DataFiles, AMissingFileThatMustExistEndsWithCodeZeroAndALogLine) {
   RecordsDoor d;
   d.files.put("BHOLT.ERR", "earlier\r\n");
-  EXPECT_EQ(d.run([](Context& ctx) { (void)lockDataFile(ctx, "BH.5", true); }), 0);
+  EXPECT_EQ(d.run([](Context& ctx) { (void)lockDataFile(ctx.dataFiles, "BH.5", true); }), 0);
   EXPECT_EQ(d.row(1), "BH.5 does not exist!");
   EXPECT_EQ(d.files.get("bholt.err"), "earlier\r\nBH.5 Did Not Exist!\r\n");
   EXPECT_EQ(d.log.files["BHOLT.LOG"], "2026-12-22 10:00:00 node ? failure: BH.5 does not exist! (looked for BH.5)\n");

@@ -59,7 +59,7 @@ TEST(ErrorLog, EntriesByTheWayTheProgramEnded) {
   };
   for (const auto& c : cases) {
     RecordsDoor d;
-    installExitProcedure(d.ctx);
+    installExitProcedure(d.ctx.dataFiles);
     d.run([&](Context&) { c.end(); });
     EXPECT_EQ(d.files.exists("BHOLT.ERR"), !c.log.empty()) << c.what;
     EXPECT_EQ(d.files.get("BHOLT.ERR"), c.log) << c.what;
@@ -73,7 +73,7 @@ TEST(ErrorLog, RunTimeFailureEntryHasEightLines) {
   d.ctx.exit.exitCode = d.ctx.exit.failureCode = 201;
   d.ctx.exit.failureSegment = 0x0A3F;
   d.ctx.exit.failureOffset = 0xF1;
-  writeErrorLog(d.ctx);
+  writeErrorLog(d.ctx.dataFiles);
   EXPECT_EQ(d.files.get("BHOLT.ERR"),
             "Date : 12-22-2026\r\nRun-time error occurred\r\nExitcode = 201\r\nFATAL ERROR    :Range check\r\n"
             "Address of error:\r\n  Segment: 0A3F\r\n  Offset:  00F1\r\n" +
@@ -83,7 +83,7 @@ TEST(ErrorLog, RunTimeFailureEntryHasEightLines) {
 
 TEST(ErrorLog, ARunTimeFailureIsLoggedWithWhereItArose) {
   RecordsDoor d;
-  installExitProcedure(d.ctx);
+  installExitProcedure(d.ctx.dataFiles);
   EXPECT_EQ(d.run([](Context&) { throw RunTimeFailure{201, "board.cpp", 0x1F2}; }), 201);
   std::string log = d.files.get("BHOLT.ERR");
   EXPECT_NE(log.find("Exitcode = 201\r\nFATAL ERROR    :Range check\r\n"), std::string::npos);
@@ -92,7 +92,7 @@ TEST(ErrorLog, ARunTimeFailureIsLoggedWithWhereItArose) {
 
 TEST(ErrorLog, ScreenShowsTheEntry) {
   RecordsDoor d;
-  installExitProcedure(d.ctx);
+  installExitProcedure(d.ctx.dataFiles);
   d.run([](Context&) { endProgram(3); });
   EXPECT_EQ(d.row(1), "Date : 12-22-2026");
   EXPECT_EQ(d.row(2), "");
@@ -100,7 +100,7 @@ TEST(ErrorLog, ScreenShowsTheEntry) {
   EXPECT_EQ(d.row(4), "User Inactivity Timeout");
 
   RecordsDoor f;
-  installExitProcedure(f.ctx);
+  installExitProcedure(f.ctx.dataFiles);
   f.run([](Context&) { throw RunTimeFailure{104, "x", 2}; });
   EXPECT_EQ(f.row(2), "Run-time error occurred");
   EXPECT_EQ(f.row(4), "I/O ERROR      :File not open for input");
@@ -112,7 +112,7 @@ TEST(ErrorLog, ASecondAbnormalEndAppends) {
   RecordsDoor d;
   for (int code : {1, 2}) {
     Context& ctx = d.ctx;
-    installExitProcedure(ctx);
+    installExitProcedure(ctx.dataFiles);
     d.run([code](Context&) { endProgram(code); });
   }
   std::string log = d.files.get("BHOLT.ERR");
@@ -123,7 +123,7 @@ TEST(ErrorLog, ASecondAbnormalEndAppends) {
 TEST(ErrorLog, ALogThatCannotBeOpenedIsSkipped) {
   RecordsDoor d;
   d.files.failing.insert(MemoryFileSystem::key("BHOLT.ERR"));
-  installExitProcedure(d.ctx);
+  installExitProcedure(d.ctx.dataFiles);
   EXPECT_EQ(d.run([](Context&) { endProgram(1); }), 1);
   EXPECT_FALSE(d.files.exists("BHOLT.ERR"));
 }

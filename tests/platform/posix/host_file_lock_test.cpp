@@ -72,7 +72,7 @@ TEST_F(HostLockTest, ALiveNodesLockIsWaitedForAndNeverBroken) {
       if (k.olderNode) {
         olderLock = node.files.tryLockExclusive("BHScores.daX").lock;
         if (!olderLock) return 7;
-      } else if (lock = lockDataFile(node.ctx, "BHScores.dat", false); !lock) {
+      } else if (lock = lockDataFile(node.ctx.dataFiles, "BHScores.dat", false); !lock) {
         return 7;
       }
       struct stat before {};
@@ -95,7 +95,7 @@ TEST_F(HostLockTest, ALiveNodesLockIsWaitedForAndNeverBroken) {
 
     pid_t waiter = forkNode([&] {
       HostNode node(root, "B", "B");
-      DataFileLock lock = lockDataFile(node.ctx, "BHScores.dat", false);
+      DataFileLock lock = lockDataFile(node.ctx.dataFiles, "BHScores.dat", false);
       if (!lock) return 7;
       char got = 'G';
       bool told = ::write(waiterGot[1], &got, 1) == 1;
@@ -190,7 +190,7 @@ TEST_F(HostLockTest, AWaitingTurnIsGrantedWhenTheHolderLetsGo) {
 TEST_F(HostLockTest, ALockFileLeftByADeadNodeIsBroken) {
   std::ofstream(root + "/BHScores.daX").flush();
   HostNode node(root, "A", "A");
-  DataFileLock lock = lockDataFile(node.ctx, "BHScores.dat", false);
+  DataFileLock lock = lockDataFile(node.ctx.dataFiles, "BHScores.dat", false);
   ASSERT_TRUE(lock);
   EXPECT_TRUE(std::filesystem::exists(root + "/BHScores.daX"));
   lock.release();
