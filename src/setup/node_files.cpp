@@ -45,9 +45,9 @@ NodeSettings settingsWithoutFile(Context& ctx) {
 std::string writeProblem(Context& ctx, const std::string& name, bool existed) {
   FileSystem& files = ctx.files();
   if (const int error = files.writeError(""); error != 0)
-    return "Setup cannot make files in its folder" + asUser(ctx) + ": " + std::strerror(error) + ".";
+    return "Setup cannot make files in its folder" + asUser(ctx.files()) + ": " + std::strerror(error) + ".";
   if (const int error = existed ? files.writeError(name) : 0; error != 0)
-    return "Setup cannot write " + name + asUser(ctx) + ": " + std::strerror(error) + ".";
+    return "Setup cannot write " + name + asUser(ctx.files()) + ": " + std::strerror(error) + ".";
   return {};
 }
 

@@ -106,7 +106,7 @@ void askCallerName(Context& ctx) {
   if (door.userLastName.empty())
     door.userLastName = upperText(askCaller(ctx, "Please enter your last name:", wholeLogon));
   door.askCallerName = false;
-  logCallerNamed(ctx);
+  logCallerNamed(ctx.eventLog, ctx.door);
 }
 
 }  // namespace bh

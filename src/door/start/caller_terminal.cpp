@@ -64,7 +64,7 @@ std::string decideCharset(Context& ctx, const TerminalKind& kind) {
       break;
   }
   const std::string why = link.charsetAuto ? " (--charset=auto)" : " (the terminal type does not say)";
-  switch (probeCharset(ctx)) {
+  switch (probeCharset(ctx.keyWait, ctx.link)) {
     case CharsetAnswer::utf8:
       return "UTF-8, the probe's answer" + why;
     case CharsetAnswer::cp437:

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "context.h"
+#include "door/io/key_wait.h"
+#include "platform/links/link_options.h"
 #include "door/io/serial_layer.h"
 #include "door/io/caller_wait.h"
 #include "door/io/colour_output.h"
@@ -27,14 +28,14 @@ constexpr std::string_view utf8BoxCharacter = "\xe2\x94\x80";
 
 // The terminal's next cursor-position report, read through the caller's key
 // decoder, or nothing within answerWaitMs.
-std::optional<CursorReport> awaitReport(Context& ctx) {
-  SerialLayer& port = ctx.serial();
-  CursorKeyDecoder& decoder = ctx.keys.callerKeys;
+std::optional<CursorReport> awaitReport(KeyWait& wait) {
+  SerialLayer& port = wait.screen.serial();
+  CursorKeyDecoder& decoder = wait.keys.callerKeys;
   const std::uint32_t seen = decoder.reportsSeen();
-  CallerDeadline deadline(ctx.clock(), answerWaitMs);
-  flushBeforeWait(ctx.keyWait);  // the request goes out now
-  const bool answered = waitOnCaller(ctx.keyWait, deadline, [&] {
-    if (!port.commCarrier()) carrierLost(ctx.screen);
+  CallerDeadline deadline(wait.clock(), answerWaitMs);
+  flushBeforeWait(wait);  // the request goes out now
+  const bool answered = waitOnCaller(wait, deadline, [&] {
+    if (!port.commCarrier()) carrierLost(wait.screen);
     // A caller typing far ahead leaves the rest in the port for the game.
     while (decoder.reportsSeen() == seen && decoder.roomForMore() && port.commCharsWaiting())
       decoder.take(port.commReceive());
@@ -46,23 +47,23 @@ std::optional<CursorReport> awaitReport(Context& ctx) {
 
 }  // namespace
 
-CharsetAnswer probeCharset(Context& ctx) {
-  if (ctx.door.localMode) return CharsetAnswer::none;
-  sendRemote(ctx.screen, positionRequest);
-  const std::optional<CursorReport> before = awaitReport(ctx);
+CharsetAnswer probeCharset(KeyWait& wait, LinkOptions& link) {
+  if (wait.screen.localMode) return CharsetAnswer::none;
+  sendRemote(wait.screen, positionRequest);
+  const std::optional<CursorReport> before = awaitReport(wait);
   bool utf8 = false;
   if (before) {
-    sendRemote(ctx.screen, utf8BoxCharacter);
-    sendRemote(ctx.screen, positionRequest);
-    const std::optional<CursorReport> after = awaitReport(ctx);
+    sendRemote(wait.screen, utf8BoxCharacter);
+    sendRemote(wait.screen, positionRequest);
+    const std::optional<CursorReport> after = awaitReport(wait);
     utf8 = after && after->row == before->row && after->column == before->column + 1;
     // Back to where the probe began, and its line cleared from there.
-    sendRemote(ctx.screen, "\x1b[" + std::to_string(before->row) + ";" + std::to_string(before->column) + "H\x1b[K");
+    sendRemote(wait.screen, "\x1b[" + std::to_string(before->row) + ";" + std::to_string(before->column) + "H\x1b[K");
   }
-  ctx.link.utf8 = utf8;
-  if (utf8 && ctx.platform.connection != nullptr) {
-    ctx.serial().commDrain();  // the probe's bytes leave as they were sent
-    ctx.platform.connection->useUtf8(true);
+  link.utf8 = utf8;
+  if (utf8 && wait.connection != nullptr) {
+    wait.screen.serial().commDrain();  // the probe's bytes leave as they were sent
+    wait.connection->useUtf8(true);
   }
   if (!before) return CharsetAnswer::none;
   return utf8 ? CharsetAnswer::utf8 : CharsetAnswer::cp437;

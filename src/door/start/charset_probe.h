@@ -10,13 +10,14 @@
 
 namespace bh {
 
-struct Context;
+struct KeyWait;
+struct LinkOptions;
 
 enum class CharsetAnswer { none, utf8, cp437 };
 
 // Does nothing in local mode (answers none). Sets
-// ctx.link.utf8 and the link's character set to what was found, and answers
+// link.utf8 and the link's character set to what was found, and answers
 // what the terminal showed, or none when it did not answer.
-CharsetAnswer probeCharset(Context& ctx);
+CharsetAnswer probeCharset(KeyWait& wait, LinkOptions& link);
 
 }  // namespace bh

@@ -219,7 +219,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   readDropFile(ctx);
   applyLinkOverride(ctx.link, ctx.args, ctx.door);
   keepSysopKeysFromCallers(ctx.keyWait, ctx.args);
-  logSessionStart(ctx);
+  logSessionStart(ctx.eventLog, ctx.door, ctx.link);
   ctx.serial().commSetPortTable(door);
   if (!door.localMode) {
     const std::string besideTheCaller = serialPortBesideTheCaller(ctx);

@@ -32,7 +32,7 @@ monitor::NodeHello nodeHello(Context& ctx) {
   // Named as the session log names them, so two BBSes' JOHN SMITH on a door
   // server are told apart by their tags.
   hello.player = playerName(ctx.door);
-  hello.link = linkName(ctx);
+  hello.link = linkName(ctx.door, ctx.link);
   const TimeOfDay now = ctx.clock().timeOfDay();
   const KeyState& k = ctx.keys;
   const ElapsedTime e = elapsedTime(now.hour, now.minute, now.second, k.startHour, k.startMinute, k.startSecond);

@@ -17,26 +17,26 @@ namespace bh {
 
 std::string nodeFileName(int node) { return "BHNODE." + std::to_string(node); }
 
-int takePoolNode(Context& ctx) {
-  ctx.start.poolProblem.clear();
+int takePoolNode(FileSystem& files, StartState& start) {
+  start.poolProblem.clear();
   for (int node = firstPoolNode; node <= lastPoolNode; ++node) {
     errno = 0;
-    LockAttempt attempt = ctx.files().tryLockOwnFile(nodeFileName(node));
+    LockAttempt attempt = files.tryLockOwnFile(nodeFileName(node));
     const int error = errno;
     if (attempt.lock) {
-      ctx.start.nodeLock = std::move(attempt.lock);
+      start.nodeLock = std::move(attempt.lock);
       return node;
     }
     // A node file that cannot be made or opened is no taken node: the pool
     // is not full, and the first such file says why.
-    if (!attempt.busy && ctx.start.poolProblem.empty()) {
-      const std::string user = ctx.files().userName();
-      const std::string kind = ctx.files().notAFile(nodeFileName(node));
-      ctx.start.poolProblem = ctx.files().resolve(nodeFileName(node)) +
-                              (!kind.empty() ? " is " + kind
-                               : " cannot be made" + (user.empty() ? std::string() : " as user " + user) + ": " +
-                                     std::strerror(error != 0 ? error : EACCES)) +
-                              ".";
+    if (!attempt.busy && start.poolProblem.empty()) {
+      const std::string user = files.userName();
+      const std::string kind = files.notAFile(nodeFileName(node));
+      start.poolProblem = files.resolve(nodeFileName(node)) +
+                          (!kind.empty() ? " is " + kind
+                           : " cannot be made" + (user.empty() ? std::string() : " as user " + user) + ": " +
+                                 std::strerror(error != 0 ? error : EACCES)) +
+                          ".";
     }
   }
   return 0;
@@ -61,8 +61,8 @@ void startFromPool(Context& ctx) {
   // A folder the door cannot write takes no node file either: that is said,
   // not "full". A shared file it cannot write is no matter of nodes: the
   // start after the node is taken says it.
-  std::string why = folderProblem(ctx);
-  const int node = why.empty() ? takePoolNode(ctx) : 0;
+  std::string why = folderProblem(ctx.files());
+  const int node = why.empty() ? takePoolNode(ctx.files(), ctx.start) : 0;
   if (why.empty()) why = ctx.start.poolProblem;
   if (node == 0 && !why.empty()) refuseStart(ctx, "No node could be taken. " + why, ctx.link.linkGiven);
   if (node == 0) serverFull(ctx);

@@ -10,6 +10,8 @@
 namespace bh {
 
 struct Context;
+class FileSystem;
+struct StartState;
 
 inline constexpr int firstPoolNode = 1;
 inline constexpr int lastPoolNode = 255;
@@ -18,9 +20,9 @@ inline constexpr std::string_view serverFullLine = "The door server is full. Ple
 
 std::string nodeFileName(int node);
 
-// Takes the lowest free node and keeps its lock in the context; 0 when every
-// node is taken.
-int takePoolNode(Context& ctx);
+// Takes the lowest free node and keeps its lock in start.nodeLock; 0 when
+// every node is taken (start.poolProblem says why when the pool is not full).
+int takePoolNode(FileSystem& files, StartState& start);
 
 // For a run with --node=auto: puts the node taken in front of the
 // parameters, where the node stands; when the pool is full the caller is

@@ -13,8 +13,8 @@
 
 namespace bh {
 
-std::string asUser(Context& ctx) {
-  const std::string user = ctx.files().userName();
+std::string asUser(FileSystem& files) {
+  const std::string user = files.userName();
   return user.empty() ? std::string() : " as user " + user;
 }
 
@@ -27,8 +27,7 @@ void tellCaller(Context& ctx, std::string_view line) {
   caller->flush();
 }
 
-std::string mendingText(Context& ctx, std::string_view name) {
-  FileSystem& files = ctx.files();
+std::string mendingText(FileSystem& files, std::string_view name) {
   const std::optional<FileOwner> owner = files.owner(name);
   const std::string user = files.userName();
   if (!owner || user.empty()) return {};
@@ -40,29 +39,27 @@ std::string mendingText(Context& ctx, std::string_view name) {
   return owner->mayWrite ? std::string() : " It is " + user + "'s own, without write access: chmod u+w " + path + ".";
 }
 
-std::string folderProblem(Context& ctx) {
-  FileSystem& files = ctx.files();
+std::string folderProblem(FileSystem& files) {
   if (const int error = files.writeError(""); error != 0)
-    return "The door cannot make files in its folder " + files.resolve("") + asUser(ctx) + ": " +
-           std::strerror(error) + "." + mendingText(ctx, "");
+    return "The door cannot make files in its folder " + files.resolve("") + asUser(files) + ": " +
+           std::strerror(error) + "." + mendingText(files, "");
   return {};
 }
 
-std::string doorFolderProblem(Context& ctx) {
-  FileSystem& files = ctx.files();
-  if (std::string why = folderProblem(ctx); !why.empty()) return why;
-  for (const std::string& name : ctx.start.sharedFiles) {
+std::string doorFolderProblem(FileSystem& files, const std::vector<std::string>& sharedFiles) {
+  if (std::string why = folderProblem(files); !why.empty()) return why;
+  for (const std::string& name : sharedFiles) {
     // A link, a FIFO or a device at the name is refused where the file is opened.
     if (!files.exists(name) || !files.notAFile(name).empty()) continue;
     if (const int error = files.writeError(name); error != 0)
-      return "The door cannot write " + files.resolve(name) + asUser(ctx) + ": " + std::strerror(error) + "." +
-             mendingText(ctx, name);
+      return "The door cannot write " + files.resolve(name) + asUser(files) + ": " + std::strerror(error) + "." +
+             mendingText(files, name);
   }
   return {};
 }
 
 void checkDoorFolder(Context& ctx, bool tellCallerToo) {
-  const std::string why = doorFolderProblem(ctx);
+  const std::string why = doorFolderProblem(ctx.files(), ctx.start.sharedFiles);
   if (!why.empty()) refuseStart(ctx, why, tellCallerToo);
 }
 

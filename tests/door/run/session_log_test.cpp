@@ -62,7 +62,7 @@ TEST(SessionLogTest, NamesAreCp437AndTheLogIsUtf8) {
     TestDoor d;
     d.ctx.sessionLog.node = "1";
     d.ctx.door.userFirstName = c.name;
-    logCallerNamed(d.ctx);
+    logCallerNamed(d.ctx.eventLog, d.ctx.door);
     logEvent(d.ctx.eventLog, c.text);
     EXPECT_EQ(d.log.files["BHOLT.LOG"], "2026-12-22 10:00:00 node 1 player: " + c.nameShown +
                                             "\n"
@@ -154,15 +154,15 @@ TEST(SessionLogStart, NamesLinkTypeDropFilePlayerAndMinutes) {
   d.ctx.door.userFirstName = "ADA";
   d.ctx.door.userLastName = "LOVELACE";
   d.ctx.door.minutesLeft = 45;
-  logSessionStart(d.ctx);
+  logSessionStart(d.ctx.eventLog, d.ctx.door, d.ctx.link);
   d.ctx.door.localMode = true;
   d.ctx.door.bbsType = BbsType::local;
   d.ctx.sessionLog.dropFile.clear();
   d.ctx.door.userLastName.clear();
-  logSessionStart(d.ctx);
+  logSessionStart(d.ctx.eventLog, d.ctx.door, d.ctx.link);
   d.ctx.door.askCallerName = true;  // a served caller who types his name after the start
   d.ctx.door.callerTag = "GUEST";
-  logSessionStart(d.ctx);
+  logSessionStart(d.ctx.eventLog, d.ctx.door, d.ctx.link);
   EXPECT_EQ(d.log.files["BHOLT.LOG"],
             "2026-12-22 10:00:00 node 2 start: link fd:3,telnet, BBS type DOOR32, drop file /bbs/n2/door32.sys, "
             "player ADA LOVELACE, 45 minutes\n"
@@ -194,7 +194,7 @@ TEST(SessionLogStart, NamesTelnetOnAnInheritedTcpSocket) {
     d.ctx.link.link = fd;
     d.ctx.link.telnetChosen = c.chosen;
     d.ctx.link.telnet = c.telnet;
-    logSessionStart(d.ctx);
+    logSessionStart(d.ctx.eventLog, d.ctx.door, d.ctx.link);
     EXPECT_NE(d.log.files["BHOLT.LOG"].find("start: link " + c.shown + ", "), std::string::npos)
         << d.log.files["BHOLT.LOG"];
   }

@@ -71,7 +71,7 @@ TEST(CharsetProbe, AOneColumnMoveMeansUtf8AndAnythingElseCp437) {
   for (const Case& c : cases) {
     ProbeDoor d;
     d.answers = c.answers;
-    probeCharset(d.ctx);
+    probeCharset(d.ctx.keyWait, d.ctx.link);
     EXPECT_EQ(d.ctx.link.utf8, c.utf8) << c.what;
     EXPECT_EQ(d.serial.sent, c.sent) << c.what;
     EXPECT_EQ(d.connection.utf8, c.utf8 ? std::optional<bool>(true) : std::nullopt) << c.what;
@@ -82,7 +82,7 @@ TEST(CharsetProbe, AOneColumnMoveMeansUtf8AndAnythingElseCp437) {
 TEST(CharsetProbe, ASilentTerminalCostsOneSecond) {
   ProbeDoor d;
   const std::uint64_t start = d.clock.microseconds();
-  probeCharset(d.ctx);
+  probeCharset(d.ctx.keyWait, d.ctx.link);
   const auto ms = static_cast<std::int64_t>(d.clock.microseconds() - start) / 1000;
   EXPECT_GE(ms, 1000);
   EXPECT_LE(ms, 1000 + ProbeDoor::answerWaitStep);
@@ -91,7 +91,7 @@ TEST(CharsetProbe, ASilentTerminalCostsOneSecond) {
 TEST(CharsetProbe, KeysTypedMeanwhileReachTheGameAndALateAnswerDoesNot) {
   ProbeDoor d;
   d.answers = {{"ab\x1b[5;1R"}, {"\x1b[A", "\x1b[5;2Rc"}};
-  probeCharset(d.ctx);
+  probeCharset(d.ctx.keyWait, d.ctx.link);
   EXPECT_TRUE(d.ctx.link.utf8);
   d.serial.type("\x1b[5;3Rd");  // an answer after the probe gave up waiting
   std::string keys;
@@ -103,7 +103,7 @@ TEST(CharsetProbe, ACallerTypingFarAheadLosesNoKey) {
   ProbeDoor d;
   const std::string typed(300, 'k');
   d.answers = {{typed + "\x1b[5;1R"}, {"\x1b[5;2R"}};
-  probeCharset(d.ctx);
+  probeCharset(d.ctx.keyWait, d.ctx.link);
   EXPECT_FALSE(d.ctx.link.utf8);  // the answer was behind the keys: taken for CP437
   std::string keys;
   for (std::size_t i = 0; i < typed.size(); ++i) keys.push_back(static_cast<char>(getKey(d.ctx.keyWait)));
@@ -116,7 +116,7 @@ TEST(CharsetProbe, NothingIsAskedInLocalMode) {
   ProbeDoor d;
   d.ctx.link.charsetAuto = true;
   d.ctx.door.localMode = true;
-  EXPECT_EQ(probeCharset(d.ctx), CharsetAnswer::none);
+  EXPECT_EQ(probeCharset(d.ctx.keyWait, d.ctx.link), CharsetAnswer::none);
   EXPECT_EQ(d.serial.sent, "");
   EXPECT_EQ(d.connection.utf8, std::nullopt);
 }

@@ -21,11 +21,11 @@ TEST(NodePool, TakesTheLowestNodeNobodyHolds) {
     // Each node of the test takes its lock on its own open file, as another
     // process would.
     HostNode a(dir, "A", ""), b(dir, "B", ""), c(dir, "C", ""), again(dir, "D", "");
-    EXPECT_EQ(takePoolNode(a.ctx), 1);
-    EXPECT_EQ(takePoolNode(b.ctx), 2);
-    EXPECT_EQ(takePoolNode(c.ctx), 3);
+    EXPECT_EQ(takePoolNode(a.ctx.files(), a.ctx.start), 1);
+    EXPECT_EQ(takePoolNode(b.ctx.files(), b.ctx.start), 2);
+    EXPECT_EQ(takePoolNode(c.ctx.files(), c.ctx.start), 3);
     b.ctx.start.nodeLock.reset();  // node 2 ends
-    EXPECT_EQ(takePoolNode(again.ctx), 2);
+    EXPECT_EQ(takePoolNode(again.ctx.files(), again.ctx.start), 2);
     EXPECT_TRUE(std::filesystem::exists(dir + "/BHNODE.2")) << "node files stay for the next door";
   }
 }

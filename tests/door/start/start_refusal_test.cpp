@@ -66,7 +66,7 @@ TEST(StartRefusal, SaysWhoseTheFileIsAndHowToMendIt) {
     files.put("HofK.dat", "");
     d.ctx.platform.files = &files;
     d.ctx.start.sharedFiles = {"BHScores.dat", "HofK.dat"};
-    EXPECT_EQ(doorFolderProblem(d.ctx), c.problem);
+    EXPECT_EQ(doorFolderProblem(d.ctx.files(), d.ctx.start.sharedFiles), c.problem);
   }
 }
 
