@@ -62,7 +62,7 @@ struct Probed {
 
 Probed probe(ProbeDoor& d) {
   const std::uint64_t start = d.clock.microseconds();
-  bh::probeCharset(d.ctx);
+  bh::probeCharset(d.ctx.keyWait, d.ctx.link);
   const Probed p{d.ctx.link.utf8, d.serial.sent, (d.clock.microseconds() - start) / 1000};
   require(p.ms <= 2 * (1000 + 250), "the probe ends within its two waits");
   require(p.sent.starts_with(request), "the probe first asks where the cursor is");
@@ -110,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the probe asks twice and wipes its character");
   std::string keys;
   const std::string typed = a + b + c;
-  for (std::size_t i = 0; i < typed.size(); ++i) keys.push_back(static_cast<char>(bh::getKey(d.ctx)));
+  for (std::size_t i = 0; i < typed.size(); ++i) keys.push_back(static_cast<char>(bh::getKey(d.ctx.keyWait)));
   require(keys == typed, "the keys typed meanwhile reach the game");
-  require(!bh::keyWaiting(d.ctx), "the answers are no keys");
+  require(!bh::keyWaiting(d.ctx.keyWait), "the answers are no keys");
   return 0;
 }

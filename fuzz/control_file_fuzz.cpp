@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input = end == std::string::npos ? std::string() : input.substr(end + 1);
   }
   d.files.put("BH.1", input);
-  bh::runWithExitSteps(d.ctx, [](bh::Context& ctx) { bh::readDoorInfo(ctx.settings, "BH.1"); });
+  bh::runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { bh::readDoorInfo(ctx.settings, "BH.1"); });
   const bh::DoorInfo& door = d.ctx.door;
   if (door.bbsName.size() > 70 || door.sysopFirstName.size() > 30 || door.dropFilePath.size() > 255) __builtin_trap();
   // The last BBS type the reader can set is the door server's.

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
   for (const char* name : dropFileNames) d.files.put(name, file);
   bool finished = false;
-  bh::runWithExitSteps(d.ctx, [&finished](bh::Context& ctx) {
+  bh::runWithExitSteps(d.ctx.exit, [&finished, &ctx = d.ctx] {
     bh::readDropFile(ctx);
     finished = true;
   });

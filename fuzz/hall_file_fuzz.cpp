@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto record = bh::encodeScoreRecord({"NEW KING", 10400, 20});
   d.files.put("BHScores.dat", std::string(record.begin(), record.end()));
   d.keyboard.push("\r");
-  bh::runWithExitSteps(d.ctx, [&](bh::Context& ctx) {
+  bh::runWithExitSteps(d.ctx.exit, [&, &ctx = d.ctx] {
     bh::loadHallTable(ctx);
     for (int i = 1; i <= bh::hallSize; ++i) {
       const bh::HallEntry& e = ctx.records.hallTable[static_cast<std::size_t>(i)];

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   d.ctx.door.userLastName = "X";
   d.files.put("BHScores.dat", file);
   d.files.put("HofK.dat", std::string(bh::hallRecordSize, '\0'));
-  bh::runWithExitSteps(d.ctx, [&](bh::Context& ctx) {
+  bh::runWithExitSteps(d.ctx.exit, [&, &ctx = d.ctx] {
     const bh::ScoreTable table = bh::readScoreTable(ctx);
     if (table.count != static_cast<std::int64_t>(size / bh::scoreRecordSize)) __builtin_trap();
     for (const bh::ScoreEntry& e : table.top) {

@@ -10,7 +10,8 @@ namespace bh {
 Context::Context()
     : ownRecords(std::make_unique<RecordsState>()),
       ownGame(std::make_unique<GameState>()),
-      ownStartupNotices(std::make_unique<RunStartupNotices>(*this)),
+      // The notices keep a reference to the key wait made below.
+      ownStartupNotices(std::make_unique<RunStartupNotices>(keyWait)),
       records(*ownRecords),
       game(*ownGame),
       screen{platform.console,  platform.serial,         door.localMode,        door.screenReader,

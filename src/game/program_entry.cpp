@@ -82,7 +82,7 @@ void runProgram(Context& ctx) {
   registerTrailingPages(ctx);
   doorStart(ctx, "BH." + node.nodeText);
   ctx.door.nodeNumber = static_cast<std::uint8_t>(node.nodeNumber);
-  offerMonitor(ctx);
+  offerMonitor(ctx.platform.monitor, ctx.keyWait, ctx.exit, ctx.door, ctx.link);
   doorClearScreen(ctx.screen);
   prepareScoreFiles(ctx);
   clearHallTable(ctx);

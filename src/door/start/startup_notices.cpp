@@ -1,7 +1,7 @@
 #include "door/start/startup_notices.h"
 
-#include "context.h"
 #include "door/io/idle_wait.h"
+#include "door/io/key_wait.h"
 #include "door/run/session_log.h"
 #include "platform/text_console.h"
 
@@ -30,8 +30,8 @@ void writeWrapped(TextConsole& console, std::string_view text) {
 }  // namespace
 
 void RunStartupNotices::failure(std::string_view message, std::string_view searched, std::string_view hint) {
-  logStartupFailure(ctx_.eventLog, message, searched);
-  TextConsole& console = ctx_.console();
+  logStartupFailure(wait_.log, message, searched);
+  TextConsole& console = wait_.screen.console();
   console.write("\a\a");
   console.write("ERROR: ");
   console.write(message);
@@ -41,7 +41,7 @@ void RunStartupNotices::failure(std::string_view message, std::string_view searc
   for (const std::string_view more : {searched, hint}) {
     if (!more.empty()) writeWrapped(console, more);
   }
-  readingPause(ctx_.keyWait, startupErrorPauseMs);
+  readingPause(wait_, startupErrorPauseMs);
 }
 
 }  // namespace bh

@@ -7,15 +7,17 @@
 
 namespace bh {
 
-struct Context;
+struct KeyWait;
 
 class RunStartupNotices final : public StartupNotices {
  public:
-  explicit RunStartupNotices(Context& ctx) : ctx_(ctx) {}
+  // The wait pauses for the notice to be read; its screen shows it, its log
+  // records it.
+  explicit RunStartupNotices(KeyWait& wait) : wait_(wait) {}
   void failure(std::string_view message, std::string_view searched, std::string_view hint) override;
 
  private:
-  Context& ctx_;
+  KeyWait& wait_;
 };
 
 }  // namespace bh

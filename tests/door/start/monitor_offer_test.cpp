@@ -41,7 +41,7 @@ TEST(NodeHello, NamesThePlayerWithHisTagAndTheLinkWithItsMode) {
     // would depend on what the test's own standard input is.
     d.ctx.link.telnetChosen = true;
     d.ctx.link.rlogin = c.rlogin;
-    const monitor::NodeHello hello = nodeHello(d.ctx);
+    const monitor::NodeHello hello = nodeHello(d.ctx.door, d.ctx.link, d.ctx.keyWait);
     EXPECT_EQ(hello.player, c.player);
     EXPECT_EQ(hello.link, c.linkShown);
   }
@@ -64,7 +64,7 @@ TEST(MonitorOffer, ASocketHeldByAnotherDoorIsTakenOnceItsDoorHasEnded) {
     ASSERT_FALSE(other->open("BHMON.4").has_value());
     MonitorServer own(d.console, d.idle);
     d.ctx.platform.monitor = &own;
-    offerMonitor(d.ctx);
+    offerMonitor(d.ctx.platform.monitor, d.ctx.keyWait, d.ctx.exit, d.ctx.door, d.ctx.link);
     EXPECT_FALSE(own.listening());
     other.reset();  // the other door ends and takes its socket away
     d.idle.advanceClock(&d.clock);
