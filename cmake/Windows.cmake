@@ -31,11 +31,12 @@ if(BH_TESTS)
 
   # The tests that say most about the Windows side, kept few so Wine's
   # share of CI stays small: the Windows platform's own, the telnet and
-  # character-set stages (one telnet for both platforms), the monitor's
-  # wire format and pipe names, and the shared files over the real file
-  # system.
+  # character-set stages and the buffered link over them (one of each for
+  # both platforms), the monitor's wire format, server and pipe names, and
+  # the shared files over the real file system.
   file(GLOB BH_WINDOWS_TESTS CONFIGURE_DEPENDS tests/platform/windows/*.cpp)
   list(APPEND BH_WINDOWS_TESTS
+       tests/platform/links/buffered_link_test.cpp
        tests/platform/links/codec_test.cpp
        tests/platform/links/rlogin_codec_test.cpp
        tests/platform/cp437_test.cpp

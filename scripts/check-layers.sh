@@ -13,10 +13,12 @@
 #   door         its rooms in their order, below: each may include the ones before it
 #   context.h    one run's context, which the door's rooms include as well
 #                (but those named in free_of_context below)
-#   records, setup, game   (the game's entry reaches the setup program)
+#   records, setup, game   (the game's entry reaches the setup program); the
+#                records and setup reach only the door's rooms they use
 #   maintenance  the sysop's record commands, on the records, reached from the
 #                program's entry beside the game
 #   host         each platform's services wired together for a run
+#   host/posix, host/windows   each platform's side of the run's wiring
 # src/context.cpp and src/main.cpp put everything together and are not checked.
 #   scripts/check-layers.sh [SRC_DIR]
 set -euo pipefail
@@ -31,7 +33,7 @@ door_rooms=(run io config serial exit dropfiles start)
 
 # The platform's sides: reached only from where they are named, never as
 # part of the room they lie in.
-sides=(platform/posix platform/windows monitor/posix monitor/windows)
+sides=(platform/posix platform/windows host/posix host/windows monitor/posix monitor/windows)
 
 # room -> the rooms below it that its files may include from; a room named
 # here stands for the rooms inside it too, but for the platform's sides.
@@ -44,11 +46,13 @@ rules=(
   "monitor/windows:monitor platform platform/windows"
   "door:platform context.h"
   "context.h:door platform"
-  "records:door context.h platform"
-  "setup:door context.h platform"
+  "records:door/run door/io door/exit context.h platform"
+  "setup:door/run door/io door/config door/exit door/start context.h platform"
   "game:records setup door context.h platform"
   "maintenance:records door context.h platform"
-  "host:door context.h platform platform/posix platform/windows"
+  "host:door context.h platform"
+  "host/posix:host door context.h platform platform/posix"
+  "host/windows:host door context.h platform platform/windows"
 )
 
 # The door's rooms that take narrow handles instead of the run's context:

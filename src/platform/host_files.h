@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -41,6 +42,10 @@ class HostFileSystem : public FileSystem {
 
  private:
   std::string matchComponent(const std::string& dir, const std::string& component) const;
+  // Reads a regular file from its start, handing each chunk to take until
+  // it wants no more, the file ends or limit bytes are read. False when
+  // the file is none (or cannot be opened), or on a read error.
+  bool readFileChunks(std::string_view name, std::size_t limit, const std::function<bool(std::string_view)>& take);
 
   std::string root_;
   // Names found in another case ("BHOLT.Ans" stands for BHOLT.ANS), by the
@@ -53,24 +58,6 @@ class HostFileSystem : public FileSystem {
 // say): the root a run's files are named from, so that the paths in messages
 // and in the session log say where a file was looked for.
 std::string processFolder();
-
-#ifndef _WIN32
-// Opening only regular files: what the door opens in its folder is never a
-// FIFO, a device, a socket or a folder, and opens with O_NONBLOCK never wait
-// for one. The errno of such a refusal.
-inline constexpr int notAFileErrno = EINVAL;
-// What a mode (st_mode) stands for when it is no regular file, as notAFile says it; "" for one.
-const char* kindOtherThanFile(unsigned mode);
-// The descriptor when it is a regular file; otherwise it is closed, -1.
-int onlyIfFile(int fd);
-// open(path, flags, 0664), kept only when what it opened is a regular file.
-int openFileOnly(const std::string& path, int flags);
-// A file root has just made at path (it is still empty), in a folder that belongs to another
-// user, is given to the folder's owner and group: a command a sysop runs as
-// root in the door's folder must leave no file the door's user cannot write.
-// Nothing for other users (they cannot give a file away) or other files.
-void giveToFolderOwner(int fd, const std::string& path);
-#endif
 
 // The DOS name with "/" separators and a leading drive letter dropped.
 std::string normaliseDosName(std::string_view name);

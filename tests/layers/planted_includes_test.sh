@@ -41,12 +41,21 @@ plants=(
   "door/dropfiles:door/start/planted.h"
   "door/start:records/planted.h"
   "records:game/planted.h"
+  "records:door/config/planted.h"
+  "records:door/dropfiles/planted.h"
+  "records:door/start/planted.h"
+  "setup:door/serial/planted.h"
+  "setup:door/dropfiles/planted.h"
   "setup:game/planted.h"
   "game:host/planted.h"
   "game:maintenance/planted.h"
   "maintenance:game/planted.h"
   "records:maintenance/planted.h"
   "host:monitor/planted.h"
+  "host:platform/posix/planted.h"
+  "host:host/windows/planted.h"
+  "host/posix:platform/windows/planted.h"
+  "host/windows:host/posix/planted.h"
 )
 for plant in "${plants[@]}"; do
   room=${plant%%:*}

@@ -6,12 +6,10 @@
 #include <unistd.h>
 
 #include "context.h"
-#include "door/config/long_options.h"
-#include "door/serial/serial_stack.h"
-#include "door/io/idle_wait.h"
+#include "host/host_side.h"
 #include "platform/cp437.h"
-#include "platform/posix/login_records.h"
 #include "platform/links/hangup_signals.h"
+#include "platform/posix/login_records.h"
 #include "platform/posix/ncurses_terminal.h"
 #include "platform/posix/terminal_keyboard.h"
 #include "platform/posix/terminal_view.h"
@@ -21,20 +19,34 @@ namespace bh {
 
 namespace {
 
-constexpr int linkFailurePauseMs = 3000;
+// The POSIX side: the poll() wait and the controlling terminal.
+class PosixSide : public HostSide {
+ public:
+  explicit PosixSide(Context& ctx) : local_(ctx, poll_) {
+    requestShortWakeSlice();  // the door's thread: answers a key soon after it wakes
+  }
+  Idle& wait() override { return poll_; }
+  ConsoleView& view() override { return local_; }
+  Keyboard& keyboard() override { return local_; }
+  bool screenExpected() override { return local_.screenExpected(); }
+  void watch(CallerLink& connection) override;
+  void leave(const TextConsole& console) override { local_.leave(console); }
 
-// A link that cannot be opened, on the local console: long enough to be read
-// before the door ends, as a driver's failure is.
-void tellLinkFailure(Context& ctx, const std::string& failure) {
-  if (ctx.platform.console == nullptr) return;
-  ctx.console().write(failure);
-  ctx.console().newLine();
-  if (ctx.platform.clock != nullptr) readingPause(ctx.keyWait, linkFailurePauseMs);
-}
+ private:
+  PollIdle poll_;
+  LocalTerminal local_;
+};
 
-// The descriptor an fd:N link puts the caller on; -1 for every other link.
-int callerDescriptor(const Context& ctx) {
-  return ctx.link.link.kind() == LinkAddress::Kind::descriptor ? ctx.link.link.descriptor() : -1;
+void PosixSide::watch(CallerLink& connection) {
+  // A signal that asks the door to stop ends the wait it came before or in.
+  if (const int fd = hangUpWakeDescriptor(); fd >= 0) {
+    poll_.addWakeSource(fd, POLLIN, [fd](short) {
+      char drained[64];
+      while (read(fd, drained, sizeof drained) > 0) {
+      }
+    });
+  }
+  poll_.watchConnection(&connection);
 }
 
 }  // namespace
@@ -42,11 +54,6 @@ int callerDescriptor(const Context& ctx) {
 bool isControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) != -1; }
 
 bool startedFromTerminal() { return isatty(STDIN_FILENO) != 0; }
-
-void ServicedIdle::waitForInput(int maxMs) {
-  wait_.waitForInput(maxMs);
-  if (stack_ != nullptr) stack_->service();
-}
 
 LocalTerminal::LocalTerminal(Context& ctx, PollIdle& idle) : ctx_(ctx), idle_(idle) {}
 
@@ -137,45 +144,6 @@ std::uint8_t LocalTerminal::readKey() {
   return keys_ != nullptr ? keys_->readKey() : 0;
 }
 
-HostPlatform::HostPlatform(Context& ctx)
-    : files_(processFolder()),
-      local_(ctx, poll_),
-      connection_([&ctx] { return callerLinkOptions(ctx.link, ctx.door); },
-                  [&ctx](const std::string& failure) { tellLinkFailure(ctx, failure); }),
-      log_([this] { return local_.screenExpected(); }, [&ctx] { return callerDescriptor(ctx); }),
-      serial_(makeSerialStack(connection_)) {
-  requestShortWakeSlice();  // the door's thread: answers a key soon after it wakes
-  Platform& p = ctx.platform;
-  p.console = &console_;
-  p.view = &local_;
-  p.keyboard = &keys_;
-  p.clock = &clock_;
-  p.files = &files_;
-  p.idle = &idle_;
-  p.dos = &dos_;
-  p.connection = &connection_;
-  p.monitor = &monitor_;
-  p.log = &log_;
-  p.serial = &serial_->dispatcher;
-  installHangUpSignals();
-  p.stopRequested = hangUpSignalled;
-  p.consoleWatched = [this] { return monitor_.monitorCount() > 0; };
-  // A signal that asks the door to stop ends the wait it came before or in.
-  if (const int fd = hangUpWakeDescriptor(); fd >= 0) {
-    poll_.addWakeSource(fd, POLLIN, [fd](short) {
-      char drained[64];
-      while (read(fd, drained, sizeof drained) > 0) {
-      }
-    });
-  }
-  poll_.watchConnection(&connection_);
-  idle_.serve(serial_.get());
-  p.beforeWait.push_back([this] { local_.present(console_); });
-  p.beforeWait.push_back([this] { monitor_.present(); });
-  p.beforeWait.push_back([this] { connection_.flush(); });
-  ctx.start.multitasker = detectMultitasker(dos_);
-}
-
-HostPlatform::~HostPlatform() { local_.leave(console_); }
+std::unique_ptr<HostSide> makeHostSide(Context& ctx) { return std::make_unique<PosixSide>(ctx); }
 
 }  // namespace bh

@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "platform/connection.h"
+#include "platform/links/link_codec.h"
 #include "platform/links/link_options.h"
 
 namespace bh {
@@ -17,6 +20,17 @@ struct OpenedLink {
   std::string failure;                 // then: a line naming the link and the system's reason
 };
 
+// The stages the options ask for, on the link the platform opens for their
+// address; the character set as chosen.
 OpenedLink openLink(const LinkOptions& options);
+
+// Each platform's side of opening. The link at the address, with the codec
+// stages given (nearest the door first); null, with the system's reason in
+// error, when it cannot be opened.
+std::unique_ptr<Connection> openLinkAt(const LinkAddress& address, std::vector<std::unique_ptr<LinkCodec>> codecs,
+                                       std::string& error);
+// The WebSocket stage serving the options' web folder; null where the
+// platform serves no web callers.
+std::unique_ptr<LinkCodec> webSocketStage(const LinkOptions& options);
 
 }  // namespace bh

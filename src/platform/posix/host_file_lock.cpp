@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/host_files.h"
+#include "platform/posix/file_opening.h"
 
 namespace bh {
 

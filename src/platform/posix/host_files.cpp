@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/posix/file_opening.h"
+
 namespace bh {
 
 namespace {
@@ -226,35 +228,15 @@ bool readChunks(int fd, std::size_t limit, const std::function<bool(std::string_
   return true;
 }
 
-// A file of long lines is scanned this far at most for the lines kept.
-constexpr std::size_t maxScannedBytes = 1024 * 1024;
 
 }  // namespace
 
-std::optional<std::string> HostFileSystem::readAll(std::string_view name) {
+bool HostFileSystem::readFileChunks(std::string_view name, std::size_t limit,
+                                    const std::function<bool(std::string_view)>& take) {
   int fd = openRegularFile(resolve(name));
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return false;
   HostOpenFile file(fd);
-  std::string data;
-  if (!readChunks(fd, maxTextFileBytes, [&](std::string_view chunk) {
-        data.append(chunk);
-        return true;
-      })) {
-    return std::nullopt;
-  }
-  return data;
-}
-
-std::optional<std::string> HostFileSystem::readLines(std::string_view name, std::size_t maxLines,
-                                                     std::size_t maxLineLength) {
-  int fd = openRegularFile(resolve(name));
-  if (fd < 0) return std::nullopt;
-  HostOpenFile file(fd);
-  LineCutter cutter(maxLines, maxLineLength);
-  if (!readChunks(fd, maxScannedBytes, [&](std::string_view chunk) { return cutter.take(chunk); })) {
-    return std::nullopt;
-  }
-  return cutter.kept();
+  return readChunks(fd, limit, take);
 }
 
 bool HostFileSystem::writeAll(std::string_view name, std::string_view data) {

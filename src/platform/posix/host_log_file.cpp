@@ -1,5 +1,4 @@
 #include "platform/host_log_file.h"
-#include "platform/host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,6 +6,9 @@
 
 #include <cerrno>
 #include <string_view>
+
+#include "platform/host_files.h"
+#include "platform/posix/file_opening.h"
 
 namespace bh {
 

@@ -1,5 +1,5 @@
-#include "platform/links/link_open.h"
-
+// The POSIX side of opening the caller's link: stdio, an inherited
+// descriptor, a TCP connection or a serial device, as FdLinks.
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -13,11 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/links/rlogin_codec.h"
-#include "platform/posix/serial_link.h"
-#include "platform/links/telnet_codec.h"
+#include "platform/links/link_open.h"
 #include "platform/links/web_files.h"
 #include "platform/links/websocket_codec.h"
+#include "platform/posix/serial_link.h"
 
 namespace bh {
 
@@ -138,26 +137,19 @@ Opened openEnds(const LinkAddress& link) {
 
 }  // namespace
 
-OpenedLink openLink(const LinkOptions& options) {
-  OpenedLink result;
-  Opened o = openEnds(options.link);
+std::unique_ptr<Connection> openLinkAt(const LinkAddress& address, std::vector<std::unique_ptr<LinkCodec>> codecs,
+                                       std::string& error) {
+  Opened o = openEnds(address);
   if (o.ends.readFd < 0) {
-    result.failure = "Cannot open " + options.link.name() + ": " + o.error;
-    return result;
+    error = o.error;
+    return nullptr;
   }
-  const bool telnet = speaksTelnet(options);
-  std::vector<std::unique_ptr<LinkCodec>> codecs;
-  // Every telnet caller is asked his terminal type and window size.
-  if (telnet) codecs.push_back(std::make_unique<TelnetCodec>(true));
-  if (options.rlogin) codecs.push_back(std::make_unique<RloginCodec>());
-  if (options.websocket)
-    codecs.push_back(std::make_unique<WebSocketCodec>(folderWebFiles(installedWebFolders(options.webFolder))));
-  if (o.serial)
-    result.connection = std::make_unique<SerialLink>(o.ends.readFd, std::move(codecs));
-  else
-    result.connection = std::make_unique<FdLink>(o.ends, std::move(codecs));
-  result.connection->useUtf8(options.utf8);
-  return result;
+  if (o.serial) return std::make_unique<SerialLink>(o.ends.readFd, std::move(codecs));
+  return std::make_unique<FdLink>(o.ends, std::move(codecs));
+}
+
+std::unique_ptr<LinkCodec> webSocketStage(const LinkOptions& options) {
+  return std::make_unique<WebSocketCodec>(folderWebFiles(installedWebFolders(options.webFolder)));
 }
 
 }  // namespace bh

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "platform/links/hangup_signals.h"
-#include "platform/links/utf8_codec.h"
 #include "platform/windows/win_text.h"
 
 namespace bh::win {
@@ -17,8 +16,6 @@ namespace bh::win {
 namespace {
 
 constexpr DWORD readChunk = 4096;
-// Output gathered before a write is forced; a screen of the door fits.
-constexpr std::size_t outputCapacity = 16384;
 // Longest wait for a stalled caller before a stop request is looked at again.
 constexpr DWORD stopCheckMs = 200;
 // Input the reading thread holds for the door; beyond it the thread waits,
@@ -80,7 +77,7 @@ class OverlappedOutput : public LinkOutput {
   explicit OverlappedOutput(HANDLE h) : h_(h) { ov_.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
   ~OverlappedOutput() override { CloseHandle(ov_.hEvent); }
 
-  bool write(const std::string& data, int stallMs) override {
+  bool write(std::string_view data, int stallMs) override {
     std::size_t offset = 0;
     while (offset < data.size()) {
       const DWORD size = static_cast<DWORD>(std::min<std::size_t>(data.size() - offset, 1u << 20));
@@ -149,7 +146,7 @@ class SocketOutput : public LinkOutput {
  public:
   explicit SocketOutput(SOCKET s) : s_(s) {}
 
-  bool write(const std::string& data, int stallMs) override {
+  bool write(std::string_view data, int stallMs) override {
     std::size_t offset = 0;
     DWORD waited = 0;
     while (offset < data.size()) {
@@ -256,7 +253,7 @@ class ThreadInput : public LinkInput {
 class PlainOutput : public LinkOutput {
  public:
   explicit PlainOutput(HANDLE h) : h_(h) {}
-  bool write(const std::string& data, int) override {
+  bool write(std::string_view data, int) override {
     std::size_t offset = 0;
     while (offset < data.size()) {
       DWORD put = 0;
@@ -290,121 +287,28 @@ SocketEnds socketEnds(void* handle) {
 std::unique_ptr<LinkInput> threadInput(void* handle) { return std::make_unique<ThreadInput>(handle); }
 std::unique_ptr<LinkOutput> plainOutput(void* handle) { return std::make_unique<PlainOutput>(handle); }
 
-HandleLink::HandleLink(std::unique_ptr<LinkInput> input, std::unique_ptr<LinkOutput> output,
-                       std::vector<std::unique_ptr<LinkCodec>> codecs, std::function<void()> closeAtEnd,
-                       int stallLimitMs)
-    : input_(std::move(input)),
-      output_(std::move(output)),
-      codecs_(std::move(codecs)),
-      closeAtEnd_(std::move(closeAtEnd)),
-      stallLimitMs_(stallLimitMs) {
-  pending_.reserve(outputCapacity);
-  for (auto& codec : codecs_) codec->opening(wire_);
-  if (!wire_.empty()) sendWire();
-}
+HandleTransport::HandleTransport(std::unique_ptr<LinkInput> input, std::unique_ptr<LinkOutput> output,
+                                 std::function<void()> closeAtEnd)
+    : input_(std::move(input)), output_(std::move(output)), closeAtEnd_(std::move(closeAtEnd)) {}
 
-HandleLink::~HandleLink() {
-  flush();
+HandleTransport::~HandleTransport() {
   input_.reset();  // its read is cancelled before the handle goes
   output_.reset();
   if (closeAtEnd_) closeAtEnd_();
 }
 
-void HandleLink::useUtf8(bool on) {
-  if (on == (utf8_ != nullptr)) return;
-  flush();
-  if (on) {
-    auto stage = std::make_unique<Utf8Codec>();
-    utf8_ = stage.get();
-    codecs_.insert(codecs_.begin(), std::move(stage));
-  } else {
-    std::erase_if(codecs_, [&](const std::unique_ptr<LinkCodec>& c) { return c.get() == utf8_; });
-    utf8_ = nullptr;
-  }
+LinkRead HandleTransport::read(std::string& out) {
+  const std::size_t before = out.size();
+  if (!input_->take(out)) return LinkRead::closed;
+  return out.size() > before ? LinkRead::bytes : LinkRead::empty;
 }
 
-// A hang-up with keys still unread is left to the reads, so the keys a caller
-// typed before leaving are not lost.
-bool HandleLink::connected() {
-  if (!lost_ && !unread()) takeIn();
-  return !lost_;
-}
+HandleLink::HandleLink(std::unique_ptr<LinkInput> input, std::unique_ptr<LinkOutput> output,
+                       std::vector<std::unique_ptr<LinkCodec>> codecs, std::function<void()> closeAtEnd,
+                       int stallLimitMs)
+    : BufferedLink(std::make_unique<HandleTransport>(std::move(input), std::move(output), std::move(closeAtEnd)),
+                   std::move(codecs), stallLimitMs) {}
 
-void HandleLink::takeIn() {
-  std::string data;
-  if (!input_->take(data)) lost_ = true;
-  if (!data.empty()) {
-    spoke_ = true;
-    for (auto it = codecs_.rbegin(); it != codecs_.rend(); ++it) {
-      std::string decoded;
-      (*it)->decode(data, decoded, wire_);
-      data = std::move(decoded);
-      if ((*it)->broken()) lost_ = true;
-    }
-    received_.erase(0, receivedPos_);
-    receivedPos_ = 0;
-    received_ += data;
-  }
-  if (!wire_.empty()) sendWire();  // answers to the caller's negotiations go out at once
-}
-
-bool HandleLink::news() {
-  return unread() || lost_ || WaitForSingleObject(input_->event(), 0) == WAIT_OBJECT_0;
-}
-
-bool HandleLink::byteWaiting() {
-  if (unread()) return true;
-  if (lost_) return false;
-  takeIn();
-  return unread();
-}
-
-int HandleLink::readByte() {
-  if (!byteWaiting()) return -1;
-  return static_cast<std::uint8_t>(received_[receivedPos_++]);
-}
-
-LinkCaller HandleLink::linkCaller() {
-  for (const auto& codec : codecs_) {
-    if (const LinkCaller* caller = codec->caller()) {
-      const bool waiting = caller->handshake == LinkCaller::Handshake::pending ||
-                           caller->terminalQuery == LinkCaller::TerminalQuery::asked || !spoke_;
-      if (waiting && !lost_) byteWaiting();
-      LinkCaller seen = *caller;
-      seen.spoke = spoke_;
-      return seen;
-    }
-  }
-  return {};
-}
-
-void HandleLink::writeByte(std::uint8_t byte) {
-  if (lost_) return;
-  pending_.push_back(static_cast<char>(byte));
-  if (pending_.size() >= outputCapacity) flush();
-}
-
-void HandleLink::flush() {
-  if (pending_.empty() && wire_.empty()) return;
-  if (lost_) {
-    pending_.clear();
-    wire_.clear();
-    return;
-  }
-  std::string data = std::move(pending_);
-  pending_.clear();
-  for (auto& codec : codecs_) {
-    std::string encoded;
-    codec->encode(data, encoded);
-    data = std::move(encoded);
-  }
-  wire_ += data;
-  sendWire();
-}
-
-void HandleLink::sendWire() {
-  if (!lost_ && !output_->write(wire_, stallLimitMs_)) lost_ = true;
-  wire_.clear();
-}
+bool HandleLink::news() { return unread() || lost() || WaitForSingleObject(readyEvent(), 0) == WAIT_OBJECT_0; }
 
 }  // namespace bh::win

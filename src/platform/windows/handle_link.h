@@ -2,11 +2,10 @@
 // names in DOOR32.SYS, the door's own TCP connection, or standard input and
 // output. A socket is read and written with overlapped ReadFile and
 // WriteFile, which work on an inherited socket where Winsock's own calls may
-// not (Wine); one made without the overlapped flag, through Winsock. Standard input is read by a thread of its own, since a pipe
-// cannot be waited on. As on Linux, output is gathered and written at a
-// flush, input is taken one buffer at a time when the door asks (a flood
-// stays with the system), keys sent before a hang-up are read before the
-// carrier drops, and a caller on a socket who takes nothing for the stall
+// not (Wine); one made without the overlapped flag, through Winsock.
+// Standard input is read by a thread of its own, since a pipe cannot be
+// waited on. The buffering and the codec stages are every link's
+// (buffered_link.h); a caller on a socket who takes nothing for the stall
 // limit is gone. Standard output is written as it stands: a BBS that stops
 // reading it holds the door until it closes the pipe.
 #pragma once
@@ -15,9 +14,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/connection.h"
+#include "platform/links/buffered_link.h"
 #include "platform/links/link_codec.h"
 
 namespace bh::win {
@@ -38,7 +38,7 @@ class LinkOutput {
  public:
   virtual ~LinkOutput() = default;
   // Writes all of data; false when the far end is gone or took nothing for stallMs.
-  virtual bool write(const std::string& data, int stallMs) = 0;
+  virtual bool write(std::string_view data, int stallMs) = 0;
 };
 
 // A socket's two directions, overlapped; closesocket at the end when owned.
@@ -59,27 +59,35 @@ bool synchronousHandle(void* handle);
 std::unique_ptr<LinkInput> threadInput(void* handle);
 std::unique_ptr<LinkOutput> plainOutput(void* handle);
 
-inline constexpr int linkStallLimitMs = 60000;
+// The link's transport: the input and output it was given, and what runs
+// when they are gone.
+class HandleTransport : public LinkTransport {
+ public:
+  HandleTransport(std::unique_ptr<LinkInput> input, std::unique_ptr<LinkOutput> output,
+                  std::function<void()> closeAtEnd);
+  ~HandleTransport() override;
+  HandleTransport(const HandleTransport&) = delete;
+  HandleTransport& operator=(const HandleTransport&) = delete;
 
-class HandleLink : public Connection {
+  LinkRead read(std::string& out) override;
+  bool write(std::string_view data, int stallMs) override { return output_->write(data, stallMs); }
+  void* event() const { return input_->event(); }
+
+ private:
+  std::unique_ptr<LinkInput> input_;
+  std::unique_ptr<LinkOutput> output_;
+  std::function<void()> closeAtEnd_;
+};
+
+class HandleLink : public BufferedLink {
  public:
   // codecs: nearest the door first. closeAtEnd runs when the link is gone.
   HandleLink(std::unique_ptr<LinkInput> input, std::unique_ptr<LinkOutput> output,
              std::vector<std::unique_ptr<LinkCodec>> codecs, std::function<void()> closeAtEnd = {},
              int stallLimitMs = linkStallLimitMs);
-  ~HandleLink() override;
-  HandleLink(const HandleLink&) = delete;
-  HandleLink& operator=(const HandleLink&) = delete;
 
-  bool connected() override;
-  bool byteWaiting() override;
-  int readByte() override;
-  void writeByte(std::uint8_t byte) override;
-  void flush() override;
   int inputDescriptor() const override { return -1; }  // waited on through readyEvent()
   bool news() override;
-  LinkCaller linkCaller() override;
-  void useUtf8(bool on) override;
   void setSpeed(std::int32_t bitsPerSecond) override {
     if (speedSetter_) speedSetter_(bitsPerSecond);
   }
@@ -87,24 +95,16 @@ class HandleLink : public Connection {
   void onSpeed(std::function<void(std::int32_t)> set) { speedSetter_ = std::move(set); }
 
   // Set while the caller's side has something for the door (a HANDLE).
-  void* readyEvent() const { return input_->event(); }
+  void* readyEvent() const { return static_cast<const HandleTransport&>(transport()).event(); }
 
  private:
-  bool unread() const { return receivedPos_ < received_.size(); }
-  void takeIn();
-  void sendWire();
+  // A hang-up shows on a read: one is made when nothing waits unread, so the
+  // keys a caller typed before leaving are not lost.
+  void testCarrier() override {
+    if (!unread()) readSome();
+  }
 
-  std::unique_ptr<LinkInput> input_;
-  std::unique_ptr<LinkOutput> output_;
-  std::vector<std::unique_ptr<LinkCodec>> codecs_;
-  LinkCodec* utf8_ = nullptr;
-  std::function<void()> closeAtEnd_;
   std::function<void(std::int32_t)> speedSetter_;
-  int stallLimitMs_;
-  bool lost_ = false;
-  bool spoke_ = false;  // the caller's side has sent something
-  std::string pending_, wire_, received_;
-  std::size_t receivedPos_ = 0;
 };
 
 }  // namespace bh::win

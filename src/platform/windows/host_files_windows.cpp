@@ -123,7 +123,6 @@ bool readChunks(HANDLE h, std::size_t limit, const std::function<bool(std::strin
   return true;
 }
 
-constexpr std::size_t maxScannedBytes = 1024 * 1024;
 
 // --- locks ---
 
@@ -297,28 +296,12 @@ bool HostFileSystem::remove(std::string_view name) {
   return false;
 }
 
-std::optional<std::string> HostFileSystem::readAll(std::string_view name) {
+bool HostFileSystem::readFileChunks(std::string_view name, std::size_t limit,
+                                    const std::function<bool(std::string_view)>& take) {
   HANDLE h = openRegularFile(resolve(name));
-  if (h == nullptr) return std::nullopt;
+  if (h == nullptr) return false;
   HostOpenFile file(h);
-  std::string data;
-  if (!readChunks(h, maxTextFileBytes, [&](std::string_view chunk) {
-        data.append(chunk);
-        return true;
-      }))
-    return std::nullopt;
-  return data;
-}
-
-std::optional<std::string> HostFileSystem::readLines(std::string_view name, std::size_t maxLines,
-                                                     std::size_t maxLineLength) {
-  HANDLE h = openRegularFile(resolve(name));
-  if (h == nullptr) return std::nullopt;
-  HostOpenFile file(h);
-  LineCutter cutter(maxLines, maxLineLength);
-  if (!readChunks(h, maxScannedBytes, [&](std::string_view chunk) { return cutter.take(chunk); }))
-    return std::nullopt;
-  return cutter.kept();
+  return readChunks(h, limit, take);
 }
 
 bool HostFileSystem::writeAll(std::string_view name, std::string_view data) {

@@ -11,8 +11,6 @@
 
 #include "platform/links/handle_kind.h"
 #include "platform/links/link_open.h"
-#include "platform/links/rlogin_codec.h"
-#include "platform/links/telnet_codec.h"
 #include "platform/windows/com_port.h"
 #include "platform/windows/handle_link.h"
 #include "platform/windows/win_text.h"
@@ -203,28 +201,19 @@ Ends openEnds(const LinkAddress& link) {
 
 }  // namespace
 
-OpenedLink openLink(const LinkOptions& options) {
-  OpenedLink result;
-  if (options.websocket) {
-    result.failure = "Cannot open " + options.link.text() + ",websocket: WebSocket links are served on Linux only";
-    return result;
-  }
-  Ends e = openEnds(options.link);
+std::unique_ptr<Connection> openLinkAt(const LinkAddress& address, std::vector<std::unique_ptr<LinkCodec>> codecs,
+                                       std::string& error) {
+  Ends e = openEnds(address);
   if (e.input == nullptr) {
-    result.failure = "Cannot open " + options.link.name() + ": " + e.error;
-    return result;
+    error = e.error;
+    return nullptr;
   }
-  const bool telnet = speaksTelnet(options);
-  std::vector<std::unique_ptr<LinkCodec>> codecs;
-  // Every telnet caller is asked his terminal type and window size.
-  if (telnet) codecs.push_back(std::make_unique<TelnetCodec>(true));
-  if (options.rlogin) codecs.push_back(std::make_unique<RloginCodec>());
   auto link = std::make_unique<win::HandleLink>(std::move(e.input), std::move(e.output), std::move(codecs),
                                                 std::move(e.closeAtEnd));
   if (e.port) link->onSpeed([port = e.port](std::int32_t bitsPerSecond) { port->setSpeed(bitsPerSecond); });
-  result.connection = std::move(link);
-  result.connection->useUtf8(options.utf8);
-  return result;
+  return link;
 }
+
+std::unique_ptr<LinkCodec> webSocketStage(const LinkOptions&) { return nullptr; }
 
 }  // namespace bh

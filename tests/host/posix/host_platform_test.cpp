@@ -1,4 +1,4 @@
-#include "host/host_platform.h"
+#include "host/posix/host_platform.h"
 
 #include <pty.h>
 #include <sys/socket.h>
