@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* name : dropFileNames) d.files.put(name, file);
   bool finished = false;
   bh::runWithExitSteps(d.ctx.exit, [&finished, &ctx = d.ctx] {
-    bh::readDropFile(ctx);
+    bh::readDropFile(ctx.dropFileReading);
     finished = true;
   });
   const bh::DoorInfo& door = d.ctx.door;

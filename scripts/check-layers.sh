@@ -57,7 +57,7 @@ rules=(
 
 # The door's rooms that take narrow handles instead of the run's context:
 # they may not include context.h.
-free_of_context=(run io config serial exit)
+free_of_context=(run io config serial exit dropfiles)
 
 below="platform context.h"
 for door_room in "${door_rooms[@]}"; do

@@ -1,5 +1,6 @@
 #include "context.h"
 
+#include "door/start/local_logon.h"
 #include "door/start/startup_notices.h"
 #include "game/board_screen.h"
 #include "game/game_state.h"
@@ -42,7 +43,10 @@ Context::Context()
               door.nodeNumber,
               start.multitasker,
               start.dvAware},
-      dataFiles{platform.files, platform.clock, locks, exit, screen, eventLog, keyWait} {
+      dataFiles{platform.files, platform.clock, locks, exit, screen, eventLog, keyWait},
+      dropFileReading{door,       namedDropFile,       args,   link,     platform.files,
+                      platform.clock, platform.connection, screen, startupNotices, eventLog,
+                      keyWait,    [this] { localLogon(*this); }} {
   lendBoardToPanels(*this);
 }
 

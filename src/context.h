@@ -12,6 +12,7 @@
 
 #include "door/exit/data_file_locks.h"
 #include "door/exit/data_files.h"
+#include "door/dropfiles/drop_files.h"
 #include "door/config/door_info.h"
 #include "door/config/door_settings.h"
 #include "door/config/long_options.h"
@@ -108,6 +109,8 @@ struct Context {
   KeyWait keyWait;
   // The handle the data files' locks and the error log take.
   DataFiles dataFiles;
+  // The handle the drop-file readers take.
+  DropFileReading dropFileReading;
 
   TextConsole& console() { return *platform.console; }
   Clock& clock() { return *platform.clock; }

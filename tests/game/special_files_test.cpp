@@ -41,6 +41,7 @@ std::string screen(TestDoor& d) {
 }
 
 TEST(SpecialFiles, AreRefusedWithoutBlockingOrEndlessReading) {
+  const auto readDoorSys = [](Context& ctx) { readDropFile(ctx.dropFileReading); };
   const SpecialFileCase cases[] = {
       // Every picture that is not a regular file ends the door alike, and says why.
       {"picture as a FIFO", "BHOLT.Ans", Kind::fifo, [](Context& ctx) { loadScreenFile(ctx, "BHOLT"); }, 11,
@@ -51,8 +52,8 @@ TEST(SpecialFiles, AreRefusedWithoutBlockingOrEndlessReading) {
        "failure: BHOLT.Ans is not a regular file (a device, FIFO or socket). (looked for "},
       {"picture as a folder", "BHOLT.Ans", Kind::folder, [](Context& ctx) { loadScreenFile(ctx, "BHOLT"); }, 11,
        "BHOLT.Ans is a folder, not a picture file.", "failure: BHOLT.Ans is a folder, not a picture file. (looked for "},
-      {"DOOR.SYS as a FIFO", "DOOR.SYS", Kind::fifo, readDropFile, 0, "Cannot load DOOR.SYS", nullptr},
-      {"DOOR.SYS linked to /dev/zero", "DOOR.SYS", Kind::endlessDevice, readDropFile, 0, "Cannot load DOOR.SYS",
+      {"DOOR.SYS as a FIFO", "DOOR.SYS", Kind::fifo, readDoorSys, 0, "Cannot load DOOR.SYS", nullptr},
+      {"DOOR.SYS linked to /dev/zero", "DOOR.SYS", Kind::endlessDevice, readDoorSys, 0, "Cannot load DOOR.SYS",
        nullptr},
   };
   for (const SpecialFileCase& c : cases) {

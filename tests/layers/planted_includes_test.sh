@@ -39,6 +39,7 @@ plants=(
   "door/exit:door/dropfiles/planted.h"
   "door/exit:context.h"
   "door/dropfiles:door/start/planted.h"
+  "door/dropfiles:context.h"
   "door/start:records/planted.h"
   "records:game/planted.h"
   "records:door/config/planted.h"

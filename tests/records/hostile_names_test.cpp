@@ -44,7 +44,7 @@ TEST(HostileNames, ASecondCallerSeesTheNameInertAtTheTop15) {
     first.ctx.door.bbsType = BbsType::doorSys;
     first.files.put("DOOR.SYS", textFile({{1, "COM1:"}, {10, hostileName}}));
     ASSERT_EQ(first.run([](Context& ctx) {
-      readDropFile(ctx);
+      readDropFile(ctx.dropFileReading);
       prepareScoreFiles(ctx);
     }), 0);
     EXPECT_EQ(first.scores(), scoreBytes(cleanedName.substr(0, 35), 0, 0));

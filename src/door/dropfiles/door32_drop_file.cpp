@@ -9,7 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "context.h"
+#include "door/dropfiles/drop_files.h"
+#include "door/run/program_exit.h"
 #include "door/dropfiles/drop_file_reading.h"
 #include "door/config/startup_notices.h"
 #include "door/config/range_warning.h"
@@ -29,9 +30,9 @@ enum CommType : int { commLocal = 0, commSerial = 1, commTelnet = 2 };
 constexpr std::array<std::uint8_t, 5> graphicsByEmulation{1, 3, 3, 5, 3};
 
 // The BBS runs the door on standard input and output instead.
-void takeStandardIo(Context& ctx) {
-  ctx.link.link = "stdio";
-  ctx.link.telnetChosen = false;
+void takeStandardIo(DropFileReading& reading) {
+  reading.link.link = "stdio";
+  reading.link.telnetChosen = false;
 }
 
 // What an unusable handle is, for the start-up failure that names it.
@@ -46,8 +47,8 @@ std::string handleFault(const std::string& line, std::optional<std::int64_t> num
   }
 }
 
-void takeHandle(Context& ctx, int commType, const std::string& line) {
-  if (ctx.link.linkGiven) return;
+void takeHandle(DropFileReading& reading, int commType, const std::string& line) {
+  if (reading.link.linkGiven) return;
   const std::optional<std::int64_t> number = wholeNumber(line);
   const std::int64_t handle = number.value_or(-1);
   const HandleKind kind = handle > 0 ? handleKind(handle) : HandleKind::notOpen;
@@ -55,22 +56,22 @@ void takeHandle(Context& ctx, int commType, const std::string& line) {
   // telnet) would get the caller's screens written into it.
   const bool lineKind = kind == HandleKind::socket || (commType == commSerial && kind == HandleKind::terminal);
   if (!lineKind && !standardIoForAnUnusableHandle()) {
-    ctx.startupNotices.failure(handleFault(line, number, kind, commType),
+    reading.startupNotices.failure(handleFault(line, number, kind, commType),
                      "", "A BBS that runs the door on its standard I/O starts it with --link=stdio.");
     endProgram(0);
   }
-  if (commType == commTelnet && kind == HandleKind::notOpen) return takeStandardIo(ctx);
+  if (commType == commTelnet && kind == HandleKind::notOpen) return takeStandardIo(reading);
   if (kind != HandleKind::notOpen && !lineKind) {
     const std::string why = "DOOR32.SYS handle " + std::to_string(handle) + " is not " +
                             (commType == commTelnet ? "a socket" : "a terminal or socket") +
                             ": the caller is on standard I/O.";
-    localLine(ctx.screen, why);
-    logEvent(ctx.eventLog, why);
-    return takeStandardIo(ctx);
+    localLine(reading.screen, why);
+    logEvent(reading.eventLog, why);
+    return takeStandardIo(reading);
   }
-  ctx.link.link = "fd:" + std::to_string(handle);
-  ctx.link.telnetChosen = true;
-  ctx.link.telnet = commType == commTelnet;
+  reading.link.link = "fd:" + std::to_string(handle);
+  reading.link.telnetChosen = true;
+  reading.link.telnet = commType == commTelnet;
 }
 
 // Comm type 0 says the BBS keeps the caller, yet a BBS that runs its doors
@@ -79,42 +80,42 @@ void takeHandle(Context& ctx, int commType, const std::string& line) {
 // sysop's console with the sysop's keys; read from the socket, the BBS and
 // the door would both take his bytes. He is on the door's standard I/O.
 // True when it put him there.
-bool localWithASocket(Context& ctx, const std::string& line) {
+bool localWithASocket(DropFileReading& reading, const std::string& line) {
   const std::int64_t handle = wholeNumber(line).value_or(-1);
   if (handle <= 0 || handleKind(handle) != HandleKind::socket) return false;
-  if (ctx.link.linkGiven) {
-    if (ctx.link.link == "fd:" + std::to_string(handle))
-      logEvent(ctx.eventLog, "DOOR32.SYS says comm type 0 (the BBS keeps the caller) with his socket, handle " +
+  if (reading.link.linkGiven) {
+    if (reading.link.link == "fd:" + std::to_string(handle))
+      logEvent(reading.eventLog, "DOOR32.SYS says comm type 0 (the BBS keeps the caller) with his socket, handle " +
                         std::to_string(handle) + ": with --link=fd:" + std::to_string(handle) +
                         " the BBS and the door both read it; --link=stdio is the way for such a BBS");
     return false;
   }
   const std::string why =
       "DOOR32.SYS comm type 0 with the open socket " + std::to_string(handle) + ": the caller is on standard I/O.";
-  localLine(ctx.screen, why);
-  logEvent(ctx.eventLog, why);
-  ctx.door.localMode = false;
-  ctx.door.comPort = 1;
-  takeStandardIo(ctx);
+  localLine(reading.screen, why);
+  logEvent(reading.eventLog, why);
+  reading.door.localMode = false;
+  reading.door.comPort = 1;
+  takeStandardIo(reading);
   return true;
 }
 
 }  // namespace
 
-void readDoor32Sys(Context& ctx) {
-  const TextLines lines = openTextDropFile(ctx, "DOOR32.SYS", "Opening DOOR32.SYS", "Cannot open DOOR32.SYS");
-  DoorInfo& door = ctx.door;
+void readDoor32Sys(DropFileReading& reading) {
+  const TextLines lines = openTextDropFile(reading, "DOOR32.SYS", "Opening DOOR32.SYS", "Cannot open DOOR32.SYS");
+  DoorInfo& door = reading.door;
   const int commType = static_cast<int>(wholeNumber(lines.line(1)).value_or(0));
   door.localMode = commType != commSerial && commType != commTelnet;
-  const bool socketOfALocalType = commType == commLocal && localWithASocket(ctx, lines.line(2));
+  const bool socketOfALocalType = commType == commLocal && localWithASocket(reading, lines.line(2));
   if (!door.localMode && !socketOfALocalType) {
-    takeHandle(ctx, commType, lines.line(2));
+    takeHandle(reading, commType, lines.line(2));
     door.comPort = 1;  // the caller's link stands behind COM1
   }
-  door.baudRate = speedNumber(ctx, "DOOR32.SYS line 3", lines.line(3));
-  setCallerName(ctx, lines.line(6));
-  door.securityLevel = securityNumber(ctx, "DOOR32.SYS line 8", lines.line(8));
-  door.minutesLeft = minutesNumber(ctx, "DOOR32.SYS line 9", lines.line(9));
+  door.baudRate = speedNumber(reading.screen, "DOOR32.SYS line 3", lines.line(3));
+  setCallerName(reading.door, lines.line(6));
+  door.securityLevel = securityNumber(reading.screen, "DOOR32.SYS line 8", lines.line(8));
+  door.minutesLeft = minutesNumber(reading.screen, "DOOR32.SYS line 9", lines.line(9));
   const std::int64_t emulation = wholeNumber(lines.line(10)).value_or(0);
   door.graphicsMode = emulation >= 0 && emulation < static_cast<std::int64_t>(graphicsByEmulation.size())
                           ? graphicsByEmulation[static_cast<std::size_t>(emulation)]

@@ -3,8 +3,8 @@
 
 namespace bh {
 
-struct Context;
+struct DropFileReading;
 
-void readDoor32Sys(Context& ctx);
+void readDoor32Sys(DropFileReading& reading);
 
 }  // namespace bh

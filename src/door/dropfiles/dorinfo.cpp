@@ -2,7 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "context.h"
+#include "door/dropfiles/drop_files.h"
+#include "door/run/program_exit.h"
 #include "door/dropfiles/drop_file_readers.h"
 #include "door/dropfiles/drop_file_reading.h"
 
@@ -30,30 +31,30 @@ std::string speedText(std::string_view line) {
 
 }  // namespace
 
-void readDorinfo(Context& ctx) {
-  DoorInfo& door = ctx.door;
+void readDorinfo(DropFileReading& reading) {
+  DoorInfo& door = reading.door;
   if (door.bbsType == BbsType::quick) door.dorinfoGraphicsBump = true;
   std::string number = door.bbsType == BbsType::rbbs1 ? "1" : std::to_string(door.nodeNumber);
   std::string fileName = "DORINFO" + number + ".DEF";
-  TextLines lines = openTextDropFile(ctx, fileName, "", "Can't open " + fileName);
+  TextLines lines = openTextDropFile(reading, fileName, "", "Can't open " + fileName);
   door.localMode = false;
 
   const std::string& portLine = lines.line(4);
-  door.comPort = portNumber(ctx, fileName + " line 4", portLine.size() >= 4 ? portLine.substr(3, 1) : "");
+  door.comPort = portNumber(reading.screen, fileName + " line 4", portLine.size() >= 4 ? portLine.substr(3, 1) : "");
   if (door.comPort == 0) door.localMode = true;
 
   std::string speed = speedText(lines.line(5));
-  door.baudRate = speedNumber(ctx, fileName + " line 5", speed);
+  door.baudRate = speedNumber(reading.screen, fileName + " line 5", speed);
   if (speed == "LOCA" || speed == "LOCAL" || door.baudRate == 0) door.localMode = true;
 
   door.userFirstName = lines.line(7);
   door.userLastName = lines.line(8);
 
-  int graphics = portNumber(ctx, fileName + " line 10", trimmedValue(lines.line(10))) + 1;
+  int graphics = portNumber(reading.screen, fileName + " line 10", trimmedValue(lines.line(10))) + 1;
   if (door.dorinfoGraphicsBump) ++graphics;
   door.graphicsMode = static_cast<std::uint8_t>(std::min(graphics, 255));
-  door.securityLevel = securityNumber(ctx, fileName + " line 11", trimmedValue(lines.line(11)));
-  door.minutesLeft = minutesNumber(ctx, fileName + " line 12", trimmedValue(lines.line(12)));
+  door.securityLevel = securityNumber(reading.screen, fileName + " line 11", trimmedValue(lines.line(11)));
+  door.minutesLeft = minutesNumber(reading.screen, fileName + " line 12", trimmedValue(lines.line(12)));
 }
 
 }  // namespace bh

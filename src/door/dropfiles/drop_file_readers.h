@@ -7,19 +7,19 @@
 
 namespace bh {
 
-struct Context;
+struct DropFileReading;
 
-void readDoorSys(Context& ctx);
-void readSfDoorsDat(Context& ctx);
-void readJumperDat(Context& ctx);
-void readTriBbsSys(Context& ctx);
-void readChainTxt(Context& ctx);
-void readInfoBbs(Context& ctx);
-void readCallInfoBbs(Context& ctx);
-void readDorinfo(Context& ctx);
-void readPcBoard12(Context& ctx);
+void readDoorSys(DropFileReading& reading);
+void readSfDoorsDat(DropFileReading& reading);
+void readJumperDat(DropFileReading& reading);
+void readTriBbsSys(DropFileReading& reading);
+void readChainTxt(DropFileReading& reading);
+void readInfoBbs(DropFileReading& reading);
+void readCallInfoBbs(DropFileReading& reading);
+void readDorinfo(DropFileReading& reading);
+void readPcBoard12(DropFileReading& reading);
 // The 14/15 layout; the RIP flag counts only for PCBoard 15.
-void readPcBoard15(Context& ctx, bool honourRip);
+void readPcBoard15(DropFileReading& reading, bool honourRip);
 
 // A 4-byte single in Microsoft Binary Format, as PCBoard 12 stores its times.
 double mbfSingle(const std::uint8_t bytes[4]);

@@ -12,16 +12,18 @@
 
 namespace bh {
 
-struct Context;
+struct DoorInfo;
+struct DropFileReading;
+struct Screen;
 
 // The drop path and the file name as one name (no separator is inserted),
 // or the drop file named on the command line.
-std::string dropFileName(Context& ctx, std::string_view fileName);
+std::string dropFileName(DropFileReading& reading, std::string_view fileName);
 // The whole file, or the run ends: a start-up failure with failureText, exit 0.
-std::string readDropFileOrEnd(Context& ctx, std::string_view fileName, std::string_view failureText);
+std::string readDropFileOrEnd(DropFileReading& reading, std::string_view fileName, std::string_view failureText);
 // As above for a text file; openingLine (when not empty) goes to the local
 // screen first.
-TextLines openTextDropFile(Context& ctx, std::string_view fileName, std::string_view openingLine,
+TextLines openTextDropFile(DropFileReading& reading, std::string_view fileName, std::string_view openingLine,
                            std::string_view failureText);
 
 struct FullName {
@@ -32,15 +34,15 @@ struct FullName {
 // their spaces as the last name.
 FullName splitFullName(std::string_view text);
 // The caller's name from a line: upper-cased, then split.
-void setCallerName(Context& ctx, std::string_view text);
+void setCallerName(DoorInfo& door, std::string_view text);
 
 // A whole line read as a number (0 when it is not one), clamped into the
-// field's range with a warning naming the file's line.
-std::int64_t lineNumber(Context& ctx, std::string_view what, std::string_view text, std::int64_t lo,
+// field's range with a warning on the screen naming the file's line.
+std::int64_t lineNumber(Screen& screen, std::string_view what, std::string_view text, std::int64_t lo,
                         std::int64_t hi);
-std::uint8_t portNumber(Context& ctx, std::string_view what, std::string_view text);
-std::uint16_t securityNumber(Context& ctx, std::string_view what, std::string_view text);
-std::int16_t minutesNumber(Context& ctx, std::string_view what, std::string_view text);
-std::int32_t speedNumber(Context& ctx, std::string_view what, std::string_view text);
+std::uint8_t portNumber(Screen& screen, std::string_view what, std::string_view text);
+std::uint16_t securityNumber(Screen& screen, std::string_view what, std::string_view text);
+std::int16_t minutesNumber(Screen& screen, std::string_view what, std::string_view text);
+std::int32_t speedNumber(Screen& screen, std::string_view what, std::string_view text);
 
 }  // namespace bh

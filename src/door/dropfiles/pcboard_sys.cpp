@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "context.h"
+#include "door/dropfiles/drop_files.h"
+#include "door/run/program_exit.h"
 #include "door/dropfiles/drop_file_readers.h"
 #include "door/dropfiles/drop_file_reading.h"
 #include "door/config/whole_number.h"
@@ -21,8 +22,8 @@ constexpr int maxPcBoard12Minutes = 255;
 
 using Record = std::array<std::uint8_t, recordSize>;
 
-Record readRecord(Context& ctx, std::string_view fileName, std::string_view failureText) {
-  std::string content = readDropFileOrEnd(ctx, fileName, failureText);
+Record readRecord(DropFileReading& reading, std::string_view fileName, std::string_view failureText) {
+  std::string content = readDropFileOrEnd(reading, fileName, failureText);
   // A record cut short is a read failure of the file, not a missing file.
   if (content.size() < recordSize) raiseRunTimeFailure(diskReadError);
   Record r{};
@@ -54,11 +55,11 @@ double mbfSingle(const std::uint8_t bytes[4]) {
   return (bytes[2] & 0x80) != 0 ? -value : value;
 }
 
-void readPcBoard12(Context& ctx) {
-  DoorInfo& door = ctx.door;
+void readPcBoard12(DropFileReading& reading) {
+  DoorInfo& door = reading.door;
   door.securityLevel = 0;
   door.localMode = false;
-  Record r = readRecord(ctx, "PCBOARD.SYS", "Can't read system file PCBOARD.SYS");
+  Record r = readRecord(reading, "PCBOARD.SYS", "Can't read system file PCBOARD.SYS");
 
   char s0 = static_cast<char>(r[10]), s1 = static_cast<char>(r[11]);
   door.baudRate = 300;
@@ -71,7 +72,7 @@ void readPcBoard12(Context& ctx) {
 
   std::string name = field(r, 14, 25);
   std::replace(name.begin(), name.end(), '\0', ' ');
-  setCallerName(ctx, name);
+  setCallerName(reading.door, name);
   door.graphicsMode = r[57] == '0' ? 1 : 3;
 
   // Seconds: A + B - C, each cut to a whole number. Worked in doubles, since
@@ -81,15 +82,15 @@ void readPcBoard12(Context& ctx) {
   door.minutesLeft = static_cast<std::int16_t>(std::clamp(minutes, 0.0, double(maxPcBoard12Minutes)));
 }
 
-void readPcBoard15(Context& ctx, bool honourRip) {
-  DoorInfo& door = ctx.door;
-  Record r = readRecord(ctx, "PCBoard.Sys", "... Unable to open pcboard.sys file...");
+void readPcBoard15(DropFileReading& reading, bool honourRip) {
+  DoorInfo& door = reading.door;
+  Record r = readRecord(reading, "PCBoard.Sys", "... Unable to open pcboard.sys file...");
   door.securityLevel = 50;
 
   int graphics = r[11] == 'Y' ? 2 : 0;  // N, 7 and anything else: plain text
   std::string speed = field(r, 13, 5);
   while (!speed.empty() && speed.back() == ' ') speed.pop_back();
-  door.baudRate = speedNumber(ctx, "PCBOARD.SYS speed", speed);
+  door.baudRate = speedNumber(reading.screen, "PCBOARD.SYS speed", speed);
   if (field(r, 18, 5) == "Local") door.baudRate = 0;
 
   std::string first = field(r, 25, 15);

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "context.h"
+#include "door/dropfiles/drop_files.h"
+#include "door/run/program_exit.h"
 #include "door/run/clean_name.h"
 #include "door/config/control_file.h"
 #include "door/config/startup_notices.h"
@@ -24,38 +25,38 @@ namespace {
 constexpr int handshakeSliceMs = 100;
 constexpr std::int32_t servedSpeed = 38400;  // the port's speed when the link names none
 
-std::string handshakeName(const Context& ctx) {
-  return ctx.link.websocket ? "his web request" : "the rlogin handshake";
+std::string handshakeName(const DropFileReading& reading) {
+  return reading.link.websocket ? "his web request" : "the rlogin handshake";
 }
 
 // The link answered requests by itself (a browser fetched the page or
 // xterm.js) and no caller came. A door server's run was then no session
 // and leaves nothing in the log (its start is logged only once the caller
 // has come); under a BBS the start is logged already, so its end is too.
-[[noreturn]] void linkAnsweredAlone(Context& ctx) {
-  ctx.platform.connection->flush();
-  if (ctx.link.servedCaller)
-    ctx.sessionLog.off = true;
+[[noreturn]] void linkAnsweredAlone(DropFileReading& reading) {
+  reading.connectionSlot->flush();
+  if (reading.link.servedCaller)
+    reading.sessionLog().off = true;
   else
-    noteEndReason(ctx.sessionLog, EndReason::hangUp);
+    noteEndReason(reading.sessionLog(), EndReason::hangUp);
   endProgram(0);
 }
 
 // Waits within deadline until shown(caller) holds for what the link has
 // taken in; a failed handshake or a hang-up ends the door.
-bool waitForLinkCaller(Context& ctx, CallerDeadline& deadline, bool (*shown)(const LinkCaller&), LinkCaller& caller) {
-  Connection* link = ctx.platform.connection;
-  return waitOnCaller(ctx.keyWait, deadline, [&] {
+bool waitForLinkCaller(DropFileReading& reading, CallerDeadline& deadline, bool (*shown)(const LinkCaller&), LinkCaller& caller) {
+  Connection* link = reading.connectionSlot;
+  return waitOnCaller(reading.keyWait, deadline, [&] {
     caller = link->linkCaller();
     if (shown(caller)) return true;
     if (caller.handshake == LinkCaller::Handshake::failed)
-      handshakeNotCompleted(ctx, caller.handshakeText.empty() ? "The caller sent no valid rlogin handshake."
+      handshakeNotCompleted(reading, caller.handshakeText.empty() ? "The caller sent no valid rlogin handshake."
                                                               : std::string_view(caller.handshakeText));
     if (!link->connected()) {
-      if (caller.handshake == LinkCaller::Handshake::answered) linkAnsweredAlone(ctx);
-      handshakeNotCompleted(ctx, caller.handshake == LinkCaller::Handshake::none
+      if (caller.handshake == LinkCaller::Handshake::answered) linkAnsweredAlone(reading);
+      handshakeNotCompleted(reading, caller.handshake == LinkCaller::Handshake::none
                                      ? std::string("The caller left before his side sent anything.")
-                                     : "The caller left during " + handshakeName(ctx) + ".");
+                                     : "The caller left during " + handshakeName(reading) + ".");
     }
     return false;
   }, handshakeSliceMs);
@@ -67,27 +68,27 @@ bool handshakeOver(const LinkCaller& caller) {
 
 }  // namespace
 
-void handshakeNotCompleted(Context& ctx, std::string_view why) {
-  logEvent(ctx.eventLog, why);
-  ctx.console().write(why);
-  ctx.console().newLine();
-  carrierLost(ctx.screen);
+void handshakeNotCompleted(DropFileReading& reading, std::string_view why) {
+  logEvent(reading.eventLog, why);
+  reading.console().write(why);
+  reading.console().newLine();
+  carrierLost(reading.screen);
 }
 
-std::string notShownText(const Context& ctx, const LinkCaller& caller) {
+std::string notShownText(const DropFileReading& reading, const LinkCaller& caller) {
   return caller.handshake == LinkCaller::Handshake::none ? "The caller's side sent nothing."
-                                                         : "The caller did not complete " + handshakeName(ctx) + ".";
+                                                         : "The caller did not complete " + handshakeName(reading) + ".";
 }
 
-void callerNotShown(Context& ctx, const LinkCaller& caller, std::string_view more) {
-  if (caller.handshake == LinkCaller::Handshake::answered) linkAnsweredAlone(ctx);
-  handshakeNotCompleted(ctx, notShownText(ctx, caller) + std::string(more));
+void callerNotShown(DropFileReading& reading, const LinkCaller& caller, std::string_view more) {
+  if (caller.handshake == LinkCaller::Handshake::answered) linkAnsweredAlone(reading);
+  handshakeNotCompleted(reading, notShownText(reading, caller) + std::string(more));
 }
 
-bool callerShownWithin(Context& ctx, int waitMs, LinkCaller& caller) {
-  if (ctx.platform.connection == nullptr) return true;
-  CallerDeadline deadline(ctx.clock(), waitMs);
-  return waitForLinkCaller(ctx, deadline, callerShown, caller);
+bool callerShownWithin(DropFileReading& reading, int waitMs, LinkCaller& caller) {
+  if (reading.connectionSlot == nullptr) return true;
+  CallerDeadline deadline(reading.clock(), waitMs);
+  return waitForLinkCaller(reading, deadline, callerShown, caller);
 }
 
 std::string cleanLinkName(std::string_view text) {
@@ -117,30 +118,30 @@ ServedName servedName(const LinkCaller& caller) {
   return served;
 }
 
-LinkCaller awaitLinkHandshake(Context& ctx) {
-  if (ctx.platform.connection == nullptr) return {};
-  CallerDeadline deadline(ctx.clock(), handshakeWaitMs);
+LinkCaller awaitLinkHandshake(DropFileReading& reading) {
+  if (reading.connectionSlot == nullptr) return {};
+  CallerDeadline deadline(reading.clock(), handshakeWaitMs);
   LinkCaller caller;
-  if (!waitForLinkCaller(ctx, deadline, handshakeOver, caller)) callerNotShown(ctx, caller, "");
+  if (!waitForLinkCaller(reading, deadline, handshakeOver, caller)) callerNotShown(reading, caller, "");
   return caller;
 }
 
-LinkCaller awaitTerminalType(Context& ctx) {
-  Connection* link = ctx.platform.connection;
+LinkCaller awaitTerminalType(DropFileReading& reading) {
+  Connection* link = reading.connectionSlot;
   if (link == nullptr) return {};
-  CallerDeadline deadline(ctx.clock(), terminalTypeWaitMs);
+  CallerDeadline deadline(reading.clock(), terminalTypeWaitMs);
   LinkCaller caller;
-  waitOnCaller(ctx.keyWait, deadline, [&] {
+  waitOnCaller(reading.keyWait, deadline, [&] {
     caller = link->linkCaller();
     return caller.terminalQuery != LinkCaller::TerminalQuery::asked || !link->connected();
   }, handshakeSliceMs);
   return caller;
 }
 
-void readServerCaller(Context& ctx) {
-  DoorInfo& door = ctx.door;
-  if (!ctx.link.linkGiven) {
-    ctx.startupNotices.failure("BBS type SERVER needs the caller's link, such as --link=stdio,rlogin");
+void readServerCaller(DropFileReading& reading) {
+  DoorInfo& door = reading.door;
+  if (!reading.link.linkGiven) {
+    reading.startupNotices.failure("BBS type SERVER needs the caller's link, such as --link=stdio,rlogin");
     endProgram(0);
   }
   door.localMode = false;
@@ -150,14 +151,14 @@ void readServerCaller(Context& ctx) {
   door.minutesLeft = static_cast<std::int16_t>(std::min<int>(door.maxMinutes, INT16_MAX));
 
   // Asked as the link opens, so the answer is in before the first screen.
-  ctx.link.servedCaller = true;
-  awaitLinkHandshake(ctx);
-  const LinkCaller caller = awaitTerminalType(ctx);
+  reading.link.servedCaller = true;
+  awaitLinkHandshake(reading);
+  const LinkCaller caller = awaitTerminalType(reading);
   if (caller.speed > 0) door.baudRate = caller.speed;
   const ServedName served = servedName(caller);
   door.callerTag = served.tag.empty() ? door.serverTag.str() : served.tag;
   door.askCallerName = served.name.empty();
-  if (!served.name.empty()) setCallerName(ctx, served.name);
+  if (!served.name.empty()) setCallerName(reading.door, served.name);
 }
 
 }  // namespace bh

@@ -4,9 +4,9 @@
 #include <span>
 #include <string>
 
-#include "context.h"
 #include "door/dropfiles/drop_file_readers.h"
 #include "door/dropfiles/drop_file_reading.h"
+#include "door/dropfiles/drop_files.h"
 #include "door/config/whole_number.h"
 
 namespace bh {
@@ -14,7 +14,7 @@ namespace bh {
 namespace {
 
 // `what` names the file and line, for range warnings.
-using LineUse = void (*)(Context&, const std::string& line, const std::string& what);
+using LineUse = void (*)(DropFileReading&, const std::string& line, const std::string& what);
 
 struct LineRule {
   std::size_t line;
@@ -25,35 +25,35 @@ struct TextLayout {
   std::string_view fileName;
   std::string_view openingLine;
   std::string_view failureText;
-  void (*prepare)(Context&);  // before the file is opened; may be null
+  void (*prepare)(DropFileReading&);  // before the file is opened; may be null
   std::span<const LineRule> rules;
 };
 
-void readLayout(Context& ctx, const TextLayout& layout) {
-  if (layout.prepare != nullptr) layout.prepare(ctx);
-  TextLines lines = openTextDropFile(ctx, layout.fileName, layout.openingLine, layout.failureText);
+void readLayout(DropFileReading& reading, const TextLayout& layout) {
+  if (layout.prepare != nullptr) layout.prepare(reading);
+  TextLines lines = openTextDropFile(reading, layout.fileName, layout.openingLine, layout.failureText);
   for (const LineRule& rule : layout.rules) {
-    rule.use(ctx, lines.line(rule.line),
+    rule.use(reading, lines.line(rule.line),
              std::string(layout.fileName) + " line " + std::to_string(rule.line));
   }
 }
 
-void remoteWithNoSecurity(Context& ctx) {
-  ctx.door.localMode = false;
-  ctx.door.securityLevel = 0;
+void remoteWithNoSecurity(DropFileReading& reading) {
+  reading.door.localMode = false;
+  reading.door.securityLevel = 0;
 }
 
-void callerName(Context& c, const std::string& l, const std::string&) { setCallerName(c, l); }
-void security(Context& c, const std::string& l, const std::string& w) { c.door.securityLevel = securityNumber(c, w, l); }
-void minutes(Context& c, const std::string& l, const std::string& w) { c.door.minutesLeft = minutesNumber(c, w, l); }
-void speed(Context& c, const std::string& l, const std::string& w) { c.door.baudRate = speedNumber(c, w, l); }
-void port(Context& c, const std::string& l, const std::string& w) { c.door.comPort = portNumber(c, w, l); }
+void callerName(DropFileReading& c, const std::string& l, const std::string&) { setCallerName(c.door, l); }
+void security(DropFileReading& c, const std::string& l, const std::string& w) { c.door.securityLevel = securityNumber(c.screen, w, l); }
+void minutes(DropFileReading& c, const std::string& l, const std::string& w) { c.door.minutesLeft = minutesNumber(c.screen, w, l); }
+void speed(DropFileReading& c, const std::string& l, const std::string& w) { c.door.baudRate = speedNumber(c.screen, w, l); }
+void port(DropFileReading& c, const std::string& l, const std::string& w) { c.door.comPort = portNumber(c.screen, w, l); }
 // A port or speed of 0 means the caller is at the keyboard.
-void portOrLocal(Context& c, const std::string& l, const std::string& w) {
+void portOrLocal(DropFileReading& c, const std::string& l, const std::string& w) {
   port(c, l, w);
   if (c.door.comPort == 0) c.door.localMode = true;
 }
-void speedOrLocal(Context& c, const std::string& l, const std::string& w) {
+void speedOrLocal(DropFileReading& c, const std::string& l, const std::string& w) {
   speed(c, l, w);
   if (c.door.baudRate == 0) c.door.localMode = true;
 }
@@ -62,11 +62,11 @@ void speedOrLocal(Context& c, const std::string& l, const std::string& w) {
 
 const LineRule doorSysRules[] = {
     {1,
-     [](Context& c, const std::string& l, const std::string& w) {
+     [](DropFileReading& c, const std::string& l, const std::string& w) {
        // "COM2:" less its first three characters and then its second is "2".
        std::string p = l.size() > 3 ? l.substr(3) : std::string();
        if (p.size() > 1) p.erase(1, 1);
-       c.door.comPort = portNumber(c, w, p);
+       c.door.comPort = portNumber(c.screen, w, p);
        c.door.localMode = c.door.comPort == 0;
      }},
     {5, speed},
@@ -74,7 +74,7 @@ const LineRule doorSysRules[] = {
     {15, security},
     {19, minutes},
     {20,
-     [](Context& c, const std::string& l, const std::string&) {
+     [](DropFileReading& c, const std::string& l, const std::string&) {
        c.door.graphicsMode = l == "GR" ? 3 : l == "RIP" ? 5 : 1;
      }},
 };
@@ -85,18 +85,18 @@ const TextLayout doorSys{"DOOR.SYS", "Opening \"DOOR.SYS\".", "Cannot load DOOR.
 const LineRule sfDoorsRules[] = {
     {2, callerName},
     {5,
-     [](Context& c, const std::string& l, const std::string& w) {
+     [](DropFileReading& c, const std::string& l, const std::string& w) {
        speed(c, l, w);
        c.door.localMode = c.door.baudRate == 0;
      }},
     {6,
-     [](Context& c, const std::string& l, const std::string& w) {
+     [](DropFileReading& c, const std::string& l, const std::string& w) {
        port(c, l, w);
        c.door.localMode = c.door.comPort == 0;
      }},
     {7, minutes},
     {10,
-     [](Context& c, const std::string& l, const std::string&) {
+     [](DropFileReading& c, const std::string& l, const std::string&) {
        c.door.graphicsMode = upperText(l) == "TRUE" ? 3 : 1;
      }},
     {11, security},
@@ -107,14 +107,14 @@ const TextLayout sfDoors{"SFDOORS.DAT", "Opening \"SFDOORS.DAT\".", "Cannot load
 // JUMPER.DAT ----------------------------------------------------------------
 
 const LineRule jumperRules[] = {
-    {5, [](Context& c, const std::string& l, const std::string&) { c.door.userFirstName = l; }},
-    {6, [](Context& c, const std::string& l, const std::string&) { c.door.userLastName = l; }},
+    {5, [](DropFileReading& c, const std::string& l, const std::string&) { c.door.userFirstName = l; }},
+    {6, [](DropFileReading& c, const std::string& l, const std::string&) { c.door.userLastName = l; }},
     {8, minutes},
     {9, portOrLocal},
     {10, speedOrLocal},
-    {15, [](Context& c, const std::string& l, const std::string&) { c.door.graphicsMode = l == "TRUE" ? 2 : 1; }},
+    {15, [](DropFileReading& c, const std::string& l, const std::string&) { c.door.graphicsMode = l == "TRUE" ? 2 : 1; }},
     {16,
-     [](Context& c, const std::string& l, const std::string&) {
+     [](DropFileReading& c, const std::string& l, const std::string&) {
        if (l == "TRUE") {
          c.door.graphicsMode = 3;
        } else if (l != "FALSE") {
@@ -129,12 +129,12 @@ const TextLayout jumper{"JUMPER.DAT", "Opening JUMPER.DAT", "Cannot open JUMPER.
 
 const LineRule triBbsRules[] = {
     {2, callerName},
-    {6, [](Context& c, const std::string& l, const std::string&) { c.door.graphicsMode = l == "Y" ? 3 : 1; }},
+    {6, [](DropFileReading& c, const std::string& l, const std::string&) { c.door.graphicsMode = l == "Y" ? 3 : 1; }},
     {7, minutes},
     {12, portOrLocal},
     {13, speedOrLocal},
     {14,
-     [](Context& c, const std::string& l, const std::string& w) {
+     [](DropFileReading& c, const std::string& l, const std::string& w) {
        speedOrLocal(c, l, w);
        c.door.lockedBaud = c.door.baudRate;
      }},
@@ -150,13 +150,13 @@ const LineRule chainRules[] = {
     {2, callerName},
     {11, security},
     {14,
-     [](Context& c, const std::string& l, const std::string&) {
+     [](DropFileReading& c, const std::string& l, const std::string&) {
        c.door.graphicsMode = l == "0" ? 1 : 3;
        c.door.ansiCapable = l != "0";
      }},
-    {15, [](Context& c, const std::string& l, const std::string&) { c.door.localMode = l == "0"; }},
+    {15, [](DropFileReading& c, const std::string& l, const std::string&) { c.door.localMode = l == "0"; }},
     {16,
-     [](Context& c, const std::string& l, const std::string&) {
+     [](DropFileReading& c, const std::string& l, const std::string&) {
        // Seconds left with a fraction ("  3600.0" or "3600,5"); the fraction
        // is dropped and a value out of range counts as none left.
        std::string whole = l.substr(0, l.find_first_of(".,"));
@@ -166,9 +166,9 @@ const LineRule chainRules[] = {
      }},
     {20, speed},
     {21, port},
-    {22, [](Context& c, const std::string& l, const std::string&) { c.door.bbsName = l; }},
+    {22, [](DropFileReading& c, const std::string& l, const std::string&) { c.door.bbsName = l; }},
     {23,
-     [](Context& c, const std::string& l, const std::string&) {
+     [](DropFileReading& c, const std::string& l, const std::string&) {
        FullName sysop = splitFullName(l);
        c.door.sysopFirstName = sysop.first;
        c.door.sysopLastName = sysop.last;
@@ -182,17 +182,17 @@ const TextLayout chain{"chain.txt", "Opening file \"Chain.txt\"", "Error in open
 constexpr std::size_t infoNameWidth = 25;
 
 const LineRule infoRules[] = {
-    {1, [](Context& c, const std::string& l, const std::string&) { setCallerName(c, l.substr(0, infoNameWidth)); }},
+    {1, [](DropFileReading& c, const std::string& l, const std::string&) { setCallerName(c.door, l.substr(0, infoNameWidth)); }},
     {2,
-     [](Context& c, const std::string& l, const std::string& w) {
-       c.door.baudRate = static_cast<std::int32_t>(lineNumber(c, w, l, -32768, 32767));
+     [](DropFileReading& c, const std::string& l, const std::string& w) {
+       c.door.baudRate = static_cast<std::int32_t>(lineNumber(c.screen, w, l, -32768, 32767));
      }},
     {3, port},
     {4, security},
-    {5, [](Context& c, const std::string& l, const std::string&) { c.door.localMode = upperText(l) == "TRUE"; }},
+    {5, [](DropFileReading& c, const std::string& l, const std::string&) { c.door.localMode = upperText(l) == "TRUE"; }},
     {7, minutes},
     {8,
-     [](Context& c, const std::string& l, const std::string&) {
+     [](DropFileReading& c, const std::string& l, const std::string&) {
        c.door.graphicsMode = l == "TRUE" ? 3 : 1;
        c.door.ansiCapable = l == "TRUE";
      }},
@@ -211,7 +211,7 @@ constexpr std::string_view callInfoLocalSpeed = "5";
 const LineRule callInfoRules[] = {
     {1, callerName},
     {2,
-     [](Context& c, const std::string& l, const std::string&) {
+     [](DropFileReading& c, const std::string& l, const std::string&) {
        c.door.baudRate = 0;
        for (const CallInfoSpeed& s : callInfoSpeeds) {
          if (s.code == l) c.door.baudRate = s.speed;
@@ -220,13 +220,13 @@ const LineRule callInfoRules[] = {
      }},
     {4, security},
     {5, minutes},
-    {6, [](Context& c, const std::string& l, const std::string&) { c.door.graphicsMode = l == "COLOR" ? 3 : 1; }},
+    {6, [](DropFileReading& c, const std::string& l, const std::string&) { c.door.graphicsMode = l == "COLOR" ? 3 : 1; }},
     {28,
-     [](Context& c, const std::string& l, const std::string&) {
+     [](DropFileReading& c, const std::string& l, const std::string&) {
        if (l == "LOCAL") c.door.localMode = true;
      }},
     {29,
-     [](Context& c, const std::string& l, const std::string& w) {
+     [](DropFileReading& c, const std::string& l, const std::string& w) {
        std::string p = upperText(l);
        if (p.rfind("COM", 0) != 0) return;
        p.erase(0, 3);
@@ -234,8 +234,8 @@ const LineRule callInfoRules[] = {
        portOrLocal(c, p, w);
      }},
     {31,
-     [](Context& c, const std::string& l, const std::string& w) {
-       std::int32_t s = speedNumber(c, w, l);
+     [](DropFileReading& c, const std::string& l, const std::string& w) {
+       std::int32_t s = speedNumber(c.screen, w, l);
        if (s > 0) c.door.baudRate = s;
      }},
 };
@@ -244,12 +244,12 @@ const TextLayout callInfo{"CALLINFO.BBS", "Opening CALLINFO.BBS", "Cannot open C
 
 }  // namespace
 
-void readDoorSys(Context& ctx) { readLayout(ctx, doorSys); }
-void readSfDoorsDat(Context& ctx) { readLayout(ctx, sfDoors); }
-void readJumperDat(Context& ctx) { readLayout(ctx, jumper); }
-void readTriBbsSys(Context& ctx) { readLayout(ctx, triBbs); }
-void readChainTxt(Context& ctx) { readLayout(ctx, chain); }
-void readInfoBbs(Context& ctx) { readLayout(ctx, info); }
-void readCallInfoBbs(Context& ctx) { readLayout(ctx, callInfo); }
+void readDoorSys(DropFileReading& reading) { readLayout(reading, doorSys); }
+void readSfDoorsDat(DropFileReading& reading) { readLayout(reading, sfDoors); }
+void readJumperDat(DropFileReading& reading) { readLayout(reading, jumper); }
+void readTriBbsSys(DropFileReading& reading) { readLayout(reading, triBbs); }
+void readChainTxt(DropFileReading& reading) { readLayout(reading, chain); }
+void readInfoBbs(DropFileReading& reading) { readLayout(reading, info); }
+void readCallInfoBbs(DropFileReading& reading) { readLayout(reading, callInfo); }
 
 }  // namespace bh

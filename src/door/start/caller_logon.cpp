@@ -102,7 +102,7 @@ void askCallerName(Context& ctx) {
   }
   std::string answer;
   while (answer.empty()) answer = askCaller(ctx, "Please enter your name below:", wholeLogon);
-  setCallerName(ctx, answer);
+  setCallerName(ctx.door, answer);
   if (door.userLastName.empty())
     door.userLastName = upperText(askCaller(ctx, "Please enter your last name:", wholeLogon));
   door.askCallerName = false;

@@ -84,7 +84,7 @@ void probeCallerTerminal(Context& ctx) {
     return;
   }
   // Every telnet link asked as it opened; a served caller's answer is in already.
-  const LinkCaller caller = awaitTerminalType(ctx);
+  const LinkCaller caller = awaitTerminalType(ctx.dropFileReading);
   const TerminalKind kind = terminalKind(caller.terminal);
   const std::string rip = decideRip(ctx, kind);
   const std::string charset = decideCharset(ctx, kind);

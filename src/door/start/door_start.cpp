@@ -216,7 +216,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
   ctx.keys.startMinute = now.minute;
   ctx.keys.startSecond = now.second;
 
-  readDropFile(ctx);
+  readDropFile(ctx.dropFileReading);
   applyLinkOverride(ctx.link, ctx.args, ctx.door);
   keepSysopKeysFromCallers(ctx.keyWait, ctx.args);
   logSessionStart(ctx.eventLog, ctx.door, ctx.link);
@@ -236,7 +236,7 @@ void doorStart(Context& ctx, std::string_view controlFileName) {
       logStartupFailure(ctx.eventLog, caller->failure());
     if (!ctx.serial().portReady()) driverNotReady(ctx);
     // Nothing goes to a caller who speaks first (rlogin) before he has.
-    awaitLinkHandshake(ctx);
+    awaitLinkHandshake(ctx.dropFileReading);
     checkDoorFolder(ctx, true);
   } else {
     checkDoorFolder(ctx, false);

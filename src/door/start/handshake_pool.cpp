@@ -25,10 +25,10 @@ std::unique_ptr<FileLock> takeHandshakePlace(Context& ctx) {
 void awaitCallerShown(Context& ctx) {
   LinkCaller caller;
   // A caller whose handshake came with his connection needs no place.
-  if (callerShownWithin(ctx, 0, caller)) return;
+  if (callerShownWithin(ctx.dropFileReading, 0, caller)) return;
   const std::unique_ptr<FileLock> place = takeHandshakePlace(ctx);
-  if (callerShownWithin(ctx, place != nullptr ? handshakeWaitMs : placeLessWaitMs, caller)) return;
-  callerNotShown(ctx, caller,
+  if (callerShownWithin(ctx.dropFileReading, place != nullptr ? handshakeWaitMs : placeLessWaitMs, caller)) return;
+  callerNotShown(ctx.dropFileReading, caller,
                  place != nullptr ? std::string()
                                   : " Every one of the " + std::to_string(handshakePlaces) +
                                         " handshake places was taken, and it had a second.");

@@ -1,5 +1,7 @@
 // The local logon: with no drop file (BBS type LOCAL) the person at the
 // keyboard gives a name on the local screen and plays as a local caller.
+#include "door/start/local_logon.h"
+
 #include <string>
 
 #include "context.h"
@@ -92,7 +94,7 @@ void localLogon(Context& ctx) {
   if (ctx.link.linkGiven && !localAsked) {
     logEvent(ctx.eventLog, "BBS type LOCAL with the caller on the link " + ctx.link.link.text() +
                       ": he logs on on his own screen, as a door server's caller");
-    readServerCaller(ctx);
+    readServerCaller(ctx.dropFileReading);
     return;
   }
   if (!ctx.args.empty()) {
@@ -124,7 +126,7 @@ void localLogon(Context& ctx) {
     door.userFirstName = upperText(door.sysopFirstName);
     door.userLastName = upperText(door.sysopLastName);
   } else {
-    setCallerName(ctx, answer);
+    setCallerName(ctx.door, answer);
     if (door.userLastName.empty()) door.userLastName = upperText(askAtKeyboard(ctx, "Please enter your last name:"));
   }
   door.graphicsMode = 3;

@@ -22,7 +22,7 @@ void tellCaller(Context& ctx, std::string_view line) {
   Connection* caller = ctx.platform.connection;
   if (caller == nullptr) return;
   // An rlogin caller hears nothing until his handshake is answered.
-  awaitLinkHandshake(ctx);
+  awaitLinkHandshake(ctx.dropFileReading);
   for (const char c : std::string(line) + "\r\n") caller->writeByte(static_cast<std::uint8_t>(c));
   caller->flush();
 }

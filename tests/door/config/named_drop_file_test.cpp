@@ -68,7 +68,7 @@ struct NamedRun {
     d.ctx.sessionLog.node = "1";
     exitCode = runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] {
       readDoorInfo(ctx.settings, "BH.1");
-      readDropFile(ctx);
+      readDropFile(ctx.dropFileReading);
     });
   }
   std::string log() { return d.log.files["BHOLT.LOG"]; }

@@ -54,7 +54,7 @@ TEST_P(Door32Test, FillsTheCallerAndTheLink) {
 
   TestDoor d;
   d.files.writeAll("door32.sys", textFile(lines));
-  readDoor32Sys(d.ctx);
+  readDoor32Sys(d.ctx.dropFileReading);
   const DoorInfo& door = d.ctx.door;
   EXPECT_EQ(door.localMode, c.localMode) << c.what;
   EXPECT_EQ(d.ctx.link.link, link) << c.what;
@@ -119,7 +119,7 @@ TEST(Door32, ALinkFromTheCommandLineWins) {
   d.ctx.link.linkGiven = true;
   d.ctx.link.link = "tcp:127.0.0.1:5000";
   d.files.writeAll("DOOR32.SYS", textFile(caller("2", "1", "1")));
-  readDoor32Sys(d.ctx);
+  readDoor32Sys(d.ctx.dropFileReading);
   EXPECT_EQ(d.ctx.link.link, "tcp:127.0.0.1:5000");
   EXPECT_FALSE(d.ctx.link.telnetChosen);
   EXPECT_FALSE(d.ctx.door.localMode);
@@ -134,7 +134,7 @@ TEST(Door32, ALinkOnTheSocketOfALocalTypeIsWarnedOf) {
   d.ctx.link.linkGiven = true;
   d.ctx.link.link = "fd:" + std::to_string(pair[0]);
   d.files.writeAll("DOOR32.SYS", textFile(caller("0", std::to_string(pair[0]), "1")));
-  readDoor32Sys(d.ctx);
+  readDoor32Sys(d.ctx.dropFileReading);
   EXPECT_EQ(d.ctx.link.link, "fd:" + std::to_string(pair[0]));
   EXPECT_NE(d.log.files["BHOLT.LOG"].find("the BBS and the door both read it; --link=stdio is the way for such a BBS"),
             std::string::npos)
@@ -146,7 +146,7 @@ TEST(Door32, ALinkOnTheSocketOfALocalTypeIsWarnedOf) {
 TEST(Door32, AMissingFileIsReportedAndEndsTheRunWithCodeZero) {
   TestDoor d;
   try {
-    readDoor32Sys(d.ctx);
+    readDoor32Sys(d.ctx.dropFileReading);
     FAIL() << "the run should have ended";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);

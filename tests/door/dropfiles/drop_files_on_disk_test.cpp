@@ -37,7 +37,7 @@ TEST_F(DropFilesOnDisk, LowerCaseFilesInTheNamedFolderOrByTheirOwnName) {
     d.ctx.platform.files = &files;
     d.ctx.args = {"1", drop};
     readDoorInfo(d.ctx.settings, "BH.1");
-    readDropFile(d.ctx);
+    readDropFile(d.ctx.dropFileReading);
     EXPECT_EQ(d.ctx.door.userFirstName.str(), "ADA");
     EXPECT_EQ(d.ctx.door.minutesLeft, 30);
     EXPECT_EQ(d.ctx.door.comPort, 1);

@@ -27,12 +27,12 @@ void runCases(const std::vector<DropCase>& cases, const std::function<void(TestD
     d.ctx.door.bbsType = c.type;
     if (setup) setup(d);
     d.files.put(std::string(d.ctx.door.dropFilePath) + c.fileName, c.content);
-    readDropFile(d.ctx);
+    readDropFile(d.ctx.dropFileReading);
     c.check(d.ctx.door);
   }
 }
 
-void readNothing(Context&) {}
+void readNothing(DropFileReading&) {}
 
 // The check that makes a BBS type without a reader fail to compile.
 TEST(DropFileReaders, EveryBbsTypeNeedsItsReaderInItsRow) {
@@ -128,7 +128,7 @@ TEST(DropFiles, OutOfRangeValuesAreClampedWithOneWarningEach) {
   d.ctx.args = {"1"};
   d.ctx.door.bbsType = BbsType::doorSys;
   d.files.put("DOOR.SYS", textFile({{1, "COM1:"}, {5, "99999999999"}, {15, "-5"}, {19, "40000"}}));
-  readDropFile(d.ctx);
+  readDropFile(d.ctx.dropFileReading);
   EXPECT_EQ(d.ctx.door.baudRate, 2147483647);
   EXPECT_EQ(d.ctx.door.securityLevel, 0);
   EXPECT_EQ(d.ctx.door.minutesLeft, 999);  // 32767, then the cap
@@ -151,7 +151,7 @@ TEST(DoorSys, NumbersWithSignsSpacesOrUnits) {
     TestDoor d;
     d.ctx.door.bbsType = BbsType::doorSys;
     d.files.put("DOOR.SYS", textFile({{1, "COM1:"}, {19, c.minutes}}));
-    readDropFile(d.ctx);
+    readDropFile(d.ctx.dropFileReading);
     EXPECT_EQ(d.ctx.door.minutesLeft, c.expected);
   }
 }
@@ -163,7 +163,7 @@ TEST(DoorSys, HugeLinesAndBinaryJunkAreCutNotFatal) {
   for (int i = 0; i < 4096; ++i) junk.push_back(static_cast<char>(i * 37 % 256));
   d.files.put("DOOR.SYS", textFile({{1, "COM1:" + std::string(100000, '9')}, {10, std::string(100000, 'a')},
                                     {12, junk}, {19, "30"}}));
-  readDropFile(d.ctx);
+  readDropFile(d.ctx.dropFileReading);
   EXPECT_EQ(d.ctx.door.comPort, 0);  // 251 digits after the deletions: no number
   EXPECT_EQ(d.ctx.door.userFirstName.str(), std::string(30, 'A'));
 }
@@ -438,7 +438,7 @@ TEST(PcBoardSys, NamesWithoutASpaceOrAllBlank) {
   PcBoardRecord r;
   r.put(13, "2400 ").put(125, "1").put(25, std::string(15, '\0')).put(84, "CHER" + std::string(21, ' '));
   d.files.put("PCBOARD.SYS", r.bytes);
-  readDropFile(d.ctx);
+  readDropFile(d.ctx.dropFileReading);
   // Trimming keeps one character, a zero byte here, which no name keeps.
   EXPECT_EQ(d.ctx.door.userFirstName.str(), "");
   EXPECT_EQ(d.ctx.door.userLastName.str(), "CHER");
@@ -452,7 +452,7 @@ TEST(PcBoardSys, ShortRecordIsAReadFailure) {
       d.ctx.door.bbsType = type;
       d.files.put("PCBOARD.SYS", std::string(size, '9'));
       try {
-        readDropFile(d.ctx);
+        readDropFile(d.ctx.dropFileReading);
         FAIL() << "a short PCBOARD.SYS must end the run";
       } catch (const RunTimeFailure& f) {
         EXPECT_EQ(f.code, 100);
@@ -489,7 +489,7 @@ TEST(DropFiles, MissingFileShowsTheReadersTextAndEndsWithCodeZero) {
     d.ctx.door.bbsType = c.type;
     d.files.put("DOOR.SYS.BAK", "COM1:");
     try {
-      readDropFile(d.ctx);
+      readDropFile(d.ctx.dropFileReading);
       FAIL() << "a missing drop file must end the run";
     } catch (const ProgramExit& e) {
       EXPECT_EQ(e.code, 0);
@@ -509,7 +509,7 @@ TEST(DropFiles, NoDropFileReadsNothing) {
   d.ctx.door.bbsType = BbsType::none;
   d.ctx.door.minutesLeft = 0;
   d.files.put("DOOR.SYS", textFile({{1, "COM1:"}, {10, "Ada"}}));
-  readDropFile(d.ctx);
+  readDropFile(d.ctx.dropFileReading);
   EXPECT_TRUE(d.ctx.door.userFirstName.empty());
   EXPECT_EQ(d.ctx.door.minutesLeft, 0);
   EXPECT_EQ(d.ctx.door.nodeNumber, 2);
@@ -521,7 +521,7 @@ TEST(DropFiles, GraphicsDecideTheAnsiFlag) {
     TestDoor d;
     d.ctx.door.bbsType = BbsType::qbbs;
     d.files.put("DORINFO0.DEF", textFile({{4, "COM1"}, {5, "2400 BAUD"}, {10, std::to_string(graphics)}}));
-    readDropFile(d.ctx);
+    readDropFile(d.ctx.dropFileReading);
     EXPECT_EQ(d.ctx.door.graphicsMode, graphics + 1);
     EXPECT_EQ(d.ctx.door.ansiCapable, graphics + 1 >= 3) << graphics;
   }

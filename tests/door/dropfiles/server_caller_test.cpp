@@ -79,7 +79,7 @@ TEST(ReadServerCaller, TakesTheLinksCallerWithTheControlFilesMinutes) {
   link.caller.terminal = "xterm-256color";
   link.caller.speed = 19200;
   d.ctx.platform.connection = &link;
-  readDropFile(d.ctx);
+  readDropFile(d.ctx.dropFileReading);
   const DoorInfo& door = d.ctx.door;
   EXPECT_EQ(door.userFirstName.str(), "BOB");
   EXPECT_EQ(door.userLastName.str(), "SMITH");
@@ -98,7 +98,7 @@ TEST(ReadServerCaller, ANamelessCallerIsAskedUnderTheServersTag) {
   HandshakeLink link;  // no handshake: a telnet caller
   d.ctx.platform.connection = &link;
   d.ctx.door.serverTag = "BRAMBLE";
-  readDropFile(d.ctx);
+  readDropFile(d.ctx.dropFileReading);
   EXPECT_TRUE(d.ctx.door.askCallerName);
   EXPECT_EQ(d.ctx.door.callerTag.str(), "BRAMBLE");
 }
@@ -125,7 +125,7 @@ TEST(AwaitTerminalType, WaitsABoundedTimeForTheTelnetAnswer) {
     link.carrier = c.carrier;
     d.ctx.platform.connection = &link;
     const std::int64_t before = d.clock.delayed;
-    const LinkCaller got = awaitTerminalType(d.ctx);
+    const LinkCaller got = awaitTerminalType(d.ctx.dropFileReading);
     EXPECT_EQ(got.terminal, link.caller.terminal);
     EXPECT_GE(d.clock.delayed - before, c.waitedMs);
     EXPECT_LE(d.clock.delayed - before, c.waitedMs + 200);
@@ -137,7 +137,7 @@ TEST(ReadServerCaller, WithoutALinkIsAStartupError) {
   ServedDoor d;
   d.ctx.link.linkGiven = false;
   try {
-    readDropFile(d.ctx);
+    readDropFile(d.ctx.dropFileReading);
     FAIL() << "a served caller needs a link";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);
@@ -165,7 +165,7 @@ TEST(AwaitLinkHandshake, EndsAsALostCarrierWhenItNeverCompletes) {
     d.ctx.platform.connection = &link;
     const std::int64_t before = d.clock.delayed;
     try {
-      awaitLinkHandshake(d.ctx);
+      awaitLinkHandshake(d.ctx.dropFileReading);
       FAIL() << "the door must end";
     } catch (const ProgramExit& e) {
       EXPECT_EQ(e.code, 0);

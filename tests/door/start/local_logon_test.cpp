@@ -17,7 +17,7 @@ TEST(LocalLogon, ShowsTheBoxAndTakesTheName) {
   d.keyboard.push("ada lovelacx\bE");
   d.keyboard.pushExtended(scan::f1);
   d.keyboard.push("\r");
-  readDropFile(d.ctx);
+  readDropFile(d.ctx.dropFileReading);
   EXPECT_EQ(trimmedRow(d, 1), "");
   EXPECT_EQ(trimmedRow(d, 2), "\xDA" + std::string(31, '\xC4') + "\xBF");
   EXPECT_EQ(trimmedRow(d, 3), "\xB3          Local Logon          \xB3");
@@ -60,7 +60,7 @@ TEST(LocalLogon, AnswersAndWhatTheyGive) {
     d.ctx.door.sysopFirstName = c.sysopFirst;
     d.ctx.door.sysopLastName = *c.sysopFirst ? "Hopper" : "";
     d.keyboard.push(c.typed);
-    readDropFile(d.ctx);
+    readDropFile(d.ctx.dropFileReading);
     EXPECT_EQ(d.ctx.door.userFirstName.str(), c.first);
     EXPECT_EQ(d.ctx.door.userLastName.str(), c.last);
     EXPECT_EQ(d.ctx.door.nodeNumber, 4);
@@ -71,7 +71,7 @@ TEST(LocalLogon, AnswersAndWhatTheyGive) {
 TEST(LocalLogon, WithoutASysopNameOnlyAsksForTheName) {
   TestDoor d;
   d.keyboard.push("ada lovelace\r");
-  readDropFile(d.ctx);
+  readDropFile(d.ctx.dropFileReading);
   EXPECT_EQ(trimmedRow(d, 6), "Please enter your name below:");
 }
 
@@ -80,7 +80,7 @@ TEST(LocalLogon, NobodyAtTheKeyboardEndsTheRunInsteadOfWaitingForever) {
   d.ctx.door.sysopFirstName = "Grace";
   d.idle.advanceClock(&d.clock);
   try {
-    readDropFile(d.ctx);
+    readDropFile(d.ctx.dropFileReading);
     FAIL() << "an idle local logon must give up";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);
