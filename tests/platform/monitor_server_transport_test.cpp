@@ -19,7 +19,7 @@ using monitor::Frame;
 using monitor::FrameType;
 
 // One monitor's end of a connection.
-struct Wire {
+struct MonitorWire {
   std::string toMonitor;
   std::string fromMonitor;
   std::size_t room = std::numeric_limits<std::size_t>::max();  // bytes toMonitor may hold
@@ -38,10 +38,10 @@ struct Wire {
   }
 };
 
-class WirePeer : public MonitorPeer {
+class MonitorWirePeer : public MonitorPeer {
  public:
-  explicit WirePeer(Wire& wire) : wire_(wire) {}
-  ~WirePeer() override { wire_.closed = true; }
+  explicit MonitorWirePeer(MonitorWire& wire) : wire_(wire) {}
+  ~MonitorWirePeer() override { wire_.closed = true; }
   long write(std::string_view data) override {
     const std::size_t n = std::min(data.size(), wire_.room - std::min(wire_.room, wire_.toMonitor.size()));
     wire_.toMonitor.append(data.substr(0, n));
@@ -57,10 +57,10 @@ class WirePeer : public MonitorPeer {
   bool mayAttach() const override { return true; }
 
  private:
-  Wire& wire_;
+  MonitorWire& wire_;
 };
 
-class WireListener : public MonitorListener {
+class MonitorWireListener : public MonitorListener {
  public:
   std::optional<std::string> open(const std::string&, std::function<void()> onConnect) override {
     onConnect_ = std::move(onConnect);
@@ -70,48 +70,48 @@ class WireListener : public MonitorListener {
   bool retry() override { return listening(); }
   std::unique_ptr<MonitorPeer> accept(PeerHandler handler) override {
     if (waiting_.empty()) return nullptr;
-    Wire* wire = waiting_.back();
+    MonitorWire* wire = waiting_.back();
     waiting_.pop_back();
     wire->handler = std::move(handler);
-    return std::make_unique<WirePeer>(*wire);
+    return std::make_unique<MonitorWirePeer>(*wire);
   }
   void close() override {}
-  void connect(Wire& wire) {
+  void connect(MonitorWire& wire) {
     waiting_.push_back(&wire);
     onConnect_();
   }
 
  private:
   std::function<void()> onConnect_;
-  std::vector<Wire*> waiting_;
+  std::vector<MonitorWire*> waiting_;
 };
 
 class MonitorOverAnyTransport : public ::testing::Test {
  protected:
   void start(MonitorLimits limits = {}) {
-    auto listener = std::make_unique<WireListener>();
+    auto listener = std::make_unique<MonitorWireListener>();
     listener_ = listener.get();
     server_ = std::make_unique<MonitorServer>(console_, std::move(listener), limits);
     server_->setHello([] { return monitor::NodeHello{"1", "JOHN SMITH", "handle 3", 600, 0}; });
     ASSERT_FALSE(server_->open("node 1").has_value());
   }
-  void attach(Wire& wire) {
+  void attach(MonitorWire& wire) {
     listener_->connect(wire);
     wire.send(FrameType::attach, monitor::magic);
   }
 
   TextConsole console_;
   // The monitors' ends outlive the server, which tells them the end.
-  Wire first_;
-  Wire second_;
-  WireListener* listener_ = nullptr;
+  MonitorWire first_;
+  MonitorWire second_;
+  MonitorWireListener* listener_ = nullptr;
   std::unique_ptr<MonitorServer> server_;
 };
 
 TEST_F(MonitorOverAnyTransport, AMonitorIsToldTheNodeGetsTheScreenAndItsKeysReachTheDoor) {
   start();
   console_.write("Press <ENTER> To Continue");
-  Wire& wire = first_;
+  MonitorWire& wire = first_;
   attach(wire);
   const std::vector<Frame> opening = wire.frames();
   ASSERT_EQ(opening.size(), 3u);
@@ -140,9 +140,9 @@ TEST_F(MonitorOverAnyTransport, AConnectionThatTakesNothingIsDroppedAndHoldsNoth
   MonitorLimits limits;
   limits.stuckWait = std::chrono::milliseconds(0);
   start(limits);
-  Wire& stalled = first_;
+  MonitorWire& stalled = first_;
   stalled.room = 64;  // part of the opening frames only
-  Wire& good = second_;
+  MonitorWire& good = second_;
   attach(stalled);
   attach(good);
   ASSERT_EQ(server_->monitorCount(), 2u);
