@@ -10,9 +10,9 @@
 #   monitor      the sysop's monitor program, beside the door, on the platform;
 #                monitor/posix and monitor/windows its screen on each platform,
 #                on the neutral monitor files and that platform's side
-#   door         its rooms in their order, below: each may include the ones before it
-#   context.h    one run's context, which the door's rooms include as well
-#                (but those named in free_of_context below)
+#   door         its rooms in their order, below: each may include the ones
+#                before it; they take narrow handles, never the run's context
+#   context.h    one run's context: the door's state and the handles made of it
 #   records, setup, game   (the game's entry reaches the setup program); the
 #                records and setup reach only the door's rooms they use
 #   maintenance  the sysop's record commands, on the records, reached from the
@@ -44,7 +44,7 @@ rules=(
   "monitor:platform"
   "monitor/posix:monitor platform platform/posix"
   "monitor/windows:monitor platform platform/windows"
-  "door:platform context.h"
+  "door:platform"
   "context.h:door platform"
   "records:door/run door/io door/exit context.h platform"
   "setup:door/run door/io door/config door/exit door/start context.h platform"
@@ -55,15 +55,9 @@ rules=(
   "host/windows:host door context.h platform platform/windows"
 )
 
-# The door's rooms that take narrow handles instead of the run's context:
-# they may not include context.h.
-free_of_context=(run io config serial exit dropfiles)
-
-below="platform context.h"
+below="platform"
 for door_room in "${door_rooms[@]}"; do
-  allowed=$below
-  if [[ " ${free_of_context[*]} " == *" $door_room "* ]]; then allowed=${below/ context.h/}; fi
-  rules+=("door/$door_room:$allowed")
+  rules+=("door/$door_room:$below")
   below="$below door/$door_room"
 done
 

@@ -46,7 +46,9 @@ Context::Context()
       dataFiles{platform.files, platform.clock, locks, exit, screen, eventLog, keyWait},
       dropFileReading{door,       namedDropFile,       args,   link,     platform.files,
                       platform.clock, platform.connection, screen, startupNotices, eventLog,
-                      keyWait,    [this] { localLogon(*this); }} {
+                      keyWait,    [this] { localLogon(starting); }},
+      starting{settings,   dropFileReading, door,  link, args, screen, keyWait, eventLog, start, exit, platform.dos,
+               platform.view} {
   lendBoardToPanels(*this);
 }
 

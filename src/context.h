@@ -24,6 +24,7 @@
 #include "door/io/key_wait.h"
 #include "door/io/screen.h"
 #include "door/io/terminal_state.h"
+#include "door/start/door_starting.h"
 
 namespace bh {
 
@@ -111,6 +112,8 @@ struct Context {
   DataFiles dataFiles;
   // The handle the drop-file readers take.
   DropFileReading dropFileReading;
+  // The handle the door's start takes.
+  DoorStarting starting;
 
   TextConsole& console() { return *platform.console; }
   Clock& clock() { return *platform.clock; }

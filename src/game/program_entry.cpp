@@ -62,8 +62,8 @@ void runProgram(Context& ctx) {
   ctx.start.sharedFiles = {std::string(scoreFileName), std::string(hallFileName)};
   if (ctx.start.nodeFromPool) {
     // A node only for a caller who has shown he is one.
-    if (ctx.link.linkGiven) awaitCallerShown(ctx);
-    startFromPool(ctx);
+    if (ctx.link.linkGiven) awaitCallerShown(ctx.starting);
+    startFromPool(ctx.starting);
   }
   std::string first = ctx.args.empty() ? std::string() : ctx.args.front();
   if (upperCase(first) == "/S") runSetup(ctx);
@@ -80,7 +80,7 @@ void runProgram(Context& ctx) {
   }
   if (node.local) ctx.door.localMode = true;
   registerTrailingPages(ctx);
-  doorStart(ctx, "BH." + node.nodeText);
+  doorStart(ctx.starting, "BH." + node.nodeText);
   ctx.door.nodeNumber = static_cast<std::uint8_t>(node.nodeNumber);
   offerMonitor(ctx.platform.monitor, ctx.keyWait, ctx.exit, ctx.door, ctx.link);
   doorClearScreen(ctx.screen);

@@ -280,7 +280,7 @@ std::vector<ReadingScreenCase> readingScreenCases() {
          r.ctx.door.askScreenReader = true;
          r.d.idle.advanceClock(&r.d.clock);
        },
-       askCallerName, "y\rCarol Jones\r",
+       [](Context& c) { askCallerName(c.starting); }, "y\rCarol Jones\r",
        {screenReaderQuestion, ">y", "Player Logon", "Please enter your name below:", ">Carol Jones"}},
   };
 }

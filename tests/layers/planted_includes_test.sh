@@ -40,6 +40,8 @@ plants=(
   "door/exit:context.h"
   "door/dropfiles:door/start/planted.h"
   "door/dropfiles:context.h"
+  "door/start:context.h"
+  "door:context.h"
   "door/start:records/planted.h"
   "records:game/planted.h"
   "records:door/config/planted.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "context.h"
+#include "door/start/door_starting.h"
 #include "door/dropfiles/drop_file_reading.h"
 #include "door/run/program_exit.h"
 #include "door/io/serial_layer.h"
@@ -28,85 +28,85 @@ constexpr int sliceMs = 100;
 constexpr std::size_t maxAnswerLength = 60;  // a first and a last name of 30 each
 
 // The logon's lines, said in the screen-reader mode.
-void logonLine(Context& ctx, std::string_view text) {
-  if (readingMode(ctx.screen))
-    sayLine(ctx.screen, text);
+void logonLine(DoorStarting& run, std::string_view text) {
+  if (readingMode(run.screen))
+    sayLine(run.screen, text);
   else
-    doorWriteLine(ctx.screen, text);
+    doorWriteLine(run.screen, text);
 }
 
-[[noreturn]] void noNameGiven(Context& ctx) {
-  noteEndReason(ctx.sessionLog, EndReason::inactivity);  // the session log's reason
-  logonLine(ctx, "");
-  logonLine(ctx, "No name was entered.");
+[[noreturn]] void noNameGiven(DoorStarting& run) {
+  noteEndReason(run.eventLog.record, EndReason::inactivity);  // the session log's reason
+  logonLine(run, "");
+  logonLine(run, "No name was entered.");
   endProgram(0);
 }
 
 // A line typed by the caller, echoed to both screens, through the door's
 // one line editor; his cursor keys come through the cursor-key decoder and
 // do nothing.
-std::string readCallerLine(Context& ctx, const CallerDeadline& wholeLogon) {
-  SerialLayer& port = ctx.serial();
+std::string readCallerLine(DoorStarting& run, const CallerDeadline& wholeLogon) {
+  SerialLayer& port = run.serial();
   std::string line;
-  CallerDeadline untilNextKey(ctx.clock(), callerLogonWaitMs);
+  CallerDeadline untilNextKey(run.clock(), callerLogonWaitMs);
   for (;;) {
     std::uint8_t key = 0;
-    const bool typed = waitOnCaller(ctx.keyWait, untilNextKey, [&] {
-      if (!port.commCarrier()) carrierLost(ctx.screen);
-      if (wholeLogon.passed()) noNameGiven(ctx);
+    const bool typed = waitOnCaller(run.keyWait, untilNextKey, [&] {
+      if (!port.commCarrier()) carrierLost(run.screen);
+      if (wholeLogon.passed()) noNameGiven(run);
       // A byte that made no key (a dropped cursor key) costs no wait.
       do {
-        key = callerLineKey(ctx.keyWait);
+        key = callerLineKey(run.keyWait);
       } while (key == 0 && port.commCharsWaiting());
       return key != 0;
     }, sliceMs);
-    if (!typed) noNameGiven(ctx);
+    if (!typed) noNameGiven(run);
     untilNextKey.restart();
     const LineEdit edit = editLine(line, maxAnswerLength, key);
-    if (!edit.echo.empty()) sayText(ctx.screen, edit.echo);
+    if (!edit.echo.empty()) sayText(run.screen, edit.echo);
     if (edit.done) {
-      logonLine(ctx, "");
+      logonLine(run, "");
       return line;
     }
   }
 }
 
-std::string askCaller(Context& ctx, std::string_view question, const CallerDeadline& wholeLogon) {
-  logonLine(ctx, question);
-  sayText(ctx.screen, ">");
-  return cleanLinkName(readCallerLine(ctx, wholeLogon));
+std::string askCaller(DoorStarting& run, std::string_view question, const CallerDeadline& wholeLogon) {
+  logonLine(run, question);
+  sayText(run.screen, ">");
+  return cleanLinkName(readCallerLine(run, wholeLogon));
 }
 
 // Asked before anything is drawn, in words a screen reader reads as they
 // stand.
-void askScreenReader(Context& ctx, const CallerDeadline& wholeLogon) {
-  const std::string answer = askCaller(ctx, screenReaderQuestion, wholeLogon);
-  if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) ctx.door.screenReader = true;
+void askScreenReader(DoorStarting& run, const CallerDeadline& wholeLogon) {
+  const std::string answer = askCaller(run, screenReaderQuestion, wholeLogon);
+  if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) run.door.screenReader = true;
 }
 
 }  // namespace
 
-void askCallerName(Context& ctx) {
-  DoorInfo& door = ctx.door;
-  const CallerDeadline wholeLogon(ctx.clock(), callerLogonLimitMs);
-  if (door.askScreenReader && !door.screenReader) askScreenReader(ctx, wholeLogon);
+void askCallerName(DoorStarting& run) {
+  DoorInfo& door = run.door;
+  const CallerDeadline wholeLogon(run.clock(), callerLogonLimitMs);
+  if (door.askScreenReader && !door.screenReader) askScreenReader(run, wholeLogon);
   if (door.screenReader) {
-    sayLine(ctx.screen, "Player Logon");
+    sayLine(run.screen, "Player Logon");
   } else {
-    doorWriteLine(ctx.screen, "");
-    doorWriteLine(ctx.screen, "\xDA" + std::string(31, '\xC4') + "\xBF");
+    doorWriteLine(run.screen, "");
+    doorWriteLine(run.screen, "\xDA" + std::string(31, '\xC4') + "\xBF");
     // Not "Local Logon": the caller is anywhere but at the door's keyboard.
-    doorWriteLine(ctx.screen, "\xB3         Player Logon          \xB3");
-    doorWriteLine(ctx.screen, "\xC0" + std::string(31, '\xC4') + "\xD9");
-    doorWriteLine(ctx.screen, "");
+    doorWriteLine(run.screen, "\xB3         Player Logon          \xB3");
+    doorWriteLine(run.screen, "\xC0" + std::string(31, '\xC4') + "\xD9");
+    doorWriteLine(run.screen, "");
   }
   std::string answer;
-  while (answer.empty()) answer = askCaller(ctx, "Please enter your name below:", wholeLogon);
-  setCallerName(ctx.door, answer);
+  while (answer.empty()) answer = askCaller(run, "Please enter your name below:", wholeLogon);
+  setCallerName(run.door, answer);
   if (door.userLastName.empty())
-    door.userLastName = upperText(askCaller(ctx, "Please enter your last name:", wholeLogon));
+    door.userLastName = upperText(askCaller(run, "Please enter your last name:", wholeLogon));
   door.askCallerName = false;
-  logCallerNamed(ctx.eventLog, ctx.door);
+  logCallerNamed(run.eventLog, run.door);
 }
 
 }  // namespace bh

@@ -8,7 +8,7 @@
 
 namespace bh {
 
-struct Context;
+struct DoorStarting;
 
 inline constexpr int callerLogonWaitMs = 120000;
 inline constexpr int callerLogonLimitMs = 180000;
@@ -17,6 +17,6 @@ inline constexpr int callerLogonLimitMs = 180000;
 inline constexpr const char* screenReaderQuestion =
     "Do you use a screen reader? Type Y and ENTER for plain lines, or ENTER alone:";
 
-void askCallerName(Context& ctx);
+void askCallerName(DoorStarting& run);
 
 }  // namespace bh

@@ -10,8 +10,8 @@
 
 namespace bh {
 
-struct Context;
+struct DoorStarting;
 
-void probeCallerTerminal(Context& ctx);
+void probeCallerTerminal(DoorStarting& run);
 
 }  // namespace bh

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "context.h"
+#include "door/start/door_starting.h"
 #include "door/io/local_writer.h"
 #include "door/run/clean_name.h"
 #include "door/config/control_file.h"
@@ -57,48 +57,48 @@ constexpr const char* multitaskerMessages[] = {
     "Win/NT Detected",         "Dos 5.0 with Network Detected", "Dos 5.0+ Detected",
 };
 
-void clearLocalScreen(Context& ctx) {
-  TextConsole& console = ctx.console();
+void clearLocalScreen(DoorStarting& run) {
+  TextConsole& console = run.console();
   console.setWindow(1, 1, TextConsole::columns, TextConsole::rows);
   console.clearWindow();
   console.setWindow(1, 1, TextConsole::columns, doorRows);
 }
 
 // DESQview's awareness call: AL other than FFh means it is there.
-bool desqviewAware(Context& ctx) {
-  if (ctx.platform.dos == nullptr) return false;
+bool desqviewAware(DoorStarting& run) {
+  if (run.dos == nullptr) return false;
   Registers r;
   r.ax = 0x2B01;
   r.cx = 0x4445;
   r.dx = 0x5351;
-  ctx.platform.dos->intr(0x21, r);
+  run.dos->intr(0x21, r);
   return r.al() != 0xFF;
 }
 
-void setUpDriver(Context& ctx) {
-  DoorInfo& door = ctx.door;
-  SerialLayer& serial = ctx.serial();
+void setUpDriver(DoorStarting& run) {
+  DoorInfo& door = run.door;
+  SerialLayer& serial = run.serial();
   if (door.useFossil) {
-    ctx.start.driverMessage = serial.commSelectFossil(door.extendedFossil);
+    run.start.driverMessage = serial.commSelectFossil(door.extendedFossil);
   } else if (door.useDigiBoard) {
-    ctx.start.driverMessage = serial.commSelectDigiBoard();
+    run.start.driverMessage = serial.commSelectDigiBoard();
   } else {
     serial.commSelectInternal();
   }
 }
 
-[[noreturn]] void driverNotReady(Context& ctx) {
-  ctx.console().newLine();
-  logStartupFailure(ctx.eventLog, ctx.door.useFossil      ? "Fossil was not initialized properly!"
-                         : ctx.door.useDigiBoard ? "DigiDriver was not initialized properly!"
+[[noreturn]] void driverNotReady(DoorStarting& run) {
+  run.console().newLine();
+  logStartupFailure(run.eventLog, run.door.useFossil      ? "Fossil was not initialized properly!"
+                         : run.door.useDigiBoard ? "DigiDriver was not initialized properly!"
                                                  : "The serial port is not ready");
-  if (ctx.door.useFossil) {
-    localLine(ctx.screen, "Fossil was not initialized properly! You should change to INTERNAL");
-    localLine(ctx.screen, "communications routines.");
-  } else if (ctx.door.useDigiBoard) {
-    localLine(ctx.screen, "DigiDriver was not initialized properly!");
+  if (run.door.useFossil) {
+    localLine(run.screen, "Fossil was not initialized properly! You should change to INTERNAL");
+    localLine(run.screen, "communications routines.");
+  } else if (run.door.useDigiBoard) {
+    localLine(run.screen, "DigiDriver was not initialized properly!");
   }
-  readingPause(ctx.keyWait, driverFailurePauseMs);
+  readingPause(run.keyWait, driverFailurePauseMs);
   endProgram(0);
 }
 
@@ -117,19 +117,19 @@ bool closesCallersLine(const LinkOptions& link) {
 // character-set stage, which would say the door's; then, where the door's
 // end closes the line, the output drains and stands about a second, so the
 // caller's program shows it before the line goes (a hang-up ends it sooner).
-void leaveCallersTerminal(Context& ctx) {
-  SerialLayer& serial = ctx.serial();
-  Connection* link = ctx.platform.connection;
-  if (!ctx.start.portOpen || !ctx.start.callerTerminalSet || !serial.commCarrier()) return;
+void leaveCallersTerminal(DoorStarting& run) {
+  SerialLayer& serial = run.serial();
+  Connection* link = run.connection();
+  if (!run.start.portOpen || !run.start.callerTerminalSet || !serial.commCarrier()) return;
   serial.commDrain();
   if (link != nullptr) link->useUtf8(false);
   // The screen-reader mode sends no colour to take back.
-  if (!ctx.door.screenReader)
+  if (!run.door.screenReader)
     for (const char c : std::string_view("\x1b[0m")) serial.commSend(static_cast<std::uint8_t>(c));
-  if (!closesCallersLine(callerLinkOptions(ctx.link, ctx.door))) return;  // closing the port drains it
+  if (!closesCallersLine(callerLinkOptions(run.link, run.door))) return;  // closing the port drains it
   serial.commDrain();
-  CallerDeadline stand(ctx.clock(), lastScreenStandMs);
-  waitOnCaller(ctx.keyWait, stand, [&] {
+  CallerDeadline stand(run.clock(), lastScreenStandMs);
+  waitOnCaller(run.keyWait, stand, [&] {
     while (serial.commCharsWaiting()) serial.commReceive();  // keys after the goodbye go nowhere
     return !serial.commCarrier();
   }, standSliceMs);
@@ -138,19 +138,19 @@ void leaveCallersTerminal(Context& ctx) {
 // A caller whose window is smaller than the board is told so once, before
 // the title, and has a few seconds to read it; a key goes on at once and is
 // the title's to take.
-void noteSmallWindow(Context& ctx) {
-  Connection* link = ctx.platform.connection;
-  if (ctx.door.localMode || link == nullptr) return;
+void noteSmallWindow(DoorStarting& run) {
+  Connection* link = run.connection();
+  if (run.door.localMode || link == nullptr) return;
   const LinkCaller caller = link->linkCaller();
   const std::string note = windowSizeNote(caller.columns, caller.rows);
   if (note.empty()) return;
-  logEvent(ctx.eventLog, "window " + std::to_string(caller.columns) + "x" + std::to_string(caller.rows) +
+  logEvent(run.eventLog, "window " + std::to_string(caller.columns) + "x" + std::to_string(caller.rows) +
                     ", smaller than the board's " + std::to_string(boardColumns) + "x" + std::to_string(boardRows));
-  doorWriteLine(ctx.screen, "");
-  doorWriteLine(ctx.screen, note);
-  SerialLayer& serial = ctx.serial();
-  CallerDeadline reading(ctx.clock(), windowNoteReadingMs);
-  waitOnCaller(ctx.keyWait, reading, [&] { return !serial.commCarrier() || serial.commCharsWaiting(); }, standSliceMs);
+  doorWriteLine(run.screen, "");
+  doorWriteLine(run.screen, note);
+  SerialLayer& serial = run.serial();
+  CallerDeadline reading(run.clock(), windowNoteReadingMs);
+  waitOnCaller(run.keyWait, reading, [&] { return !serial.commCarrier() || serial.commCharsWaiting(); }, standSliceMs);
 }
 
 // A drop file's COM port and no --link, while standard input is a line a
@@ -158,182 +158,182 @@ void noteSmallWindow(Context& ctx) {
 // the machine's own serial port, which nobody may be on. Said on the local
 // screen and in the log; the device is returned, empty when all is as it
 // should be.
-std::string serialPortBesideTheCaller(Context& ctx) {
-  if (ctx.link.linkGiven || !ctx.link.link.empty()) return {};
-  const LinkOptions link = callerLinkOptions(ctx.link, ctx.door);
+std::string serialPortBesideTheCaller(DoorStarting& run) {
+  if (run.link.linkGiven || !run.link.link.empty()) return {};
+  const LinkOptions link = callerLinkOptions(run.link, run.door);
   const std::string line = standardInputLine();
   if (link.link.kind() != LinkAddress::Kind::serial || line.empty()) return {};
-  const std::string said = "The drop file names COM" + std::to_string(ctx.door.comPort) +
+  const std::string said = "The drop file names COM" + std::to_string(run.door.comPort) +
                            ", so the door opens the serial port " + link.link.device() +
                            ", though its standard input is " + line +
                            ": a BBS that runs its doors on a pseudo-terminal wants --link=stdio.";
-  localLine(ctx.screen, said);
-  logEvent(ctx.eventLog, said);
+  localLine(run.screen, said);
+  logEvent(run.eventLog, said);
   return link.link.device();
 }
 
 // A caller the BBS gave no time (one BBS gives none on a first call of the
 // day) is told so, not dropped at the title without a word.
-[[noreturn]] void noTimeLeft(Context& ctx) {
-  noteEndReason(ctx.sessionLog, EndReason::timeLimit);
-  doorWriteLine(ctx.screen, "");
-  doorWriteLine(ctx.screen, std::string(noTimeLeftLine));
+[[noreturn]] void noTimeLeft(DoorStarting& run) {
+  noteEndReason(run.eventLog.record, EndReason::timeLimit);
+  doorWriteLine(run.screen, "");
+  doorWriteLine(run.screen, std::string(noTimeLeftLine));
   endProgram(0);
 }
 
 }  // namespace
 
-void doorStart(Context& ctx, std::string_view controlFileName) {
-  DoorInfo& door = ctx.door;
-  TextConsole& console = ctx.console();
+void doorStart(DoorStarting& run, std::string_view controlFileName) {
+  DoorInfo& door = run.door;
+  TextConsole& console = run.console();
 
-  ansiReset(ctx.screen);
-  ctx.start.savedVideoMode = console.videoMode();
-  ctx.start.driverMessage.clear();
+  ansiReset(run.screen);
+  run.start.savedVideoMode = console.videoMode();
+  run.start.driverMessage.clear();
   door.useFossil = false;
   door.useDigiBoard = false;
-  ctx.term.ansiPassthrough = false;
-  ctx.keys.pollCount = 0;
-  ctx.keys.helpPage = 0;
-  ctx.status.helpShown = false;
-  clearLocalScreen(ctx);
+  run.screen.term.ansiPassthrough = false;
+  run.keyWait.keys.pollCount = 0;
+  run.keyWait.keys.helpPage = 0;
+  run.keyWait.status.helpShown = false;
+  clearLocalScreen(run);
   door.statusForeground = 7;
   door.statusBackground = 1;
   door.localRipRequested = false;
   door.comPort = 0;
-  ctx.start.portOpen = false;
-  installExitStep(ctx.exit, [&ctx] { doorExit(ctx); });
-  ctx.status.statusRedraw = true;
-  ctx.serial().commLoadDefaultPorts(door);
+  run.start.portOpen = false;
+  installExitStep(run.exit, [&run] { doorExit(run); });
+  run.keyWait.status.statusRedraw = true;
+  run.serial().commLoadDefaultPorts(door);
 
-  readDoorInfo(ctx.settings, controlFileName);
-  clearLocalScreen(ctx);
-  localFore(ctx.screen, 7);
-  localBack(ctx.screen, 0);
+  readDoorInfo(run.settings, controlFileName);
+  clearLocalScreen(run);
+  localFore(run.screen, 7);
+  localBack(run.screen, 0);
 
-  TimeOfDay now = ctx.clock().timeOfDay();
-  ctx.keys.startHour = now.hour;
-  ctx.keys.startMinute = now.minute;
-  ctx.keys.startSecond = now.second;
+  TimeOfDay now = run.clock().timeOfDay();
+  run.keyWait.keys.startHour = now.hour;
+  run.keyWait.keys.startMinute = now.minute;
+  run.keyWait.keys.startSecond = now.second;
 
-  readDropFile(ctx.dropFileReading);
-  applyLinkOverride(ctx.link, ctx.args, ctx.door);
-  keepSysopKeysFromCallers(ctx.keyWait, ctx.args);
-  logSessionStart(ctx.eventLog, ctx.door, ctx.link);
-  ctx.serial().commSetPortTable(door);
+  readDropFile(run.reading);
+  applyLinkOverride(run.link, run.args, run.door);
+  keepSysopKeysFromCallers(run.keyWait, run.args);
+  logSessionStart(run.eventLog, run.door, run.link);
+  run.serial().commSetPortTable(door);
   if (!door.localMode) {
-    const std::string besideTheCaller = serialPortBesideTheCaller(ctx);
-    setUpDriver(ctx);
-    openPort(ctx);
-    if (!besideTheCaller.empty() && !ctx.serial().commCarrier()) {
-      logStartupFailure(ctx.eventLog, "No carrier on " + besideTheCaller + ": nobody is on that line");
+    const std::string besideTheCaller = serialPortBesideTheCaller(run);
+    setUpDriver(run);
+    openPort(run);
+    if (!besideTheCaller.empty() && !run.serial().commCarrier()) {
+      logStartupFailure(run.eventLog, "No carrier on " + besideTheCaller + ": nobody is on that line");
       endProgram(0);
     }
     // A link that cannot be made leaves the door without a carrier, and so
     // it ends; the log says why.
-    Connection* caller = ctx.platform.connection;
+    Connection* caller = run.connection();
     if (caller != nullptr && !caller->connected() && !caller->failure().empty())
-      logStartupFailure(ctx.eventLog, caller->failure());
-    if (!ctx.serial().portReady()) driverNotReady(ctx);
+      logStartupFailure(run.eventLog, caller->failure());
+    if (!run.serial().portReady()) driverNotReady(run);
     // Nothing goes to a caller who speaks first (rlogin) before he has.
-    awaitLinkHandshake(ctx.dropFileReading);
-    checkDoorFolder(ctx, true);
+    awaitLinkHandshake(run.reading);
+    checkDoorFolder(run, true);
   } else {
-    checkDoorFolder(ctx, false);
+    checkDoorFolder(run, false);
   }
   // The terminal is known before the first screen, a served caller's logon
   // included; the logon then starts on a clean screen.
-  probeCallerTerminal(ctx);
-  ctx.start.callerTerminalSet = true;
+  probeCallerTerminal(run);
+  run.start.callerTerminalSet = true;
   if (!door.localMode && door.askCallerName) {
-    sendRemote(ctx.screen, "\x1b[0m");  // the RIP probe left the terminal drawing black on black
-    ctx.term.remoteFore = 7;
-    ctx.term.remoteBack = 0;
-    doorClearScreen(ctx.screen);
-    askCallerName(ctx);
+    sendRemote(run.screen, "\x1b[0m");  // the RIP probe left the terminal drawing black on black
+    run.screen.term.remoteFore = 7;
+    run.screen.term.remoteBack = 0;
+    doorClearScreen(run.screen);
+    askCallerName(run);
   }
-  ctx.start.dvAware = desqviewAware(ctx);
+  run.start.dvAware = desqviewAware(run);
 
-  ctx.term.remoteFore = 7;
-  ctx.term.remoteBack = 0;
+  run.screen.term.remoteFore = 7;
+  run.screen.term.remoteBack = 0;
   if (door.graphicsMode == graphicsAnsi) {
-    setFore(ctx.screen, door.statusForeground);
-    setBack(ctx.screen, door.statusBackground);
+    setFore(run.screen, door.statusForeground);
+    setBack(run.screen, door.statusBackground);
   }
-  ctx.keys.timeAdjust = 0;
+  run.keyWait.keys.timeAdjust = 0;
   door.userFirstName = cleanName(upperText(door.userFirstName));
   door.userLastName = cleanName(upperText(door.userLastName));
-  if (!door.keepMultitaskerType && ctx.start.multitasker == multitaskerDos5Network) {
-    ctx.start.multitasker = multitaskerDos5;
+  if (!door.keepMultitaskerType && run.start.multitasker == multitaskerDos5Network) {
+    run.start.multitasker = multitaskerDos5;
   }
-  reportEnvironment(ctx, ctx.start.driverMessage);
-  noteSmallWindow(ctx);
-  if (timeLeft(ctx.keyWait) < 1) noTimeLeft(ctx);
+  reportEnvironment(run, run.start.driverMessage);
+  noteSmallWindow(run);
+  if (timeLeft(run.keyWait) < 1) noTimeLeft(run);
 }
 
-bool detectRip(Context& ctx) {
-  if (ctx.door.localMode) return false;
-  SerialLayer& serial = ctx.serial();
-  sendRemote(ctx.screen, "\x1b[0;30m\r\n");
-  ctx.console().newLine();
-  localLine(ctx.screen, "Checking for RIP");
-  sendRemote(ctx.screen, "\x1b[!");
-  doorDelay(ctx.keyWait, ripQueryWaitMs);
+bool detectRip(DoorStarting& run) {
+  if (run.door.localMode) return false;
+  SerialLayer& serial = run.serial();
+  sendRemote(run.screen, "\x1b[0;30m\r\n");
+  run.console().newLine();
+  localLine(run.screen, "Checking for RIP");
+  sendRemote(run.screen, "\x1b[!");
+  doorDelay(run.keyWait, ripQueryWaitMs);
 
   std::string answer;
   int emptyPolls = 0;
   for (int poll = 0; poll < ripAnswerPolls && answer.size() < ripAnswerMax; ++poll) {
-    if (!serial.commCarrier()) carrierLost(ctx.screen);
+    if (!serial.commCarrier()) carrierLost(run.screen);
     if (serial.commCharsWaiting()) {
       answer.push_back(static_cast<char>(serial.commReceive()));
     } else if (++emptyPolls % ripSliceEvery == 0) {
-      releaseSlice(ctx.keyWait);
+      releaseSlice(run.keyWait);
     }
-    pauseFor(ctx.keyWait, ripPollMs);
+    pauseFor(run.keyWait, ripPollMs);
   }
   bool rip = answer.rfind("RIP", 0) == 0;
   if (rip) {
-    localLine(ctx.screen, "Rip Detected");
+    localLine(run.screen, "Rip Detected");
     if (serial.commCharsWaiting()) serial.commReceive();
   }
-  doorWriteLine(ctx.screen, "");
+  doorWriteLine(run.screen, "");
   return rip;
 }
 
-void reportEnvironment(Context& ctx, std::string_view driverMessage) {
-  setColours(ctx.screen, 2, 0);
-  std::uint8_t kind = ctx.start.multitasker;
-  localLine(ctx.screen, kind < std::size(multitaskerMessages) ? multitaskerMessages[kind] : multitaskerMessages[0]);
-  if (ctx.door.useFossil || ctx.door.useDigiBoard) {
-    setFore(ctx.screen, 10);
-    localLine(ctx.screen, driverMessage);
+void reportEnvironment(DoorStarting& run, std::string_view driverMessage) {
+  setColours(run.screen, 2, 0);
+  std::uint8_t kind = run.start.multitasker;
+  localLine(run.screen, kind < std::size(multitaskerMessages) ? multitaskerMessages[kind] : multitaskerMessages[0]);
+  if (run.door.useFossil || run.door.useDigiBoard) {
+    setFore(run.screen, 10);
+    localLine(run.screen, driverMessage);
   }
-  setColours(ctx.screen, 7, 0);
-  releaseSlice(ctx.keyWait);
+  setColours(run.screen, 7, 0);
+  releaseSlice(run.keyWait);
 }
 
-void openPort(Context& ctx) {
-  const DoorInfo& door = ctx.door;
-  ctx.serial().commOpen(door.comPort);
-  ctx.serial().commSetSpeed(door.lockedBaud != 0 ? door.lockedBaud : door.baudRate);
-  ctx.start.portOpen = true;
+void openPort(DoorStarting& run) {
+  const DoorInfo& door = run.door;
+  run.serial().commOpen(door.comPort);
+  run.serial().commSetSpeed(door.lockedBaud != 0 ? door.lockedBaud : door.baudRate);
+  run.start.portOpen = true;
 }
 
-void closePort(Context& ctx) {
-  if (!ctx.start.portOpen) return;
-  ctx.serial().commDrain();
-  if (!ctx.door.extendedFossil) ctx.serial().commClose(ctx.door.comPort);
-  ctx.start.portOpen = false;
+void closePort(DoorStarting& run) {
+  if (!run.start.portOpen) return;
+  run.serial().commDrain();
+  if (!run.door.extendedFossil) run.serial().commClose(run.door.comPort);
+  run.start.portOpen = false;
 }
 
-void doorExit(Context& ctx) {
-  if (!ctx.door.localMode) {
-    leaveCallersTerminal(ctx);
-    closePort(ctx);
+void doorExit(DoorStarting& run) {
+  if (!run.door.localMode) {
+    leaveCallersTerminal(run);
+    closePort(run);
   }
-  TextConsole& console = ctx.console();
-  if (console.videoMode() != ctx.start.savedVideoMode) console.setVideoMode(ctx.start.savedVideoMode);
-  cursorOn(ctx.screen);
+  TextConsole& console = run.console();
+  if (console.videoMode() != run.start.savedVideoMode) console.setVideoMode(run.start.savedVideoMode);
+  cursorOn(run.screen);
 }
 
 }  // namespace bh

@@ -6,16 +6,16 @@
 
 namespace bh {
 
-struct Context;
+struct DoorStarting;
 
 // What a caller the BBS gave no time reads before the door ends.
 inline constexpr std::string_view noTimeLeftLine = "You have no time left today. Back to the BBS.";
 
-void doorStart(Context& ctx, std::string_view controlFileName);
-bool detectRip(Context& ctx);
-void reportEnvironment(Context& ctx, std::string_view driverMessage);
-void openPort(Context& ctx);
-void closePort(Context& ctx);
-void doorExit(Context& ctx);
+void doorStart(DoorStarting& run, std::string_view controlFileName);
+bool detectRip(DoorStarting& run);
+void reportEnvironment(DoorStarting& run, std::string_view driverMessage);
+void openPort(DoorStarting& run);
+void closePort(DoorStarting& run);
+void doorExit(DoorStarting& run);
 
 }  // namespace bh

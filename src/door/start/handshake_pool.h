@@ -15,7 +15,7 @@
 
 namespace bh {
 
-struct Context;
+struct DoorStarting;
 class FileLock;
 
 inline constexpr int handshakePlaces = 32;
@@ -27,6 +27,6 @@ std::string handshakePlaceName(int place);
 // handshake place meanwhile, and gives the place back. A caller who fails
 // the handshake, leaves, or is not shown in his time ends the door as a
 // lost carrier, logged, having taken no node.
-void awaitCallerShown(Context& ctx);
+void awaitCallerShown(DoorStarting& run);
 
 }  // namespace bh

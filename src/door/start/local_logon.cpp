@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "context.h"
+#include "door/start/door_starting.h"
 #include "door/io/local_writer.h"
 #include "door/run/clean_name.h"
 #include "door/dropfiles/drop_file_reading.h"
@@ -31,30 +31,30 @@ constexpr int maxIdleWaits = 5 * 60 * 1000 / idleWaitMs;
 constexpr std::int16_t localMinutes = 120;
 constexpr std::uint16_t localSecurity = 255;
 
-[[noreturn]] void noOneThere(Context& ctx, std::string_view why) {
+[[noreturn]] void noOneThere(DoorStarting& run, std::string_view why) {
   // Nobody answered: the session log says so, not "error".
-  noteEndReason(ctx.sessionLog, EndReason::inactivity);
-  localLine(ctx.screen, why);
+  noteEndReason(run.eventLog.record, EndReason::inactivity);
+  localLine(run.screen, why);
   endProgram(0);
 }
 
 // A line typed on the local keyboard, echoed, through the door's one line
 // editor; extended keys (the cursor keys among them) are skipped.
-std::string readLogonLine(Context& ctx) {
-  TextConsole& console = ctx.console();
-  if (ctx.platform.keyboard == nullptr) noOneThere(ctx, "There is no local keyboard for the local logon.");
-  Keyboard& keyboard = ctx.keyboard();
+std::string readLogonLine(DoorStarting& run) {
+  TextConsole& console = run.console();
+  if (run.keyWait.keyboardSlot == nullptr) noOneThere(run, "There is no local keyboard for the local logon.");
+  Keyboard& keyboard = run.keyWait.keyboard();
   std::string line;
   int idleWaits = 0;
   for (;;) {
-    endIfStopRequested(ctx.keyWait);
+    endIfStopRequested(run.keyWait);
     if (!keyboard.keyPressed()) {
       if (++idleWaits > maxIdleWaits) {
         console.newLine();
-        noOneThere(ctx, "No name was entered.");
+        noOneThere(run, "No name was entered.");
       }
-      flushBeforeWait(ctx.keyWait);
-      if (ctx.platform.idle != nullptr) ctx.platform.idle->waitForInput(idleWaitMs);
+      flushBeforeWait(run.keyWait);
+      if (run.keyWait.idle != nullptr) run.keyWait.idle->waitForInput(idleWaitMs);
       continue;
     }
     idleWaits = 0;
@@ -74,10 +74,10 @@ std::string readLogonLine(Context& ctx) {
 
 // The answer without the spaces around it: an answer of spaces alone is no
 // name, and must not become a nameless player's record.
-std::string askAtKeyboard(Context& ctx, std::string_view question) {
-  localLine(ctx.screen, question);
-  ctx.console().write(">");
-  std::string answer = readLogonLine(ctx);
+std::string askAtKeyboard(DoorStarting& run, std::string_view question) {
+  localLine(run.screen, question);
+  run.console().write(">");
+  std::string answer = readLogonLine(run);
   const std::size_t first = answer.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return answer.substr(first, answer.find_last_not_of(' ') - first + 1);
@@ -85,32 +85,32 @@ std::string askAtKeyboard(Context& ctx, std::string_view question) {
 
 }  // namespace
 
-void localLogon(Context& ctx) {
-  DoorInfo& door = ctx.door;
+void localLogon(DoorStarting& run) {
+  DoorInfo& door = run.door;
   // A caller on a link (the shipped doorio.ctl in a door server's folder)
   // has no local keyboard to give his name on: he gives it on his own
   // screen, as a door server's caller does, under the server's tag.
-  const bool localAsked = !ctx.args.empty() && (ctx.args.front() == "/L" || ctx.args.front() == "/l");
-  if (ctx.link.linkGiven && !localAsked) {
-    logEvent(ctx.eventLog, "BBS type LOCAL with the caller on the link " + ctx.link.link.text() +
+  const bool localAsked = !run.args.empty() && (run.args.front() == "/L" || run.args.front() == "/l");
+  if (run.link.linkGiven && !localAsked) {
+    logEvent(run.eventLog, "BBS type LOCAL with the caller on the link " + run.link.link.text() +
                       ": he logs on on his own screen, as a door server's caller");
-    readServerCaller(ctx.dropFileReading);
+    readServerCaller(run.reading);
     return;
   }
-  if (!ctx.args.empty()) {
-    NodeArgument node = parseNodeArgument(ctx.args.front());
+  if (!run.args.empty()) {
+    NodeArgument node = parseNodeArgument(run.args.front());
     if (node.valid && node.nodeNumber > 0) door.nodeNumber = static_cast<std::uint8_t>(node.nodeNumber);
   }
   door.localMode = true;
 
-  TextConsole& console = ctx.console();
+  TextConsole& console = run.console();
   console.newLine();
-  if (ctx.door.screenReader) {
-    localLine(ctx.screen, "Local Logon");  // no box for a screen reader to spell out
+  if (run.door.screenReader) {
+    localLine(run.screen, "Local Logon");  // no box for a screen reader to spell out
   } else {
-    localLine(ctx.screen, "\xDA" + std::string(31, '\xC4') + "\xBF");
-    localLine(ctx.screen, "\xB3          Local Logon          \xB3");
-    localLine(ctx.screen, "\xC0" + std::string(31, '\xC4') + "\xD9");
+    localLine(run.screen, "\xDA" + std::string(31, '\xC4') + "\xBF");
+    localLine(run.screen, "\xB3          Local Logon          \xB3");
+    localLine(run.screen, "\xC0" + std::string(31, '\xC4') + "\xD9");
   }
   console.newLine();
 
@@ -118,16 +118,16 @@ void localLogon(Context& ctx) {
   std::string question = sysopNamed ? "Please enter your name below (or leave blank for " +
                                           door.sysopFirstName.str() + " " + door.sysopLastName.str() + "):"
                                     : std::string("Please enter your name below:");
-  std::string answer = askAtKeyboard(ctx, question);
+  std::string answer = askAtKeyboard(run, question);
   // Without a sysop's name to fall back on, a name must be given.
-  while (answer.empty() && !sysopNamed) answer = askAtKeyboard(ctx, question);
+  while (answer.empty() && !sysopNamed) answer = askAtKeyboard(run, question);
 
   if (answer.empty()) {
     door.userFirstName = upperText(door.sysopFirstName);
     door.userLastName = upperText(door.sysopLastName);
   } else {
-    setCallerName(ctx.door, answer);
-    if (door.userLastName.empty()) door.userLastName = upperText(askAtKeyboard(ctx, "Please enter your last name:"));
+    setCallerName(run.door, answer);
+    if (door.userLastName.empty()) door.userLastName = upperText(askAtKeyboard(run, "Please enter your last name:"));
   }
   door.graphicsMode = 3;
   door.minutesLeft = localMinutes;

@@ -4,8 +4,8 @@
 
 namespace bh {
 
-struct Context;
+struct DoorStarting;
 
-void localLogon(Context& ctx);
+void localLogon(DoorStarting& run);
 
 }  // namespace bh

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "context.h"
+#include "door/start/door_starting.h"
 #include "door/run/program_exit.h"
 #include "door/dropfiles/server_caller.h"
 #include "door/run/session_log.h"
@@ -44,32 +44,32 @@ int takePoolNode(FileSystem& files, StartState& start) {
 
 namespace {
 
-[[noreturn]] void serverFull(Context& ctx) {
-  logEvent(ctx.eventLog, "refused a caller: all nodes " + std::to_string(firstPoolNode) + "-" + std::to_string(lastPoolNode) +
+[[noreturn]] void serverFull(DoorStarting& run) {
+  logEvent(run.eventLog, "refused a caller: all nodes " + std::to_string(firstPoolNode) + "-" + std::to_string(lastPoolNode) +
                     " are taken");
-  if (ctx.platform.console != nullptr) {
-    ctx.console().write(serverFullLine);
-    ctx.console().newLine();
+  if (run.screen.consoleSlot != nullptr) {
+    run.console().write(serverFullLine);
+    run.console().newLine();
   }
-  if (ctx.link.linkGiven) tellCaller(ctx, serverFullLine);
+  if (run.link.linkGiven) tellCaller(run, serverFullLine);
   endProgram(0);
 }
 
 }  // namespace
 
-void startFromPool(Context& ctx) {
+void startFromPool(DoorStarting& run) {
   // A folder the door cannot write takes no node file either: that is said,
   // not "full". A shared file it cannot write is no matter of nodes: the
   // start after the node is taken says it.
-  std::string why = folderProblem(ctx.files());
-  const int node = why.empty() ? takePoolNode(ctx.files(), ctx.start) : 0;
-  if (why.empty()) why = ctx.start.poolProblem;
-  if (node == 0 && !why.empty()) refuseStart(ctx, "No node could be taken. " + why, ctx.link.linkGiven);
-  if (node == 0) serverFull(ctx);
-  ctx.args.insert(ctx.args.begin(), std::to_string(node));
-  ctx.sessionLog.node = ctx.args.front();
+  std::string why = folderProblem(run.files());
+  const int node = why.empty() ? takePoolNode(run.files(), run.start) : 0;
+  if (why.empty()) why = run.start.poolProblem;
+  if (node == 0 && !why.empty()) refuseStart(run, "No node could be taken. " + why, run.link.linkGiven);
+  if (node == 0) serverFull(run);
+  run.args.insert(run.args.begin(), std::to_string(node));
+  run.eventLog.record.node = run.args.front();
   // A node file passed over (a link, a FIFO, one the door may not open) is the sysop's to mend.
-  if (!ctx.start.poolProblem.empty()) logEvent(ctx.eventLog, "passed over a node file: " + ctx.start.poolProblem);
+  if (!run.start.poolProblem.empty()) logEvent(run.eventLog, "passed over a node file: " + run.start.poolProblem);
 }
 
 bool nodeNamedAlso(const std::string& firstParameter) {

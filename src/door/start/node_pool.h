@@ -9,7 +9,7 @@
 
 namespace bh {
 
-struct Context;
+struct DoorStarting;
 class FileSystem;
 struct StartState;
 
@@ -27,7 +27,7 @@ int takePoolNode(FileSystem& files, StartState& start);
 // For a run with --node=auto: puts the node taken in front of the
 // parameters, where the node stands; when the pool is full the caller is
 // told so in one line and the door ends with exit code 0.
-void startFromPool(Context& ctx);
+void startFromPool(DoorStarting& run);
 
 // Whether the parameters already name a node (or /L or /S), which
 // --node=auto takes the place of.

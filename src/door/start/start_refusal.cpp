@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "context.h"
+#include "door/start/door_starting.h"
 #include "door/config/startup_notices.h"
 #include "door/run/program_exit.h"
 #include "door/dropfiles/server_caller.h"
@@ -18,11 +18,11 @@ std::string asUser(FileSystem& files) {
   return user.empty() ? std::string() : " as user " + user;
 }
 
-void tellCaller(Context& ctx, std::string_view line) {
-  Connection* caller = ctx.platform.connection;
+void tellCaller(DoorStarting& run, std::string_view line) {
+  Connection* caller = run.connection();
   if (caller == nullptr) return;
   // An rlogin caller hears nothing until his handshake is answered.
-  awaitLinkHandshake(ctx.dropFileReading);
+  awaitLinkHandshake(run.reading);
   for (const char c : std::string(line) + "\r\n") caller->writeByte(static_cast<std::uint8_t>(c));
   caller->flush();
 }
@@ -58,18 +58,18 @@ std::string doorFolderProblem(FileSystem& files, const std::vector<std::string>&
   return {};
 }
 
-void checkDoorFolder(Context& ctx, bool tellCallerToo) {
-  const std::string why = doorFolderProblem(ctx.files(), ctx.start.sharedFiles);
-  if (!why.empty()) refuseStart(ctx, why, tellCallerToo);
+void checkDoorFolder(DoorStarting& run, bool tellCallerToo) {
+  const std::string why = doorFolderProblem(run.files(), run.start.sharedFiles);
+  if (!why.empty()) refuseStart(run, why, tellCallerToo);
 }
 
-void refuseStart(Context& ctx, std::string_view why, bool tellCallerToo) {
-  if (tellCallerToo) tellCaller(ctx, cannotStartLine);
+void refuseStart(DoorStarting& run, std::string_view why, bool tellCallerToo) {
+  if (tellCallerToo) tellCaller(run, cannotStartLine);
   // Standard error leads to that screen and the log may be what cannot be
   // written: a sysop trying the door on his own terminal reads why there.
-  ConsoleView* view = ctx.platform.view;
-  if (tellCallerToo && view != nullptr && view->callerOnLoginTerminal()) tellCaller(ctx, why);
-  ctx.startupNotices.failure(why);
+  ConsoleView* view = run.view;
+  if (tellCallerToo && view != nullptr && view->callerOnLoginTerminal()) tellCaller(run, why);
+  run.reading.startupNotices.failure(why);
   endProgram(dataFileErrorCode);
 }
 

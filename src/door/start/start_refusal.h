@@ -11,7 +11,7 @@
 
 namespace bh {
 
-struct Context;
+struct DoorStarting;
 class FileSystem;
 
 // What a caller of a door that cannot start is told.
@@ -23,7 +23,7 @@ std::string asUser(FileSystem& files);
 
 // Sends one line to the caller on his link as it stands (the port need not be
 // open), after his handshake when his link has one.
-void tellCaller(Context& ctx, std::string_view line);
+void tellCaller(DoorStarting& run, std::string_view line);
 
 // How to mend a file (or for an empty name the folder) the door may not
 // write, as a sentence to follow the reason: whom it belongs to and the
@@ -43,7 +43,7 @@ std::string doorFolderProblem(FileSystem& files, const std::vector<std::string>&
 // Ends the start when doorFolderProblem finds one: the reason as a start-up
 // error, cannotStartLine to a caller (tellCallerToo), exit code 1, the code
 // of a data-file error.
-void checkDoorFolder(Context& ctx, bool tellCallerToo);
-[[noreturn]] void refuseStart(Context& ctx, std::string_view why, bool tellCallerToo);
+void checkDoorFolder(DoorStarting& run, bool tellCallerToo);
+[[noreturn]] void refuseStart(DoorStarting& run, std::string_view why, bool tellCallerToo);
 
 }  // namespace bh

@@ -45,7 +45,7 @@ TEST(AskCallerName, AsksInTheLocalLogonsBoxAndWords) {
     LogonDoor d;
     d.ctx.door.callerTag = "GUEST";
     d.serial.type(c.keys);
-    askCallerName(d.ctx);
+    askCallerName(d.ctx.starting);
     EXPECT_NE(d.log.files["BHOLT.LOG"].find(c.logged), std::string::npos) << d.log.files["BHOLT.LOG"];
     EXPECT_EQ(d.ctx.door.userFirstName.str(), c.first);
     EXPECT_EQ(d.ctx.door.userLastName.str(), c.last);
@@ -83,7 +83,7 @@ TEST(AskCallerName, NobodyTypingOrASlowTypistEndsTheDoorInBoundedTime) {
     // the moments between the sleeps.
     const std::uint64_t startUs = d.clock.microseconds();
     try {
-      askCallerName(d.ctx);
+      askCallerName(d.ctx.starting);
       FAIL() << "the wait is bounded";
     } catch (const ProgramExit& e) {
       EXPECT_EQ(e.code, 0);
@@ -103,7 +103,7 @@ TEST(AskCallerName, AHangUpEndsTheDoor) {
   d.serial.type("Car");
   d.serial.dropCarrierAfterSends = 100;
   try {
-    askCallerName(d.ctx);
+    askCallerName(d.ctx.starting);
     FAIL() << "a hang-up ends the door";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);

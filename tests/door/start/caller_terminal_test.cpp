@@ -59,7 +59,7 @@ TEST_P(CallerTerminal, IsKnownBeforeTheFirstScreen) {
   d.ctx.link.utf8 = option == "utf8";
   d.idle.onWait([&d] { d.clock.advance(250); });  // a terminal that answers nothing
 
-  probeCallerTerminal(d.ctx);
+  probeCallerTerminal(d.ctx.starting);
 
   EXPECT_EQ(d.serial.sent.find("\x1b[!") != std::string::npos, c.ripProbe) << d.serial.sent;
   EXPECT_EQ(d.serial.sent.find("\x1b[6n") != std::string::npos, c.positionAsked) << d.serial.sent;
@@ -132,7 +132,7 @@ TEST(CallerTerminal, LocalModeAsksNothingAndLogsNothing) {
     d.ctx.door.localMode = true;
     d.ctx.door.localRipRequested = ripSwitch;
     d.ctx.link.charsetAuto = true;
-    probeCallerTerminal(d.ctx);
+    probeCallerTerminal(d.ctx.starting);
     EXPECT_EQ(d.serial.sent, "");
     EXPECT_EQ(d.ctx.door.graphicsMode == 5, ripSwitch);
     EXPECT_FALSE(d.log.files.contains("BHOLT.LOG"));

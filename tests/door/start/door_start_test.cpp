@@ -32,7 +32,7 @@ int startDoor(TestDoor& d, std::vector<std::string>& order, const std::string& c
   if (d.ctx.args.empty()) d.ctx.args = {"1"};
   installExitStep(d.ctx.exit, [&order, &d] { order.push_back("game sees " + d.serial.callLog()); });
   return runWithExitSteps(d.ctx.exit, [&order, &ctx = d.ctx] {
-    doorStart(ctx, "BH.1");
+    doorStart(ctx.starting, "BH.1");
     order.push_back("started");
   });
 }
@@ -75,7 +75,7 @@ TEST(DoorStart, LocalSwitchWithOnlyTheShippedControlFileAsksForAName) {
   ASSERT_TRUE(shipped) << "data/doorio.ctl ships with the program";
   d.files.put("doorio.ctl", std::string((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>()));
   d.keyboard.push("ada lovelace\r");
-  EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { doorStart(ctx, "BH.0"); }), 0);
+  EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { doorStart(ctx.starting, "BH.0"); }), 0);
   EXPECT_NE(findRow(d, "\xB3          Local Logon          \xB3"), 0);
   EXPECT_NE(findRow(d, "Please enter your name below (or leave blank for Local Player):"), 0);
   EXPECT_EQ(d.ctx.door.userLastName.str(), "LOVELACE");
@@ -97,7 +97,7 @@ TEST(DetectRip, ATerminalAnsweringRipGetsRipAndKeepsTheRestOfItsAnswer) {
   TestDoor d;
   d.ctx.door.localMode = false;
   d.serial.type("RIPSCRIP015400XYZ");
-  EXPECT_TRUE(detectRip(d.ctx));
+  EXPECT_TRUE(detectRip(d.ctx.starting));
   EXPECT_EQ(d.serial.input.size(), 2u);  // 14 taken, one discarded
   EXPECT_EQ(d.serial.sent, "\x1b[0;30m\r\n\x1b[!\r\n");
   EXPECT_NE(findRow(d, "Checking for RIP"), 0);
@@ -110,7 +110,7 @@ TEST(DetectRip, SilenceOrAnotherAnswerIsNotRip) {
     TestDoor d;
     d.ctx.door.localMode = false;
     d.serial.type(answer);
-    EXPECT_FALSE(detectRip(d.ctx));
+    EXPECT_FALSE(detectRip(d.ctx.starting));
     EXPECT_TRUE(d.serial.input.empty());
     // The probe's own pauses and no others: its time slices do not wait.
     EXPECT_EQ(d.clock.delayed, 222 + 667 * 2);
@@ -123,7 +123,7 @@ TEST(DetectRip, LostCarrierEndsTheProgram) {
   TestDoor d;
   d.ctx.door.localMode = false;
   d.serial.dropCarrierAfterSends = 10;
-  EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { detectRip(ctx); }), 0);
+  EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { detectRip(ctx.starting); }), 0);
   EXPECT_NE(findRow(d, "Carrier Dropped, returning to BBS."), 0);
 }
 
@@ -204,7 +204,7 @@ TEST(DoorStart, MissingControlFileEndsWith104AndTheDoorStepStillRuns) {
   std::vector<std::string> order;
   d.ctx.args = {"1"};
   installExitStep(d.ctx.exit, [&order] { order.push_back("game"); });
-  EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { doorStart(ctx, "BH.1"); }), 104);
+  EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { doorStart(ctx.starting, "BH.1"); }), 104);
   EXPECT_EQ(order, std::vector<std::string>{"game"});
   EXPECT_EQ(d.serial.callLog(), "commLoadDefaultPorts");
   EXPECT_TRUE(d.console.cursorVisible());
@@ -216,7 +216,7 @@ TEST(DoorExit, RestoresTheVideoModeAndShowsTheCursor) {
   d.ctx.start.savedVideoMode = 3;
   d.console.setVideoMode(1);
   d.console.setCursorVisible(false);
-  doorExit(d.ctx);
+  doorExit(d.ctx.starting);
   EXPECT_EQ(d.console.videoMode(), 3);
   EXPECT_TRUE(d.console.cursorVisible());
   EXPECT_TRUE(d.serial.calls.empty());
@@ -227,8 +227,8 @@ TEST(ClosePort, ExtendedFossilIsDrainedButNotReleased) {
   d.ctx.door.comPort = 1;
   d.ctx.door.extendedFossil = true;
   d.ctx.start.portOpen = true;
-  closePort(d.ctx);
-  closePort(d.ctx);
+  closePort(d.ctx.starting);
+  closePort(d.ctx.starting);
   EXPECT_EQ(d.serial.callLog(), "commDrain");
 }
 

@@ -107,7 +107,7 @@ TEST(HandshakePool, ANodeWaitsForTheCallerToShowHimselfForABoundedTime) {
     d.idle.onWait([&] { placeHeldMeanwhile = placeHeldMeanwhile || d.placeHeld(1); });
     bool ended = false;
     try {
-      awaitCallerShown(d.ctx);
+      awaitCallerShown(d.ctx.starting);
     } catch (const ProgramExit& e) {
       EXPECT_EQ(e.code, 0);
       ended = true;

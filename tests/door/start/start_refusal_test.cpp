@@ -77,7 +77,7 @@ TEST(StartRefusal, AServerThatTakesANodeDoesNotSayNoneCouldBe) {
   files.put("BHScores.dat", "");
   d.ctx.platform.files = &files;
   d.ctx.start.sharedFiles = {"BHScores.dat"};
-  EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { startFromPool(ctx); }), 0);
+  EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { startFromPool(ctx.starting); }), 0);
   EXPECT_EQ(d.ctx.args, std::vector<std::string>{"1"});
   EXPECT_EQ(d.log.files["BHOLT.LOG"].find("No node could be taken"), std::string::npos) << d.log.files["BHOLT.LOG"];
 }
@@ -99,7 +99,7 @@ TEST(StartRefusal, TheReasonReachesTheCallersScreenOnlyWhenTheSysopReadsIt) {
     FakeConnection caller;
     d.ctx.platform.view = &view;
     d.ctx.platform.connection = &caller;
-    EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { refuseStart(ctx, "The door cannot write BHScores.dat.", true); }),
+    EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&ctx = d.ctx] { refuseStart(ctx.starting, "The door cannot write BHScores.dat.", true); }),
               1);
     const std::string told = std::string(cannotStartLine) + "\r\n";
     EXPECT_EQ(caller.sent, login ? told + "The door cannot write BHScores.dat.\r\n" : told);
