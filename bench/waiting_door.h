@@ -69,10 +69,23 @@ class PipeKeyboard : public bh::Keyboard {
   std::deque<std::uint8_t> keys_;
 };
 
+// The sysop's console as the door sees it: with the status line on, somebody
+// watches it (as on a node's own screen), and the door keeps its time field
+// current; with it off, nobody does. Nothing is drawn either way.
+class WatchedView : public bh::ConsoleView {
+ public:
+  explicit WatchedView(bool seen) : seen_(seen) {}
+  void present(const bh::TextConsole&) override {}
+  bool hasScreen() override { return seen_; }
+
+ private:
+  bool seen_;
+};
+
 struct WaitingDoor {
   Pipe keyboardPipe, callerIn, callerOut;
   bh::TextConsole console;
-  bh::HeadlessView view;
+  WatchedView view;
   PipeKeyboard keyboard{keyboardPipe.read};
   bh::SystemClock clock;
   bh::PollIdle idle;
@@ -81,7 +94,7 @@ struct WaitingDoor {
   std::unique_ptr<bh::SerialStack> serial;
   bh::Context ctx;
 
-  explicit WaitingDoor(bool withCaller, bool statusLineOn) {
+  explicit WaitingDoor(bool withCaller, bool statusLineOn) : view(statusLineOn) {
     ctx.platform.console = &console;
     ctx.platform.view = &view;
     ctx.platform.keyboard = &keyboard;

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "door/dropfiles/drop_files.h"
-#include "door/run/program_exit.h"
 #include "door/dropfiles/drop_file_reading.h"
 #include "door/config/startup_notices.h"
 #include "door/config/range_warning.h"

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "door/dropfiles/drop_files.h"
-#include "door/run/program_exit.h"
 #include "door/dropfiles/drop_file_readers.h"
 #include "door/dropfiles/drop_file_reading.h"
 

@@ -2,7 +2,6 @@
 // file shares: the node number, upper-case names, the ANSI flag and the cap
 // on the caller's minutes.
 #include "door/dropfiles/drop_files.h"
-#include "door/run/program_exit.h"
 
 #include "door/run/clean_name.h"
 #include "door/dropfiles/door32_drop_file.h"

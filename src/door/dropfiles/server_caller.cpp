@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "door/dropfiles/drop_files.h"
-#include "door/run/program_exit.h"
 #include "door/run/clean_name.h"
 #include "door/config/control_file.h"
 #include "door/config/startup_notices.h"
