@@ -48,7 +48,8 @@ Context::Context()
                       platform.clock, platform.connection, screen, startupNotices, eventLog,
                       keyWait,    [this] { localLogon(starting); }},
       starting{settings,   dropFileReading, door,  link, args, screen, keyWait, eventLog, start, exit, platform.dos,
-               platform.view} {
+               platform.view},
+      nodeSetup{door, screen, keyWait, dataFiles} {
   lendBoardToPanels(*this);
 }
 
