@@ -84,6 +84,10 @@ int createLocked(const std::string& path) {
   return fd;
 }
 
+// Neither locked nor busy: EAGAIN when the file changed under us and
+// another pass may lock it.
+LockAttempt notLocked(int error) { return LockAttempt{nullptr, false, error}; }
+
 // wait: sleep in the kernel while another process holds the lock; otherwise
 // report it busy at once. A lock file that is a symbolic link is never
 // opened through (ELOOP), whether it points anywhere or not.
@@ -93,10 +97,6 @@ int createLocked(const std::string& path) {
 // Opened without blocking and kept only when it is a regular file: a FIFO
 // or a device planted at a lock file's name is refused (notAFileErrno), not
 // waited on, and a folder is not locked in its place.
-// Neither locked nor busy: EAGAIN when the file changed under us and
-// another pass may lock it.
-LockAttempt notLocked(int error) { return LockAttempt{nullptr, false, error}; }
-
 LockAttempt lockNamed(const std::string& path, bool wait) {
   int fd = openFileOnly(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {

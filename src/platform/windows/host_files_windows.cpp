@@ -65,7 +65,8 @@ class HostOpenFile : public OpenFile {
     while (n > 0) {
       OVERLAPPED at = placedAt(offset);
       DWORD put = 0;
-      if (!WriteFile(h_, p, chunk(n), &put, &at) || put == 0) return WriteResult::failed(win::errnoFrom(GetLastError()));
+      if (!WriteFile(h_, p, chunk(n), &put, &at) || put == 0)
+        return WriteResult::failed(win::errnoFrom(GetLastError()));
       p += put;
       n -= put;
       offset += put;
