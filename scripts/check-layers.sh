@@ -11,8 +11,11 @@
 #   door         its rooms in their order, below: each may include the ones
 #                before it; they take narrow handles, never the run's context
 #   context.h    one run's context: the door's state and the handles made of it
-#   records, setup, game   (the game's entry reaches the setup program); the
-#                records and setup reach only the door's rooms they use
+#   records, setup, game   the records and setup reach only the door's rooms
+#                they use; the game takes its own handle, never the context
+#   game/program_entry.cpp   the game's entry, the program's composition: it
+#                chooses the door, the setup program and the records' files,
+#                and reaches the context
 #   maintenance  the sysop's record commands, on the records, reached from the
 #                program's entry beside the game
 #   host         each platform's services wired together for a run
@@ -44,7 +47,8 @@ rules=(
   "context.h:door platform"
   "records:door/run door/io door/exit context.h platform"
   "setup:door/run door/io door/config door/exit door/start context.h platform"
-  "game:records setup door context.h platform"
+  "game:records door platform"
+  "game/program_entry.cpp:game records setup door context.h platform"
   "maintenance:records door context.h platform"
   "host:door context.h platform"
   "host/posix:host door context.h platform platform/posix"

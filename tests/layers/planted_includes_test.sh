@@ -48,6 +48,8 @@ plants=(
   "setup:door/dropfiles/planted.h"
   "setup:game/planted.h"
   "game:host/planted.h"
+  "game:context.h"
+  "game:setup/planted.h"
   "game:maintenance/planted.h"
   "maintenance:game/planted.h"
   "records:maintenance/planted.h"
