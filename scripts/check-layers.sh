@@ -12,9 +12,11 @@
 #                on the neutral monitor files and that platform's side
 #   door         its rooms in their order, below: each may include the ones
 #                before it; they take narrow handles, never the run's context
+#   setup        the node setup program, on the door's rooms it uses; it
+#                takes narrow handles, never the run's context
 #   context.h    one run's context: the door's state and the handles made of it
-#   records, setup, game   the records and setup reach only the door's rooms
-#                they use; the game takes its own handle, never the context
+#   records, game   the records reach only the door's rooms they use; the
+#                game takes its own handle, never the context
 #   game/program_entry.cpp   the game's entry, the program's composition: it
 #                chooses the door, the setup program and the records' files,
 #                and reaches the context
@@ -48,9 +50,9 @@ rules=(
   "monitor/posix:monitor platform platform/posix"
   "monitor/windows:monitor platform platform/windows"
   "door:platform"
-  "context.h:door platform"
+  "context.h:setup door platform"
   "records:door/run door/io door/exit context.h platform"
-  "setup:door/run door/io door/config door/exit door/start context.h platform"
+  "setup:door/run door/io door/config door/exit door/start platform"
   "game:records door platform"
   "game/program_entry.cpp:game records setup door context.h platform"
   "maintenance:records door context.h platform"

@@ -55,6 +55,7 @@ Context::Context()
                       keyWait,    [this] { localLogon(starting); }},
       starting{settings,   dropFileReading, door,  link, args, screen, keyWait, eventLog, start, exit, platform.dos,
                platform.view},
+      nodeSetup{door, screen, keyWait, dataFiles},
       table(*ownTable) {
   // The game reaches the records' panels, and they the board under them,
   // through these.

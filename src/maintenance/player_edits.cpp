@@ -7,7 +7,6 @@
 #include <variant>
 #include <vector>
 
-#include "context.h"
 #include "maintenance/record_merge.h"
 #include "maintenance/tool_run.h"
 #include "records/hall_of_kings.h"

@@ -6,7 +6,6 @@
 #include <numeric>
 #include <vector>
 
-#include "context.h"
 #include "door/io/text_format.h"
 #include "maintenance/player_table.h"
 #include "maintenance/tool_run.h"

@@ -50,6 +50,7 @@ plants=(
   "setup:door/serial/planted.h"
   "setup:door/dropfiles/planted.h"
   "setup:game/planted.h"
+  "setup:context.h"
   "game:host/planted.h"
   "game:context.h"
   "game:setup/planted.h"
