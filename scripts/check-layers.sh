@@ -21,7 +21,8 @@
 #                chooses the door, the setup program and the records' files,
 #                and reaches the context
 #   maintenance  the sysop's record commands, on the records, reached from the
-#                program's entry beside the game
+#                program's entry beside the game; they take their own handle,
+#                never the run's context
 #   host         each platform's services wired together for a run
 #   host/posix, host/windows   each platform's side of the run's wiring
 # src/context.cpp and src/main.cpp put everything together and are not checked.
@@ -55,7 +56,7 @@ rules=(
   "setup:door/run door/io door/config door/exit door/start platform"
   "game:records door platform"
   "game/program_entry.cpp:game records setup door context.h platform"
-  "maintenance:records door context.h platform"
+  "maintenance:records door platform"
   "host:door context.h platform"
   "host/posix:host door context.h platform platform/posix"
   "host/windows:host door context.h platform platform/windows"

@@ -56,6 +56,7 @@ plants=(
   "game:setup/planted.h"
   "game:maintenance/planted.h"
   "maintenance:game/planted.h"
+  "maintenance:context.h"
   "records:maintenance/planted.h"
   "host:monitor/planted.h"
   "host:platform/posix/planted.h"
