@@ -4,7 +4,11 @@
 #include "door/start/startup_notices.h"
 #include "game/board_screen.h"
 #include "game/game_state.h"
+#include "game/game_table.h"
+#include "records/hall_of_kings.h"
 #include "records/records_state.h"
+#include "records/score_file.h"
+#include "records/top_board.h"
 
 namespace bh {
 
@@ -13,6 +17,8 @@ Context::Context()
       ownGame(std::make_unique<GameState>()),
       // The notices keep a reference to the key wait made below.
       ownStartupNotices(std::make_unique<RunStartupNotices>(keyWait)),
+      // The game's handle refers to the handles made below.
+      ownTable(std::make_unique<GameTable>(GameTable{screen, keyWait, dataFiles, *ownGame, *ownRecords, door, {}})),
       records(*ownRecords),
       game(*ownGame),
       screen{platform.console,  platform.serial,         door.localMode,        door.screenReader,
@@ -49,8 +55,18 @@ Context::Context()
                       keyWait,    [this] { localLogon(starting); }},
       starting{settings,   dropFileReading, door,  link, args, screen, keyWait, eventLog, start, exit, platform.dos,
                platform.view},
-      nodeSetup{door, screen, keyWait, dataFiles} {
-  lendBoardToPanels(*this);
+      nodeSetup{door, screen, keyWait, dataFiles},
+      table(*ownTable) {
+  // The game reaches the records' panels, and they the board under them,
+  // through these.
+  table.panels = {[this] { loadScoreTable(*this); }, [this] { showHall(*this); }, [this] { enterHall(*this); },
+                  [this] { savePlayerRecord(*this); }};
+  records.board = {[](Context& ctx) { return ctx.game.quitRequested; },
+                   [](Context& ctx) { putBoardBack(ctx.table); },
+                   [](Context& ctx, int column, int row) {
+                     ctx.game.cursorX = static_cast<std::int16_t>(column);
+                     ctx.game.cursorY = static_cast<std::int16_t>(row);
+                   }};
 }
 
 Context::~Context() = default;

@@ -42,6 +42,7 @@ class MonitorServer;
 class LogFile;
 struct Context;
 struct GameState;     // game/game_state.h
+struct GameTable;     // game/game_table.h
 struct RecordsState;  // records/records_state.h
 
 // Borrowed services; whoever builds the context owns them.
@@ -79,6 +80,7 @@ struct Context {
   std::unique_ptr<RecordsState> ownRecords;
   std::unique_ptr<GameState> ownGame;
   std::unique_ptr<StartupNotices> ownStartupNotices;
+  std::unique_ptr<GameTable> ownTable;
 
  public:
   Platform platform;
@@ -117,6 +119,8 @@ struct Context {
   DoorStarting starting;
   // The handle the node setup program takes.
   NodeSetup nodeSetup;
+  // The handle the game takes.
+  GameTable& table;
 
   TextConsole& console() { return *platform.console; }
   Clock& clock() { return *platform.clock; }
