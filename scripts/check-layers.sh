@@ -12,7 +12,8 @@
 #                before it; they take narrow handles, never the run's context
 #   context.h    one run's context: the door's state and the handles made of it
 #   records, setup, game   (the game's entry reaches the setup program); the
-#                records and setup reach only the door's rooms they use
+#                records and setup reach only the door's rooms they use, and
+#                the records take their own handles, never the run's context
 #   maintenance  the sysop's record commands, on the records, reached from the
 #                program's entry beside the game
 #   host         each platform's services wired together for a run
@@ -42,7 +43,7 @@ rules=(
   "monitor:platform platform/posix"
   "door:platform"
   "context.h:door platform"
-  "records:door/run door/io door/exit context.h platform"
+  "records:door/run door/io door/exit platform"
   "setup:door/run door/io door/config door/exit door/start context.h platform"
   "game:records setup door context.h platform"
   "maintenance:records door context.h platform"

@@ -4,6 +4,8 @@
 #include "door/start/startup_notices.h"
 #include "game/board_screen.h"
 #include "game/game_state.h"
+#include "records/panel_frame.h"
+#include "records/player_records.h"
 #include "records/records_state.h"
 
 namespace bh {
@@ -48,7 +50,12 @@ Context::Context()
                       platform.clock, platform.connection, screen, startupNotices, eventLog,
                       keyWait,    [this] { localLogon(starting); }},
       starting{settings,   dropFileReading, door,  link, args, screen, keyWait, eventLog, start, exit, platform.dos,
-               platform.view} {
+               platform.view},
+      ownPlayerRecords(std::make_unique<PlayerRecords>(PlayerRecords{
+          dataFiles, door.userFirstName.str(), door.userLastName.str(), door.callerTag.str(), records})),
+      ownRecordPanels(std::make_unique<RecordPanels>(RecordPanels{*ownPlayerRecords, keyWait, link})),
+      playerRecords(*ownPlayerRecords),
+      recordPanels(*ownRecordPanels) {
   lendBoardToPanels(*this);
 }
 

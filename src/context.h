@@ -42,6 +42,8 @@ class LogFile;
 struct Context;
 struct GameState;     // game/game_state.h
 struct RecordsState;  // records/records_state.h
+struct PlayerRecords;  // records/player_records.h
+struct RecordPanels;   // records/panel_frame.h
 
 // Borrowed services; whoever builds the context owns them.
 struct Platform {
@@ -114,6 +116,17 @@ struct Context {
   DropFileReading dropFileReading;
   // The handle the door's start takes.
   DoorStarting starting;
+
+ private:
+  // The records' handles, made once the members they refer to are.
+  std::unique_ptr<PlayerRecords> ownPlayerRecords;
+  std::unique_ptr<RecordPanels> ownRecordPanels;
+
+ public:
+  // The handles the records take: the player's record and the shared files,
+  // and the panels drawn over the board.
+  PlayerRecords& playerRecords;
+  RecordPanels& recordPanels;
 
   TextConsole& console() { return *platform.console; }
   Clock& clock() { return *platform.clock; }

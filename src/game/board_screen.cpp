@@ -238,7 +238,10 @@ void placeCursor(Context& ctx, int column, int row) {
 
 }  // namespace
 
-void lendBoardToPanels(Context& ctx) { ctx.records.board = {quitting, putBoardBack, placeCursor}; }
+void lendBoardToPanels(Context& ctx) {
+  ctx.records.board = {[&ctx] { return quitting(ctx); }, [&ctx] { putBoardBack(ctx); },
+                       [&ctx](int column, int row) { placeCursor(ctx, column, row); }};
+}
 
 void redrawBoardBottom(Context& ctx) {
   codedWrite(ctx.screen, "`#<`0H`#>`! Hall Of Kings  ");

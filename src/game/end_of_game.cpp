@@ -155,12 +155,12 @@ void gameOver(Context& ctx) {
   tellGameOver(ctx, records.playerTotal - totalBefore);
   if (game.reachedKing) {
     congratulationsBox(ctx);
-    enterHall(ctx);
+    enterHall(ctx.playerRecords);
     records.playerTotal = 0;
     records.playerGames = 0;
     tellHallEntered(ctx);
   }
-  savePlayerRecord(ctx);
+  savePlayerRecord(ctx.playerRecords);
   playAgainPrompt(ctx);
   if (game.reachedKing) {
     game.reachedKing = false;
@@ -205,7 +205,7 @@ void confirmQuit(Context& ctx) {
   }
   game.quitRequested = true;
   game.pairAvailable = false;
-  loadScoreTable(ctx);
+  loadScoreTable(ctx.recordPanels);
   doorGoto(ctx.screen, 28, questionRow);
   codedWrite(ctx.screen, "`$    Press Any Key    ");
   sayWhenReading(ctx.screen, "Press Any Key");

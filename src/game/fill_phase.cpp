@@ -122,9 +122,9 @@ void fillPhase(Context& ctx) {
     } else if (key == 'Q') {
       confirmQuit(ctx);
     } else if (key == 'S') {
-      if (beforeFirstPlacement(game)) loadScoreTable(ctx);
+      if (beforeFirstPlacement(game)) loadScoreTable(ctx.recordPanels);
     } else if (key == 'H') {
-      if (beforeFirstPlacement(game)) showHall(ctx);
+      if (beforeFirstPlacement(game)) showHall(ctx.recordPanels);
     } else if (key == '5' || key == key::enter) {
       placeOnKey(ctx);
     }

@@ -150,8 +150,8 @@ std::string mendScores(const std::string& bytes, std::vector<HallRecord>& kings,
 
 std::vector<std::string> repairDataFiles(Context& ctx, const std::vector<DataFileState>& checked) {
   std::vector<std::string> done;
-  sharedFileAccess(ctx, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
-    sharedFileAccess(ctx, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& scoreFile) {
+  sharedFileAccess(ctx.dataFiles, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
+    sharedFileAccess(ctx.dataFiles, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& scoreFile) {
       // Read again under the locks: doors may have played since the check.
       const std::string hallWas = wholeFile(hallFile);
       const std::string scoresWere = wholeFile(scoreFile);
@@ -179,7 +179,7 @@ std::vector<std::string> repairDataFiles(Context& ctx, const std::vector<DataFil
           return;
         }
         writeBack(hallFile, hallWas, hallMended, hallRecordSize);
-        for (const HallRecord& king : kings) addHallRecord(ctx, hallFile, king);
+        for (const HallRecord& king : kings) addHallRecord(ctx.records, hallFile, king);
         writeBack(scoreFile, scoresWere, scoresMended, scoreRecordSize);
         done.insert(done.end(), mends.begin(), mends.end());
       }

@@ -41,13 +41,13 @@ std::string closingTopBoard(Context& ctx, const ScoreTable& table) {
 ToolResult newSeason(ToolRun& run) {
   Context& ctx = run.ctx;
   std::int64_t players = 0, kings = 0;
-  sharedFileAccess(ctx, sharedHallFile, OpenMode::readOnly, [&](OpenFile& file) {
+  sharedFileAccess(ctx.dataFiles, sharedHallFile, OpenMode::readOnly, [&](OpenFile& file) {
     forEachRecord(file, hallRecordSize, [&](std::int64_t, const std::uint8_t* bytes) {
       kings += bytes[0] != 0;
       return true;
     });
   });
-  sharedFileAccess(ctx, sharedScoreFile, OpenMode::readOnly,
+  sharedFileAccess(ctx.dataFiles, sharedScoreFile, OpenMode::readOnly,
                    [&](OpenFile& file) { players = recordCount(file, scoreRecordSize); });
   ToolResult result;
   if (!confirmed(run, result,
@@ -60,8 +60,8 @@ ToolResult newSeason(ToolRun& run) {
   std::optional<std::vector<std::string>> names;
   std::string failure;
   ScoreTable table;
-  sharedFileAccess(ctx, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
-    sharedFileAccess(ctx, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& scoreFile) {
+  sharedFileAccess(ctx.dataFiles, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
+    sharedFileAccess(ctx.dataFiles, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& scoreFile) {
       names = freeNames(ctx, dateStamp(ctx, false), {{"BHScores", ".dat"}, {"HofK", ".dat"}, {"Top15", ".txt"}});
       if (!names) {
         failure = "every dated name for today's season files is taken";
