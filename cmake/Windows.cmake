@@ -32,13 +32,17 @@ if(BH_TESTS)
   # The tests that say most about the Windows side, kept few so Wine's
   # share of CI stays small: the Windows platform's own, the telnet and
   # character-set stages and the buffered link over them (one of each for
-  # both platforms), and the shared files over the real file system.
+  # both platforms), the monitor's wire format, server and pipe names, and
+  # the shared files over the real file system.
   file(GLOB BH_WINDOWS_TESTS CONFIGURE_DEPENDS tests/platform/windows/*.cpp)
   list(APPEND BH_WINDOWS_TESTS
        tests/platform/links/buffered_link_test.cpp
        tests/platform/links/codec_test.cpp
        tests/platform/links/rlogin_codec_test.cpp
        tests/platform/cp437_test.cpp
+       tests/platform/monitor_pipe_name_test.cpp
+       tests/platform/monitor_protocol_test.cpp
+       tests/platform/monitor_server_transport_test.cpp
        tests/door/config/long_options_test.cpp)
   add_executable(brambleholt_tests ${BH_WINDOWS_TESTS})
   target_include_directories(brambleholt_tests PRIVATE tests)

@@ -7,7 +7,9 @@
 #                neutral files include neither platform's side
 #   platform/posix, platform/windows   each platform's side of the same
 #                services, on the neutral files
-#   monitor      the sysop's monitor program, beside the door, on the platform
+#   monitor      the sysop's monitor program, beside the door, on the platform;
+#                monitor/posix and monitor/windows its screen on each platform,
+#                on the neutral monitor files and that platform's side
 #   door         its rooms in their order, below: each may include the ones
 #                before it; they take narrow handles, never the run's context
 #   context.h    one run's context: the door's state and the handles made of it
@@ -32,7 +34,7 @@ door_rooms=(run io config serial exit dropfiles start)
 
 # The platform's sides: reached only from where they are named, never as
 # part of the room they lie in.
-sides=(platform/posix platform/windows host/posix host/windows)
+sides=(platform/posix platform/windows host/posix host/windows monitor/posix monitor/windows)
 
 # room -> the rooms below it that its files may include from; a room named
 # here stands for the rooms inside it too, but for the platform's sides.
@@ -40,7 +42,9 @@ rules=(
   "platform:"
   "platform/posix:platform"
   "platform/windows:platform"
-  "monitor:platform platform/posix"
+  "monitor:platform"
+  "monitor/posix:monitor platform platform/posix"
+  "monitor/windows:monitor platform platform/windows"
   "door:platform"
   "context.h:door platform"
   "records:door/run door/io door/exit platform"

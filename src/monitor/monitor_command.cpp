@@ -1,11 +1,9 @@
 #include "monitor/monitor_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -58,9 +56,11 @@ int runMonitorCommand(const std::vector<std::string>& args) {
     return usageError;
   }
   // The socket is named relative to the folder, so a folder name of any
-  // length works.
-  if (chdir(c.folder.c_str()) != 0) {
-    std::fprintf(stderr, "brambleholt: cannot enter %s: %s\n", c.folder.c_str(), std::strerror(errno));
+  // length works (a pipe's name is made from the folder's full name).
+  std::error_code error;
+  std::filesystem::current_path(c.folder, error);
+  if (error) {
+    std::fprintf(stderr, "brambleholt: cannot enter %s: %s\n", c.folder.c_str(), error.message().c_str());
     return monitorFailed;
   }
   return c.node ? attachToNode(*c.node) : listNodes();

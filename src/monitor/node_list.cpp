@@ -1,10 +1,7 @@
 #include "monitor/node_list.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +9,7 @@
 
 #include "monitor/door_reach.h"
 #include "monitor/door_socket.h"
-#include "platform/monitor_server.h"
+#include "platform/monitor_transport.h"
 
 namespace bh {
 
@@ -20,25 +17,6 @@ namespace {
 
 using monitor::Frame;
 using monitor::FrameType;
-
-// The nodes whose monitor socket is in the folder, in order.
-std::vector<int> socketNodes() {
-  std::vector<int> nodes;
-  DIR* dir = opendir(".");
-  if (dir == nullptr) return nodes;
-  const std::string prefix = monitorSocketName(0).substr(0, monitorSocketName(0).size() - 1);
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with(prefix)) continue;
-    const auto node = nodeNumber(name.substr(prefix.size()));
-    struct stat st{};
-    if (node && monitorSocketName(*node) == name && lstat(entry->d_name, &st) == 0 && S_ISSOCK(st.st_mode))
-      nodes.push_back(*node);
-  }
-  closedir(dir);
-  std::sort(nodes.begin(), nodes.end());
-  return nodes;
-}
 
 std::string timeText(std::int32_t seconds) {
   if (seconds < 0) seconds = 0;
@@ -81,14 +59,15 @@ std::string row(const DoorSocket& socket, const std::vector<Frame>& frames) {
 }  // namespace
 
 int listNodes() {
+  const std::unique_ptr<Idle> wait = monitorWait();
   std::vector<DoorSocket> sockets;
-  for (int node : socketNodes()) {
-    sockets.emplace_back(node);
+  for (int node : monitorNodesHere()) {
+    sockets.emplace_back(node, *wait);
     // A refusal may be waiting even if the ask is never taken.
     sockets.back().queue(FrameType::ask, monitor::magic);
   }
   std::vector<std::vector<Frame>> frames;
-  serveUntil(sockets, frames, MonitorClock::now() + answerWait, anyFrame);
+  serveUntil(sockets, *wait, frames, MonitorClock::now() + answerWait, anyFrame);
   // Nodes listed, also those that would not say who plays (permission
   // denied): the table's header comes before the first of them.
   bool any = false;

@@ -1,6 +1,7 @@
-// A running door's console offered to the sysop's monitors: a UNIX stream
-// socket in the door's folder, named for the node, that monitors of the
-// door's own user (or root) attach to. Each attached monitor is sent the
+// A running door's console offered to the sysop's monitors: a connection
+// point named for the node (a UNIX stream socket in the door's folder, or a
+// named pipe on Windows; see monitor_transport.h) that monitors of the
+// door's own user attach to. Each attached monitor is sent the
 // console's cells as they change; the first one has the keyboard, and its
 // keys come out of this server as the local keyboard's would. Everything is
 // non-blocking: a monitor that stops reading is sent a fresh screen once it
@@ -11,8 +12,6 @@
 //   server.present();                // before each wait: the changes go out
 //   server.close();                  // at the end: monitors told, socket gone
 #pragma once
-
-#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
@@ -26,6 +25,7 @@
 #include "platform/idle.h"
 #include "platform/keyboard.h"
 #include "platform/monitor_protocol.h"
+#include "platform/monitor_transport.h"
 #include "platform/text_console.h"
 
 namespace bh {
@@ -39,24 +39,27 @@ struct MonitorLimits {
   std::size_t pendingKeys = 256;         // keys not yet read by the door; more are dropped, as a full BIOS buffer did
 };
 
-// The socket name for a node.
+// The name a node's door listens under: the socket's file in the current
+// folder, or on Windows the pipe's name, made from the current folder's.
 std::string monitorSocketName(int node);
 
 class MonitorServer {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // The idle wait is where the socket and the monitors are served.
+  // The idle wait is where the host's transport and the monitors are served.
   MonitorServer(const TextConsole& console, Idle& idle, MonitorLimits limits = {});
+  MonitorServer(const TextConsole& console, std::unique_ptr<MonitorListener> listener, MonitorLimits limits = {});
   ~MonitorServer();
   MonitorServer(const MonitorServer&) = delete;
   MonitorServer& operator=(const MonitorServer&) = delete;
 
-  // Listens on name, a path relative to the current folder. A socket left by
-  // a door that has gone (nobody answers on it) is replaced. Nothing when
-  // listening; otherwise why the door has no monitor socket.
+  // Listens on name, a path relative to the current folder (a pipe's name
+  // on Windows). A socket left by a door that has gone (nobody answers on
+  // it) is replaced. Nothing when listening; otherwise why the door has no
+  // monitor socket.
   std::optional<std::string> open(const std::string& name);
-  bool listening() const { return listener_ >= 0; }
+  bool listening() const { return listener_->listening(); }
   // After open() found its name held by another door that was running:
   // tries the name again, cheaply, for a door that calls this once a second
   // until it is listening. While the other door's socket file stands
@@ -85,31 +88,19 @@ class MonitorServer {
  private:
   struct Link;
   void accept();
-  void serveLink(Link& link, short revents);
+  void serveLink(Link& link, PeerEvents events);
   void take(Link& link, const monitor::Frame& frame);
   void takeKeys(const std::string& bytes);
   void queue(Link& link, monitor::FrameType type, std::string_view payload);
   void refuse(Link& link, std::string_view why);
   void send(Link& link);
   void drop(Link& link);
-  void watch(Link& link, bool output);
   void reap();
   void handOnKeyboard();
 
   const TextConsole& console_;
-  Idle& idle_;
   MonitorLimits limits_;
-  int listener_ = -1;
-  int listenerSource_ = 0;
-  std::string name_;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
-  // The name open() found held by a running door, and that door's socket
-  // file as it was then; empty when there is nothing to retry.
-  std::string heldName_;
-  dev_t heldDevice_ = 0;
-  ino_t heldInode_ = 0;
-  int unchangedRetries_ = 0;
+  std::unique_ptr<MonitorListener> listener_;
   std::vector<std::unique_ptr<Link>> links_;
   Link* keyboard_ = nullptr;
   std::deque<std::uint8_t> keys_;

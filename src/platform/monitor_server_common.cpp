@@ -1,10 +1,7 @@
-// What the monitor server is alike on every host: the socket's name for a
-// node, and the local keyboard with the monitor's keys merged in.
+// The local keyboard with the monitor's keys merged in, alike on every host.
 #include "platform/monitor_server.h"
 
 namespace bh {
-
-std::string monitorSocketName(int node) { return "BHMON." + std::to_string(node); }
 
 bool MonitorKeyboard::keyPressed() {
   switch (extended_) {

@@ -34,13 +34,27 @@ class WaitIdle : public Idle {
   }
 
   void waitForInput(int maxMs) override;
-  // Windows waits on handles, not descriptors: nothing here serves them, so
-  // a source is refused (id 0) and its owner plays on without it.
-  int addWakeSource(int, short, WakeHandler) override { return 0; }
-  void removeWakeSource(int) override {}
+  // Windows waits on handles, not descriptors: a wake source's fd is a
+  // waitable handle in its 32-bit form (HandleToLong; Windows keeps handles
+  // within 32 bits so that they may be passed so), served whenever it is
+  // signalled. The events are not asked for: the handle's owner resets it
+  // once it has taken what it was set for.
+  int addWakeSource(int handle, short events, WakeHandler handler) override;
+  void removeWakeSource(int id) override;
   void setWakeEvents(int, short) override {}
 
  private:
+  struct Source {
+    int id;
+    void* handle;
+    WakeHandler handler;
+  };
+  // Runs the handler of every source whose handle is signalled; each is
+  // looked up again, since a handler may remove others.
+  void serveSources();
+
+  std::vector<Source> sources_;
+  int nextSource_ = 1;
   std::vector<void*> handles_;
   std::vector<void*> once_;
   std::function<void*()> console_;

@@ -63,6 +63,17 @@ class Door32Launcher {
     return static_cast<int>(code);
   }
 
+  // The caller, at the board, quits the way the game asks him to; true
+  // when every prompt came and the door ended with 0, all within ms each.
+  bool quitFromTheBoard(std::string& seen, int ms) {
+    pair_.send("q");
+    if (!pair_.receiveUntil(seen, "Are you sure? (Y/n)", ms)) return false;
+    pair_.send("y");
+    if (!pair_.receiveUntil(seen, "Press Any Key", ms)) return false;
+    pair_.send(" ");
+    return waitExit(ms) == 0;
+  }
+
   // A path the build gave as a Linux one, as Wine's Windows side names it.
   static std::string windowsPath(std::string path) {
     if (path.starts_with("/")) path = "Z:" + path;

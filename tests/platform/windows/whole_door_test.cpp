@@ -64,12 +64,7 @@ TEST_P(HandedSocket, ACallerOnItPlaysToTheBoardQuitsAndIsSaved) {
   ASSERT_TRUE(door.caller().receiveUntil(seen, titlePrompt, promptMs)) << seen;
   door.caller().send("\r");
   ASSERT_TRUE(door.caller().receiveUntil(seen, boardLegend, promptMs)) << seen;
-  door.caller().send("q");
-  ASSERT_TRUE(door.caller().receiveUntil(seen, "Are you sure? (Y/n)", promptMs)) << seen;
-  door.caller().send("y");
-  ASSERT_TRUE(door.caller().receiveUntil(seen, "Press Any Key", promptMs)) << seen;
-  door.caller().send(" ");
-  EXPECT_EQ(door.waitExit(promptMs), 0);
+  EXPECT_TRUE(door.quitFromTheBoard(seen, promptMs)) << seen;
   expectRecordSaved(door);
   const std::string log = fileText(door.folder() / "BHOLT.LOG");
   EXPECT_NE(log.find("start: link handle "), std::string::npos) << log;  // as Windows names it, not fd:N

@@ -1,15 +1,6 @@
 #include "platform/monitor_server.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace bh {
 
@@ -17,56 +8,16 @@ namespace {
 
 using monitor::FrameType;
 
-constexpr int listenBacklog = 8;
 // Connections taken in one wait; more wait for the next one.
 constexpr int acceptsPerServe = 16;
-constexpr mode_t ownerOnly = 0600;
 constexpr const char* fromMonitor = "AIK";
-
-std::string systemError(int error) { return std::strerror(error); }
-
-bool fillAddress(const std::string& name, sockaddr_un& address) {
-  address = {};
-  address.sun_family = AF_UNIX;
-  if (name.empty() || name.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, name.data(), name.size());
-  return true;
-}
-
-int bindOwnerOnly(int fd, const sockaddr_un& address) {
-  // The file is made with no access for others from the start: the umask is
-  // the only say a process has in a socket file's mode at bind.
-  const mode_t before = umask(0177);
-  const int rc = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  const int error = errno;
-  umask(before);
-  errno = error;
-  return rc;
-}
-
-// Someone listens on the socket file: a door that is still running.
-bool answered(const sockaddr_un& address) {
-  const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (probe < 0) return false;
-  const int rc = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  const bool live = rc == 0 || errno == EAGAIN || errno == EINPROGRESS;
-  ::close(probe);
-  return live;
-}
-
-bool peerMayAttach(int fd) {
-  ucred cred{};
-  socklen_t size = sizeof cred;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0) return false;
-  return cred.uid == geteuid() || cred.uid == 0;
-}
 
 }  // namespace
 
 struct MonitorServer::Link {
   enum class State { opening, attached, closing };
-  explicit Link(int socket) : fd(socket), since(Clock::now()) {}
-  int fd;
+  Link() : since(Clock::now()) {}
+  std::unique_ptr<MonitorPeer> peer;
   State state = State::opening;
   monitor::FrameReader in{fromMonitor};
   std::string out;
@@ -74,76 +25,26 @@ struct MonitorServer::Link {
   monitor::SentScreen screen;
   bool behind = false;   // changes were left out: a full screen is owed
   bool dead = false;
-  int source = 0;            // its wake source in the idle wait
   bool watchingOutput = false;
   Clock::time_point since;  // opened, or the oldest unsent byte waits since
   std::size_t unsent() const { return out.size() - sent; }
 };
 
 MonitorServer::MonitorServer(const TextConsole& console, Idle& idle, MonitorLimits limits)
-    : console_(console), idle_(idle), limits_(limits) {}
+    : MonitorServer(console, hostMonitorListener(idle), limits) {}
+
+MonitorServer::MonitorServer(const TextConsole& console, std::unique_ptr<MonitorListener> listener,
+                             MonitorLimits limits)
+    : console_(console), limits_(limits), listener_(std::move(listener)) {}
 
 MonitorServer::~MonitorServer() { close(); }
 
 std::optional<std::string> MonitorServer::open(const std::string& name) {
   if (listening()) return std::nullopt;
-  sockaddr_un address;
-  if (!fillAddress(name, address)) return "the socket name \"" + name + "\" does not fit";
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return "no socket: " + systemError(errno);
-  int rc = bindOwnerOnly(fd, address);
-  if (rc != 0 && errno == EADDRINUSE) {
-    struct stat st{};
-    if (lstat(name.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
-      ::close(fd);
-      return "\"" + name + "\" is in the way and is not a socket";
-    }
-    if (answered(address)) {
-      ::close(fd);
-      heldName_ = name;
-      heldDevice_ = st.st_dev;
-      heldInode_ = st.st_ino;
-      return "another door for this node is running in this folder";
-    }
-    // Left by a door that ended without its exit steps.
-    if (unlink(name.c_str()) != 0) {
-      const int error = errno;
-      ::close(fd);
-      return "cannot replace the stale \"" + name + "\": " + systemError(error);
-    }
-    rc = bindOwnerOnly(fd, address);
-  }
-  if (rc != 0) {
-    const int error = errno;
-    ::close(fd);
-    return "cannot create \"" + name + "\" in this folder: " + systemError(error);
-  }
-  struct stat st{};
-  if (chmod(name.c_str(), ownerOnly) != 0 || listen(fd, listenBacklog) != 0 || lstat(name.c_str(), &st) != 0) {
-    const int error = errno;
-    ::close(fd);
-    unlink(name.c_str());
-    return "cannot listen on \"" + name + "\": " + systemError(error);
-  }
-  listener_ = fd;
-  listenerSource_ = idle_.addWakeSource(fd, POLLIN, [this](short) { accept(); });
-  name_ = name;
-  device_ = st.st_dev;
-  inode_ = st.st_ino;
-  return std::nullopt;
+  return listener_->open(name, [this] { accept(); });
 }
 
-bool MonitorServer::retry() {
-  if (listening()) return true;
-  if (heldName_.empty()) return false;
-  struct stat st{};
-  const bool unchanged =
-      lstat(heldName_.c_str(), &st) == 0 && st.st_dev == heldDevice_ && st.st_ino == heldInode_;
-  if (unchanged && ++unchangedRetries_ % probeEvery != 0) return false;
-  const std::string name = heldName_;
-  heldName_.clear();  // open() puts it back while the name is still held
-  return !open(name).has_value();
-}
+bool MonitorServer::retry() { return listening() || listener_->retry(); }
 
 void MonitorServer::close() {
   keyboard_ = nullptr;
@@ -155,13 +56,7 @@ void MonitorServer::close() {
     drop(*link);
   }
   links_.clear();
-  if (listener_ < 0) return;
-  idle_.removeWakeSource(listenerSource_);
-  ::close(listener_);
-  listener_ = -1;
-  // Only the file this door made: a later door may have put its own there.
-  struct stat st{};
-  if (lstat(name_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_) unlink(name_.c_str());
+  listener_->close();
 }
 
 void MonitorServer::present() {
@@ -186,49 +81,41 @@ void MonitorServer::reap() {
   std::erase_if(links_, [](const std::unique_ptr<Link>& l) { return l->dead; });
 }
 
-void MonitorServer::watch(Link& link, bool output) {
-  if (link.dead || (link.source != 0 && link.watchingOutput == output)) return;
-  link.watchingOutput = output;
-  const auto events = static_cast<short>(POLLIN | (output ? POLLOUT : 0));
-  if (link.source != 0) return idle_.setWakeEvents(link.source, events);
-  Link* l = &link;
-  link.source = idle_.addWakeSource(link.fd, events, [this, l](short revents) {
-    serveLink(*l, revents);
-    reap();
-  });
-}
-
 void MonitorServer::accept() {
   reap();
   for (int i = 0; i < acceptsPerServe; ++i) {
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
-    links_.push_back(std::make_unique<Link>(fd));
-    Link& link = *links_.back();
-    watch(link, false);
-    if (!peerMayAttach(fd)) {
-      refuse(link, "Only the door's own user and root may attach to this node.");
+    auto link = std::make_unique<Link>();
+    Link* l = link.get();
+    link->peer = listener_->accept([this, l](PeerEvents events) {
+      serveLink(*l, events);
+      reap();
+    });
+    if (link->peer == nullptr) break;
+    links_.push_back(std::move(link));
+    if (!l->peer->mayAttach()) {
+      refuse(*l, "Only the door's own user and root may attach to this node.");
     } else if (links_.size() > limits_.maxMonitors) {
-      refuse(link, "Too many monitors are attached to this node.");
+      refuse(*l, "Too many monitors are attached to this node.");
     }
   }
   reap();
 }
 
-void MonitorServer::serveLink(Link& link, short revents) {
-  if ((revents & (POLLERR | POLLNVAL)) != 0) {
+void MonitorServer::serveLink(Link& link, PeerEvents events) {
+  if (link.dead) return;
+  if (events.failed) {
     drop(link);
     return;
   }
-  if ((revents & POLLOUT) != 0) send(link);
-  if (link.dead || (revents & (POLLIN | POLLHUP)) == 0) return;
+  if (events.output) send(link);
+  if (link.dead || !events.input) return;
   std::string bytes(limits_.readPerServe, '\0');
-  const ssize_t n = recv(link.fd, bytes.data(), bytes.size(), MSG_DONTWAIT);
-  if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+  const long n = link.peer->read(bytes.data(), bytes.size());
+  if (n < 0) {
     drop(link);
     return;
   }
-  if (n < 0 || link.state == Link::State::closing) return;
+  if (n == 0 || link.state == Link::State::closing) return;
   bytes.resize(static_cast<std::size_t>(n));
   std::vector<monitor::Frame> frames;
   const bool fine = link.in.feed(bytes, frames);
@@ -312,10 +199,9 @@ void MonitorServer::refuse(Link& link, std::string_view why) {
 
 void MonitorServer::send(Link& link) {
   while (!link.dead && link.unsent() > 0) {
-    const ssize_t n = ::send(link.fd, link.out.data() + link.sent, link.unsent(), MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) break;
-    if (n <= 0) {
+    const long n = link.peer->write(std::string_view(link.out).substr(link.sent));
+    if (n == 0) break;
+    if (n < 0) {
       drop(link);
       return;
     }
@@ -332,16 +218,15 @@ void MonitorServer::send(Link& link) {
     return;
   }
   // Told when there is room again only while something waits to go.
-  watch(link, link.unsent() > 0);
+  const bool output = link.unsent() > 0;
+  if (output != link.watchingOutput) link.peer->watchOutput(output);
+  link.watchingOutput = output;
 }
 
 void MonitorServer::drop(Link& link) {
   if (link.dead) return;
   link.dead = true;
-  if (link.source != 0) idle_.removeWakeSource(link.source);
-  link.source = 0;
-  ::close(link.fd);
-  link.fd = -1;
+  link.peer.reset();
   if (&link == keyboard_) handOnKeyboard();
 }
 
