@@ -12,12 +12,15 @@
 #                on the neutral monitor files and that platform's side
 #   door         its rooms in their order, below: each may include the ones
 #                before it; they take narrow handles, never the run's context
+#   setup        the node setup program, on the door's rooms it uses; it
+#                takes narrow handles, never the run's context
 #   context.h    one run's context: the door's state and the handles made of it
-#   records, setup, game   (the game's entry reaches the setup program); the
-#                records and setup reach only the door's rooms they use, and
-#                the records take their own handles, never the run's context
+#   records, game   (the game's entry reaches the setup program); the
+#                records reach only the door's rooms they use, and take
+#                their own handles, never the run's context
 #   maintenance  the sysop's record commands, on the records, reached from the
-#                program's entry beside the game
+#                program's entry beside the game; they take their own handle,
+#                never the run's context
 #   host         each platform's services wired together for a run
 #   host/posix, host/windows   each platform's side of the run's wiring
 # src/context.cpp and src/main.cpp put everything together and are not checked.
@@ -46,11 +49,11 @@ rules=(
   "monitor/posix:monitor platform platform/posix"
   "monitor/windows:monitor platform platform/windows"
   "door:platform"
-  "context.h:door platform"
+  "context.h:setup door platform"
   "records:door/run door/io door/exit platform"
-  "setup:door/run door/io door/config door/exit door/start context.h platform"
+  "setup:door/run door/io door/config door/exit door/start platform"
   "game:records setup door context.h platform"
-  "maintenance:records door context.h platform"
+  "maintenance:records door platform"
   "host:door context.h platform"
   "host/posix:host door context.h platform platform/posix"
   "host/windows:host door context.h platform platform/windows"

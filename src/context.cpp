@@ -51,6 +51,7 @@ Context::Context()
                       keyWait,    [this] { localLogon(starting); }},
       starting{settings,   dropFileReading, door,  link, args, screen, keyWait, eventLog, start, exit, platform.dos,
                platform.view},
+      nodeSetup{door, screen, keyWait, dataFiles},
       ownPlayerRecords(std::make_unique<PlayerRecords>(PlayerRecords{
           dataFiles, door.userFirstName.str(), door.userLastName.str(), door.callerTag.str(), records})),
       ownRecordPanels(std::make_unique<RecordPanels>(RecordPanels{*ownPlayerRecords, keyWait, link})),

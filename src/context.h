@@ -25,6 +25,7 @@
 #include "door/io/screen.h"
 #include "door/io/terminal_state.h"
 #include "door/start/door_starting.h"
+#include "setup/node_setup.h"
 
 namespace bh {
 
@@ -116,6 +117,8 @@ struct Context {
   DropFileReading dropFileReading;
   // The handle the door's start takes.
   DoorStarting starting;
+  // The handle the node setup program takes.
+  NodeSetup nodeSetup;
 
  private:
   // The records' handles, made once the members they refer to are.

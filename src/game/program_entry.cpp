@@ -66,7 +66,7 @@ void runProgram(Context& ctx) {
     startFromPool(ctx.starting);
   }
   std::string first = ctx.args.empty() ? std::string() : ctx.args.front();
-  if (upperCase(first) == "/S") runSetup(ctx);
+  if (upperCase(first) == "/S") runSetup(ctx.nodeSetup);
 
   resetRun(ctx);
   installSessionEnd(ctx.exit, ctx.eventLog);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "context.h"
 #include "door/exit/data_files.h"
 #include "door/io/text_format.h"
 #include "maintenance/file_faults.h"
@@ -31,17 +30,17 @@ bool readWhole(OpenFile& file, std::string& out) {
   return true;
 }
 
-void readFile(Context& ctx, DataFileState& s) {
-  const std::string used = ctx.files().resolve(s.name);
+void readFile(FileSystem& files, DataFileState& s) {
+  const std::string used = files.resolve(s.name);
   s.usedName = used.substr(used.rfind('/') == std::string::npos ? 0 : used.rfind('/') + 1);
-  for (std::string& n : ctx.files().namesInAnyCase(s.name))
+  for (std::string& n : files.namesInAnyCase(s.name))
     if (n != s.usedName) s.otherCase.push_back(std::move(n));
-  if (s.kind = ctx.files().notAFile(s.name); !s.kind.empty()) {
+  if (s.kind = files.notAFile(s.name); !s.kind.empty()) {
     s.presence = DataFileState::Presence::notAFile;
-  } else if (!ctx.files().exists(s.name)) {
+  } else if (!files.exists(s.name)) {
     s.presence = DataFileState::Presence::missing;
   } else {
-    auto file = ctx.files().open(s.name, OpenMode::readOnly);
+    auto file = files.open(s.name, OpenMode::readOnly);
     s.presence = file && readWhole(*file, s.bytes) ? DataFileState::Presence::present
                                                    : DataFileState::Presence::unreadable;
   }
@@ -64,33 +63,33 @@ std::string recordLabel(const DataFileState& s, std::int64_t index) {
 
 }  // namespace
 
-DataFileState readQuietly(Context& ctx, std::string_view name, std::size_t recordSize) {
+DataFileState readQuietly(FileSystem& files, Clock& clock, std::string_view name, std::size_t recordSize) {
   DataFileState s;
   s.name = std::string(name);
   s.recordSize = recordSize;
   const std::string lockName = lockFileName(name);
   for (int waits = 0;; ++waits) {
-    LockAttempt attempt = ctx.files().tryLockExclusive(lockName);
+    LockAttempt attempt = files.tryLockExclusive(lockName);
     if (attempt.busy) {
       if (waits == maxLockBusyWaits) {
         s.lockProblem = lockName + " has been held by another process for five seconds";
-        readFile(ctx, s);  // read all the same: what is there is still worth a look
+        readFile(files, s);  // read all the same: what is there is still worth a look
         return s;
       }
-      ctx.clock().delay(lockBusyWaitMs);
+      clock.delay(lockBusyWaitMs);
       continue;
     }
     if (!attempt.lock) {
-      const std::string kind = ctx.files().notAFile(lockName);
+      const std::string kind = files.notAFile(lockName);
       s.lockProblem = "the lock file " + lockName + (!kind.empty() ? " is " + kind : " cannot be made or opened");
-      readFile(ctx, s);
+      readFile(files, s);
       return s;
     }
     // Got while the file was there before: nobody's lock guards it.
     s.staleLock = !attempt.lock->created();
-    readFile(ctx, s);
+    readFile(files, s);
     // A lock file made here goes again before its kernel lock, as a door's does.
-    if (attempt.lock->created()) ctx.files().remove(lockName);
+    if (attempt.lock->created()) files.remove(lockName);
     return s;
   }
 }
@@ -149,10 +148,10 @@ std::vector<Finding> findingsOf(const DataFileState& s) {
 
 namespace {
 
-std::vector<DataFileState> readBoth(Context& ctx) {
+std::vector<DataFileState> readBoth(FileSystem& files, Clock& clock) {
   std::vector<DataFileState> states;
-  states.push_back(readQuietly(ctx, scoreFileName, scoreRecordSize));
-  states.push_back(readQuietly(ctx, hallFileName, hallRecordSize));
+  states.push_back(readQuietly(files, clock, scoreFileName, scoreRecordSize));
+  states.push_back(readQuietly(files, clock, hallFileName, hallRecordSize));
   return states;
 }
 
@@ -195,7 +194,7 @@ std::vector<Finding> report(ToolResult& result, const std::vector<DataFileState>
 
 ToolResult checkFiles(ToolRun& run, bool repair) {
   ToolResult result;
-  const std::vector<DataFileState> before = readBoth(run.ctx);
+  const std::vector<DataFileState> before = readBoth(run.data.files(), run.data.clock());
   const std::vector<Finding> found = report(result, before, false);
   const auto mendable = std::count_if(found.begin(), found.end(), [](const Finding& f) { return f.mendable; });
   if (!found.empty()) result.code = toolRefused;
@@ -209,11 +208,11 @@ ToolResult checkFiles(ToolRun& run, bool repair) {
                      "? A copy of each file changed is kept as it was.")) {
     return result;
   }
-  for (const std::string& line : repairDataFiles(run.ctx, before)) {
+  for (const std::string& line : repairDataFiles(run, before)) {
     logChange(run, "repair: " + line);
     result.say(line);
   }
-  result.code = report(result, readBoth(run.ctx), true).empty() ? toolDone : toolRefused;
+  result.code = report(result, readBoth(run.data.files(), run.data.clock()), true).empty() ? toolDone : toolRefused;
   return result;
 }
 

@@ -12,7 +12,8 @@
 
 namespace bh {
 
-struct Context;
+class Clock;
+class FileSystem;
 struct ToolRun;
 struct ToolResult;
 
@@ -35,7 +36,7 @@ struct Finding {
   bool mendable = false;
 };
 
-DataFileState readQuietly(Context& ctx, std::string_view name, std::size_t recordSize);
+DataFileState readQuietly(FileSystem& files, Clock& clock, std::string_view name, std::size_t recordSize);
 std::vector<Finding> findingsOf(const DataFileState& state);
 
 ToolResult checkFiles(ToolRun& run, bool repair);

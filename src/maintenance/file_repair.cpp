@@ -5,7 +5,6 @@
 #include <map>
 #include <optional>
 
-#include "context.h"
 #include "door/exit/data_files.h"
 #include "door/run/program_exit.h"
 #include "door/io/text_format.h"
@@ -148,10 +147,10 @@ std::string mendScores(const std::string& bytes, std::vector<HallRecord>& kings,
 
 }  // namespace
 
-std::vector<std::string> repairDataFiles(Context& ctx, const std::vector<DataFileState>& checked) {
+std::vector<std::string> repairDataFiles(ToolRun& run, const std::vector<DataFileState>& checked) {
   std::vector<std::string> done;
-  sharedFileAccess(ctx.dataFiles, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
-    sharedFileAccess(ctx.dataFiles, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& scoreFile) {
+  sharedFileAccess(run.data, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
+    sharedFileAccess(run.data, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& scoreFile) {
       // Read again under the locks: doors may have played since the check.
       const std::string hallWas = wholeFile(hallFile);
       const std::string scoresWere = wholeFile(scoreFile);
@@ -162,14 +161,14 @@ std::vector<std::string> repairDataFiles(Context& ctx, const std::vector<DataFil
       const bool hallChanges = hallMended != hallWas || !kings.empty();
       const bool scoresChange = scoresMended != scoresWere;
       if (hallChanges || scoresChange) {
-        const auto names = freeNames(ctx, dateStamp(ctx, true), {{"BHScores-repair", ".dat"}, {"HofK-repair", ".dat"}});
+        const auto names = freeNames(run.data.files(), dateStamp(run.data.clock(), true), {{"BHScores-repair", ".dat"}, {"HofK-repair", ".dat"}});
         if (!names) {
           done.push_back("every name for the copies of the files as they were is taken; nothing changed");
           return;
         }
         const auto keep = [&](bool changes, OpenFile& file, const std::string& copy, std::string_view original) {
           if (!changes) return true;
-          if (!copyInto(ctx, file, copy)) return false;
+          if (!copyInto(run.data.files(), file, copy)) return false;
           done.push_back(std::string(original) + " as it was is kept in " + copy);
           return true;
         };
@@ -179,7 +178,7 @@ std::vector<std::string> repairDataFiles(Context& ctx, const std::vector<DataFil
           return;
         }
         writeBack(hallFile, hallWas, hallMended, hallRecordSize);
-        for (const HallRecord& king : kings) addHallRecord(ctx.records, hallFile, king);
+        for (const HallRecord& king : kings) addHallRecord(run.records, hallFile, king);
         writeBack(scoreFile, scoresWere, scoresMended, scoreRecordSize);
         done.insert(done.end(), mends.begin(), mends.end());
       }
@@ -187,7 +186,7 @@ std::vector<std::string> repairDataFiles(Context& ctx, const std::vector<DataFil
   });
   // Taking the locks above removed any stale lock file, as a door does.
   for (const DataFileState& s : checked) {
-    if (s.staleLock && !ctx.files().exists(lockFileName(s.name)))
+    if (s.staleLock && !run.data.files().exists(lockFileName(s.name)))
       done.push_back("removed the stale lock file " + lockFileName(s.name));
   }
   return done;

@@ -16,10 +16,10 @@
 
 namespace bh {
 
-struct Context;
 struct DataFileState;
+struct ToolRun;
 
 // Returns what was done, a line each.
-std::vector<std::string> repairDataFiles(Context& ctx, const std::vector<DataFileState>& checked);
+std::vector<std::string> repairDataFiles(ToolRun& run, const std::vector<DataFileState>& checked);
 
 }  // namespace bh

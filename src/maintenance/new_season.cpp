@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "context.h"
+#include "door/exit/data_files.h"
 #include "door/io/text_format.h"
 #include "door/run/program_exit.h"
 #include "maintenance/kept_copies.h"
@@ -22,9 +22,9 @@ namespace bh {
 
 namespace {
 
-std::string closingTopBoard(Context& ctx, const ScoreTable& table) {
-  const CalendarDate d = ctx.clock().date();
-  const TimeOfDay t = ctx.clock().timeOfDay();
+std::string closingTopBoard(Clock& clock, const ScoreTable& table) {
+  const CalendarDate d = clock.date();
+  const TimeOfDay t = clock.timeOfDay();
   char when[40];
   std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", d.year, d.month, d.day, t.hour, t.minute);
   std::string text = "Brambleholt Top 15 at the end of the season, " + std::string(when) + "\n\n";
@@ -39,15 +39,15 @@ std::string closingTopBoard(Context& ctx, const ScoreTable& table) {
 }  // namespace
 
 ToolResult newSeason(ToolRun& run) {
-  Context& ctx = run.ctx;
+  FileSystem& files = run.data.files();
   std::int64_t players = 0, kings = 0;
-  sharedFileAccess(ctx.dataFiles, sharedHallFile, OpenMode::readOnly, [&](OpenFile& file) {
+  sharedFileAccess(run.data, sharedHallFile, OpenMode::readOnly, [&](OpenFile& file) {
     forEachRecord(file, hallRecordSize, [&](std::int64_t, const std::uint8_t* bytes) {
       kings += bytes[0] != 0;
       return true;
     });
   });
-  sharedFileAccess(ctx.dataFiles, sharedScoreFile, OpenMode::readOnly,
+  sharedFileAccess(run.data, sharedScoreFile, OpenMode::readOnly,
                    [&](OpenFile& file) { players = recordCount(file, scoreRecordSize); });
   ToolResult result;
   if (!confirmed(run, result,
@@ -60,9 +60,9 @@ ToolResult newSeason(ToolRun& run) {
   std::optional<std::vector<std::string>> names;
   std::string failure;
   ScoreTable table;
-  sharedFileAccess(ctx.dataFiles, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
-    sharedFileAccess(ctx.dataFiles, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& scoreFile) {
-      names = freeNames(ctx, dateStamp(ctx, false), {{"BHScores", ".dat"}, {"HofK", ".dat"}, {"Top15", ".txt"}});
+  sharedFileAccess(run.data, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
+    sharedFileAccess(run.data, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& scoreFile) {
+      names = freeNames(files, dateStamp(run.data.clock(), false), {{"BHScores", ".dat"}, {"HofK", ".dat"}, {"Top15", ".txt"}});
       if (!names) {
         failure = "every dated name for today's season files is taken";
         return;
@@ -72,14 +72,14 @@ ToolResult newSeason(ToolRun& run) {
       const std::string& topText = (*names)[2];
       table = rankScoreFile(scoreFile);
       players = table.count;
-      if (!copyInto(ctx, scoreFile, keptScores)) {
+      if (!copyInto(files, scoreFile, keptScores)) {
         failure = "cannot write " + keptScores;
-      } else if (!copyInto(ctx, hallFile, keptHall)) {
-        ctx.files().remove(keptScores);
+      } else if (!copyInto(files, hallFile, keptHall)) {
+        files.remove(keptScores);
         failure = "cannot write " + keptHall;
-      } else if (!ctx.files().writeAll(topText, closingTopBoard(ctx, table))) {
-        ctx.files().remove(keptScores);
-        ctx.files().remove(keptHall);
+      } else if (!files.writeAll(topText, closingTopBoard(run.data.clock(), table))) {
+        files.remove(keptScores);
+        files.remove(keptHall);
         failure = "cannot write " + topText;
       }
       if (!failure.empty()) return;

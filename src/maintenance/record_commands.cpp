@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
-#include "context.h"
+#include "door/exit/data_files.h"
 #include "door/run/program_exit.h"
 #include "maintenance/file_check.h"
 #include "maintenance/new_season.h"
@@ -188,7 +190,7 @@ CommandUsage recordCommandsUsage() {
 
 ToolResult runRecordCommand(ToolRun& run, const RecordCommand& command) {
   ToolResult result;
-  const int code = runWithExitSteps(run.ctx.exit, [&] {
+  const int code = runWithExitSteps(run.data.exit, [&] {
     try {
       result = command.run(run, command);
     } catch (const ProgramExit& stop) {

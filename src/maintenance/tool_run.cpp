@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "context.h"
+#include "door/exit/data_files.h"
 #include "door/run/clean_name.h"
 #include "door/run/session_log.h"
 #include "door/io/text_format.h"
@@ -48,7 +48,7 @@ bool confirmed(ToolRun& run, ToolResult& soFar, std::string_view question) {
 }
 
 void logChange(ToolRun& run, std::string_view what) {
-  logEvent(run.ctx.eventLog, "sysop " + run.terminal.who() + ": " + std::string(what));
+  logEvent(run.data.log, "sysop " + run.terminal.who() + ": " + std::string(what));
 }
 
 std::string typedName(std::string_view typed) {

@@ -1,5 +1,6 @@
-// One run of a sysop's record command: the run's context (its files, clock
-// and session log), the sysop's terminal, and what every command shares:
+// One run of a sysop's record command: the handle it works through (the
+// data files with their locks, clock and session log; the records' state),
+// the sysop's terminal, and what every command shares:
 // the question before a change, the line in the session log after it, and
 // names as the sysop types and reads them.
 #pragma once
@@ -11,7 +12,8 @@
 
 namespace bh {
 
-struct Context;
+struct DataFiles;
+struct RecordsState;
 class SysopTerminal;
 struct ScoreRecord;
 
@@ -20,10 +22,14 @@ inline constexpr int toolDone = 0;
 inline constexpr int toolRefused = 1;  // not done, or (--check) something is wrong
 inline constexpr int toolUsageError = 2;
 
+// Each member refers to what owns it; whoever assembles the run makes one.
 struct ToolRun {
-  Context& ctx;
+  // The data files (their locks, the files in the folder, the clock, the
+  // session log, the exit state), which the records' own routines take too.
+  DataFiles& data;
+  RecordsState& records;
   SysopTerminal& terminal;
-  bool yes = false;  // --yes: no question even on a terminal
+  bool yes;  // --yes: no question even on a terminal
 };
 
 // What a command came to: what it prints on standard output, what it says

@@ -1,7 +1,7 @@
 #include "setup/line_input.h"
 
-#include "context.h"
 #include "door/io/idle_wait.h"
+#include "door/io/key_wait.h"
 #include "platform/idle.h"
 #include "platform/keyboard.h"
 #include "platform/text_console.h"
@@ -13,11 +13,11 @@ namespace {
 // A key wakes the wait at once; nothing else is waited for.
 constexpr int keyWaitMs = 1000;
 
-std::uint8_t nextLocalKey(Context& ctx, bool& extended) {
-  Keyboard& keyboard = ctx.keyboard();
+std::uint8_t nextLocalKey(KeyWait& wait, bool& extended) {
+  Keyboard& keyboard = wait.keyboard();
   while (!keyboard.keyPressed()) {
-    flushBeforeWait(ctx.keyWait);
-    ctx.platform.idle->waitForInput(keyWaitMs);
+    flushBeforeWait(wait);
+    wait.idle->waitForInput(keyWaitMs);
   }
   std::uint8_t key = keyboard.readKey();
   extended = key == 0;
@@ -27,12 +27,12 @@ std::uint8_t nextLocalKey(Context& ctx, bool& extended) {
 
 }  // namespace
 
-std::string readLocalLine(Context& ctx, std::size_t maxLength) {
+std::string readLocalLine(KeyWait& wait, std::size_t maxLength) {
   std::string line;
-  TextConsole& console = ctx.console();
+  TextConsole& console = wait.screen.console();
   for (;;) {
     bool extended = false;
-    std::uint8_t key = nextLocalKey(ctx, extended);
+    std::uint8_t key = nextLocalKey(wait, extended);
     if (extended) continue;
     if (key == key::enter) break;
     if (key == key::backspace) {

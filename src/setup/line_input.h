@@ -8,10 +8,10 @@
 
 namespace bh {
 
-struct Context;
+struct KeyWait;
 
 inline constexpr std::size_t setupLineLength = 50;  // characters kept of a typed line
 
-std::string readLocalLine(Context& ctx, std::size_t maxLength = setupLineLength);
+std::string readLocalLine(KeyWait& wait, std::size_t maxLength = setupLineLength);
 
 }  // namespace bh

@@ -4,15 +4,16 @@
 #include <optional>
 #include <string>
 
-#include "context.h"
 #include "door/config/control_file.h"
 #include "door/exit/data_files.h"
 #include "door/run/program_exit.h"
 #include "door/io/local_writer.h"
+#include "door/io/screen.h"
 #include "door/start/start_refusal.h"
 #include "platform/files.h"
 #include "platform/text_console.h"
 #include "setup/node_settings.h"
+#include "setup/node_setup.h"
 #include "setup/setting_editor.h"
 #include "setup/setup_screen.h"
 
@@ -30,9 +31,9 @@ constexpr int cannotWriteCode = 11;
 // The settings a node without a file of its own has at the door: the
 // door's own, and doorio.ctl's when it is there (one setup cannot read is
 // passed over: the door's own hold).
-NodeSettings settingsWithoutFile(Context& ctx) {
+NodeSettings settingsWithoutFile(NodeSetup& setup) {
   NodeSettings settings;
-  if (std::optional<std::string> fallback = ctx.files().readAll(fallbackControlFile)) {
+  if (std::optional<std::string> fallback = setup.files().readAll(fallbackControlFile)) {
     NodeSettings withFallback;
     if (applyNodeFile(*fallback, withFallback, false)) settings = withFallback;
   }
@@ -42,100 +43,100 @@ NodeSettings settingsWithoutFile(Context& ctx) {
 // Why setup cannot write the node's file, as a sentence; empty when it may.
 // The folder must take new files (the lock file, a new node file), and a
 // node file already there must be writable.
-std::string writeProblem(Context& ctx, const std::string& name, bool existed) {
-  FileSystem& files = ctx.files();
+std::string writeProblem(NodeSetup& setup, const std::string& name, bool existed) {
+  FileSystem& files = setup.files();
   if (const int error = files.writeError(""); error != 0)
-    return "Setup cannot make files in its folder" + asUser(ctx.files()) + ": " + std::strerror(error) + ".";
+    return "Setup cannot make files in its folder" + asUser(setup.files()) + ": " + std::strerror(error) + ".";
   if (const int error = existed ? files.writeError(name) : 0; error != 0)
-    return "Setup cannot write " + name + asUser(ctx.files()) + ": " + std::strerror(error) + ".";
+    return "Setup cannot write " + name + asUser(setup.files()) + ": " + std::strerror(error) + ".";
   return {};
 }
 
 // The reason on the message row and what it is about below it (the screen
 // stays when setup has ended); nothing has been saved.
-[[noreturn]] void cannotWrite(Context& ctx, const std::string& why, const std::string& where) {
+[[noreturn]] void cannotWrite(NodeSetup& setup, const std::string& why, const std::string& where) {
   for (int row = tellRow; row <= tellRow + 2; ++row) {
-    ctx.console().gotoXY(1, row);
-    ctx.console().clearEol();
+    setup.screen.console().gotoXY(1, row);
+    setup.screen.console().clearEol();
   }
-  ctx.console().gotoXY(tellColumn, tellRow);
-  localCodedWriteLine(ctx.screen, "`@" + why);
-  ctx.console().gotoXY(tellColumn, tellRow + 1);
-  localCodedWriteLine(ctx.screen, "`@" + where);
-  ctx.console().gotoXY(tellColumn, tellRow + 2);
-  localCodedWrite(ctx.screen, "`%Nothing was saved. Exiting at Errorlevel " + std::to_string(cannotWriteCode));
+  setup.screen.console().gotoXY(tellColumn, tellRow);
+  localCodedWriteLine(setup.screen, "`@" + why);
+  setup.screen.console().gotoXY(tellColumn, tellRow + 1);
+  localCodedWriteLine(setup.screen, "`@" + where);
+  setup.screen.console().gotoXY(tellColumn, tellRow + 2);
+  localCodedWrite(setup.screen, "`%Nothing was saved. Exiting at Errorlevel " + std::to_string(cannotWriteCode));
   endProgram(cannotWriteCode);
 }
 
 }  // namespace
 
-void readNodeFile(Context& ctx, NodeSettings& settings) {
+void readNodeFile(NodeSetup& setup, NodeSettings& settings) {
   std::string name = nodeFileName(settings);
-  if (!fileExists(ctx.files(), name)) return;
+  if (!fileExists(setup.files(), name)) return;
   // In a folder setup cannot write, no lock file can be made, and no setup
   // of this user can be writing the file meanwhile: it is read as it stands.
-  const bool locked = ctx.files().writeError("") == 0;
+  const bool locked = setup.files().writeError("") == 0;
   DataFileLock lock;
   if (locked) {
-    lock = lockDataFile(ctx.dataFiles, name, false);
-    if (!lock) checkOpenResult(ctx.screen, reportedFileName, false);
+    lock = lockDataFile(setup.dataFiles, name, false);
+    if (!lock) checkOpenResult(setup.screen, reportedFileName, false);
   }
-  std::optional<std::string> text = ctx.files().readAll(name);
+  std::optional<std::string> text = setup.files().readAll(name);
   lock.release();
-  checkOpenResult(ctx.screen, reportedFileName, text.has_value());
+  checkOpenResult(setup.screen, reportedFileName, text.has_value());
   if (!applyNodeFile(*text, settings)) endProgram(0);
 }
 
-void writeNodeFile(Context& ctx, NodeSettings& settings) {
+void writeNodeFile(NodeSetup& setup, NodeSettings& settings) {
   std::string name = nodeFileName(settings);
-  bool existed = fileExists(ctx.files(), name);
+  bool existed = fileExists(setup.files(), name);
   const std::string text = nodeFileText(settings, existed);
   if (text == settings.savedText) return;
-  if (const std::string why = writeProblem(ctx, name, existed); !why.empty())
-    cannotWrite(ctx, why, existed ? ctx.files().resolve(name) : ctx.files().resolve(""));
+  if (const std::string why = writeProblem(setup, name, existed); !why.empty())
+    cannotWrite(setup, why, existed ? setup.files().resolve(name) : setup.files().resolve(""));
   // A lock that cannot be had says so itself, from the message row.
-  ctx.console().gotoXY(tellColumn, tellRow);
-  DataFileLock lock = lockDataFile(ctx.dataFiles, name, false);
-  if (!lock) checkOpenResult(ctx.screen, reportedFileName, false);
+  setup.screen.console().gotoXY(tellColumn, tellRow);
+  DataFileLock lock = lockDataFile(setup.dataFiles, name, false);
+  if (!lock) checkOpenResult(setup.screen, reportedFileName, false);
   errno = 0;
-  const bool written = ctx.files().writeAll(name, text);
+  const bool written = setup.files().writeAll(name, text);
   const int error = errno;
   lock.release();
   if (!written) {
-    cannotWrite(ctx, "Setup cannot write " + name + (error != 0 ? ": " + std::string(std::strerror(error)) : "") + ".",
-                ctx.files().resolve(name));
+    cannotWrite(setup, "Setup cannot write " + name + (error != 0 ? ": " + std::string(std::strerror(error)) : "") + ".",
+                setup.files().resolve(name));
   }
   settings.savedText = nodeFileText(settings, true);
-  if (!existed) showSetupMessage(ctx, "`!" + name + " node data file created with above attributes.");
+  if (!existed) showSetupMessage(setup.screen, "`!" + name + " node data file created with above attributes.");
 }
 
-void openNode(Context& ctx, NodeSettings& settings, bool steppedFromShown) {
+void openNode(NodeSetup& setup, NodeSettings& settings, bool steppedFromShown) {
   const std::string node = settings.nodeText.str();
-  const bool there = fileExists(ctx.files(), "BH." + node);
+  const bool there = fileExists(setup.files(), "BH." + node);
   const bool copy = !there && steppedFromShown;
   if (there) {
     settings = NodeSettings{};
   } else if (copy) {
     settings.dropPathText = "";
   } else {
-    settings = settingsWithoutFile(ctx);
+    settings = settingsWithoutFile(setup);
   }
   settings.nodeText = node;
-  if (there) readNodeFile(ctx, settings);
-  drawSetupMenu(ctx, settings);
+  if (there) readNodeFile(setup, settings);
+  drawSetupMenu(setup.screen, settings);
   settings.savedText = nodeFileText(settings, there);
   const std::string name = nodeFileName(settings);
-  if (const std::string why = writeProblem(ctx, name, there); !why.empty()) {
+  if (const std::string why = writeProblem(setup, name, there); !why.empty()) {
     // Said before anything is changed, so the sysop knows nothing will keep.
-    showSetupMessage(ctx, "`@" + why);
-    ctx.console().gotoXY(tellColumn, tellRow + 1);
-    localCodedWriteLine(ctx.screen, "`@" + (there ? ctx.files().resolve(name) : ctx.files().resolve("")));
+    showSetupMessage(setup.screen, "`@" + why);
+    setup.screen.console().gotoXY(tellColumn, tellRow + 1);
+    localCodedWriteLine(setup.screen, "`@" + (there ? setup.files().resolve(name) : setup.files().resolve("")));
   } else if (copy) {
     settings.savedText.clear();  // the copy is the node's file from the next write on
   } else if (!there) {
-    showSetupMessage(ctx, "`!" + name + " is not there yet: it is written once a setting is changed.");
+    showSetupMessage(setup.screen, "`!" + name + " is not there yet: it is written once a setting is changed.");
   }
-  if (!there) eraseKeyEcho(ctx);
+  if (!there) eraseKeyEcho(setup.screen);
 }
 
 }  // namespace bh

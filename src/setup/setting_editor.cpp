@@ -4,15 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "context.h"
 #include "door/config/node_argument.h"
 #include "door/io/key_input.h"
 #include "door/io/local_writer.h"
+#include "door/io/screen.h"
 #include "door/io/text_format.h"
 #include "platform/keyboard.h"
 #include "platform/text_console.h"
 #include "setup/line_input.h"
 #include "setup/node_settings.h"
+#include "setup/node_setup.h"
 #include "setup/setup_screen.h"
 
 namespace bh {
@@ -74,173 +75,173 @@ std::string_view chosen(const std::array<Choice, N>& choices, std::uint8_t key) 
 }
 
 // The start of a dialogue: the cursor at its place, light cyan.
-void beginDialogue(Context& ctx, int column) {
-  ctx.console().gotoXY(column, 19);
-  localCodedWrite(ctx.screen, "`!");
+void beginDialogue(NodeSetup& setup, int column) {
+  setup.screen.console().gotoXY(column, 19);
+  localCodedWrite(setup.screen, "`!");
 }
 
 // A prompt and a line typed after it; the prompt area is cleared when it is empty.
-std::string promptLine(Context& ctx, std::string_view prompt) {
-  beginDialogue(ctx, 3);
-  localCodedWrite(ctx.screen, prompt);
-  std::string line = readLocalLine(ctx);
-  clearPromptArea(ctx);
+std::string promptLine(NodeSetup& setup, std::string_view prompt) {
+  beginDialogue(setup, 3);
+  localCodedWrite(setup.screen, prompt);
+  std::string line = readLocalLine(setup.keyWait);
+  clearPromptArea(setup.screen);
   return line;
 }
 
 template <std::size_t N>
-std::uint8_t promptChoice(Context& ctx, std::string_view prompt, const std::array<Choice, N>& choices) {
-  localCodedWrite(ctx.screen, prompt);
-  std::uint8_t key = hotKey(ctx.keyWait, choiceKeys(choices));
-  clearPromptArea(ctx);
+std::uint8_t promptChoice(NodeSetup& setup, std::string_view prompt, const std::array<Choice, N>& choices) {
+  localCodedWrite(setup.screen, prompt);
+  std::uint8_t key = hotKey(setup.keyWait, choiceKeys(choices));
+  clearPromptArea(setup.screen);
   return key;
 }
 
-void lockSpeedToZero(Context& ctx, NodeSettings& s) {
+void lockSpeedToZero(NodeSetup& setup, NodeSettings& s) {
   s.lockSpeedText = "0";
-  showSettingValue(ctx, rowH, "0");
+  showSettingValue(setup.screen, rowH, "0");
 }
 
 // A node is asked again until it is one the door accepts, with the door's
 // own words for a refused one on the message row.
-void editNodeNumber(Context& ctx, NodeSettings& s) {
+void editNodeNumber(NodeSetup& setup, NodeSettings& s) {
   std::string line;
   for (;;) {
-    ctx.console().gotoXY(34, 3);
-    ctx.console().clearEol();
-    localCodedWrite(ctx.screen, "`!" + s.nodeText.str());
-    ctx.console().gotoXY(34, 3);
-    line = readLocalLine(ctx);
+    setup.screen.console().gotoXY(34, 3);
+    setup.screen.console().clearEol();
+    localCodedWrite(setup.screen, "`!" + s.nodeText.str());
+    setup.screen.console().gotoXY(34, 3);
+    line = readLocalLine(setup.keyWait);
     if (line.empty() || isNodeText(line)) break;
     NodeArgument refused = parseNodeArgument(line);
     if (refused.local) refused.nodeText = line;  // "/L" is the door's local game, not a node to set up
-    showSetupMessage(ctx, "`!" + nodeRefusalText(refused));
+    showSetupMessage(setup.screen, "`!" + nodeRefusalText(refused));
   }
   if (line.empty()) {
-    clearPromptArea(ctx);
+    clearPromptArea(setup.screen);
     return;
   }
   s.nodeText = line;
-  openNode(ctx, s);
+  openNode(setup, s);
 }
 
-void editSysopName(Context& ctx, NodeSettings& s) {
-  std::string line = promptLine(ctx, "`3Enter Sysop Name : ");
+void editSysopName(NodeSetup& setup, NodeSettings& s) {
+  std::string line = promptLine(setup, "`3Enter Sysop Name : ");
   if (line.empty()) return;
   std::size_t space = line.find(' ');
   s.sysopName = line;
   s.sysopFirst = line.substr(0, space);
   s.sysopLast = space == std::string::npos ? std::string() : line.substr(space + 1);
-  showSettingValue(ctx, rowB, line);
+  showSettingValue(setup.screen, rowB, line);
 }
 
-void editBbsName(Context& ctx, NodeSettings& s) {
-  std::string line = promptLine(ctx, "`3Enter BBS Name : ");
+void editBbsName(NodeSetup& setup, NodeSettings& s) {
+  std::string line = promptLine(setup, "`3Enter BBS Name : ");
   if (line.empty()) return;
   s.bbsNameText = line;
-  showSettingValue(ctx, rowC, line);
+  showSettingValue(setup.screen, rowC, line);
 }
 
-void editBbsType(Context& ctx, NodeSettings& s) {
-  beginDialogue(ctx, 1);
-  for (std::string_view line : bbsTypeList) localCodedWriteLine(ctx.screen, line);
-  const int promptX = ctx.console().whereX(), promptY = ctx.console().whereY();
-  ctx.console().gotoXY(door32ChoiceColumn, promptY);
-  localCodedWrite(ctx.screen, door32Choice);
-  ctx.console().gotoXY(promptX, promptY);
-  std::uint8_t key = promptChoice(ctx, "`3Enter Drop File Type : ", bbsTypeChoices);
+void editBbsType(NodeSetup& setup, NodeSettings& s) {
+  beginDialogue(setup, 1);
+  for (std::string_view line : bbsTypeList) localCodedWriteLine(setup.screen, line);
+  const int promptX = setup.screen.console().whereX(), promptY = setup.screen.console().whereY();
+  setup.screen.console().gotoXY(door32ChoiceColumn, promptY);
+  localCodedWrite(setup.screen, door32Choice);
+  setup.screen.console().gotoXY(promptX, promptY);
+  std::uint8_t key = promptChoice(setup, "`3Enter Drop File Type : ", bbsTypeChoices);
   if (key == key::enter) return;
   s.bbsTypeText = chosen(bbsTypeChoices, key);
-  if (key == 'F') lockSpeedToZero(ctx, s);
-  showSettingValue(ctx, rowE, s.bbsTypeText);
+  if (key == 'F') lockSpeedToZero(setup, s);
+  showSettingValue(setup.screen, rowE, s.bbsTypeText);
 }
 
-void editDropPath(Context& ctx, NodeSettings& s) {
-  std::string line = promptLine(ctx, "`3Enter Drop File Path : ");
+void editDropPath(NodeSetup& setup, NodeSettings& s) {
+  std::string line = promptLine(setup, "`3Enter Drop File Path : ");
   if (line.empty()) return;
   // A path that already ends in a separator of either kind gets none added;
   // one with a "/" in it is a Linux path and gets that. It keeps its case:
   // Linux file names are not DOS's.
   if (line.back() != '\\' && line.back() != '/') line += line.find('/') != std::string::npos ? '/' : '\\';
   s.dropPathText = line;
-  showSettingValue(ctx, rowF, s.dropPathText);
+  showSettingValue(setup.screen, rowF, s.dropPathText);
 }
 
-void editDriver(Context& ctx, NodeSettings& s) {
-  beginDialogue(ctx, 3);
-  localCodedWriteLine(ctx.screen, "`9<`!1`9> Internal Com Routines");
-  localCodedWriteLine(ctx.screen, "  `9<`!2`9> `3Standard Fossil");
-  localCodedWriteLine(ctx.screen, "  `9<`!3`9> `3Extended Fossil Driver");
-  localCodedWriteLine(ctx.screen, "  `9<`!4`9> `3DIGI Board");
-  localCodedWriteLine(ctx.screen, "");
-  std::uint8_t key = promptChoice(ctx, "  `3Enter Fossil Driver : ", driverChoices);
+void editDriver(NodeSetup& setup, NodeSettings& s) {
+  beginDialogue(setup, 3);
+  localCodedWriteLine(setup.screen, "`9<`!1`9> Internal Com Routines");
+  localCodedWriteLine(setup.screen, "  `9<`!2`9> `3Standard Fossil");
+  localCodedWriteLine(setup.screen, "  `9<`!3`9> `3Extended Fossil Driver");
+  localCodedWriteLine(setup.screen, "  `9<`!4`9> `3DIGI Board");
+  localCodedWriteLine(setup.screen, "");
+  std::uint8_t key = promptChoice(setup, "  `3Enter Fossil Driver : ", driverChoices);
   if (key == key::enter) return;
   s.driverKeyword = chosen(driverChoices, key);
-  if (key == '1') lockSpeedToZero(ctx, s);
-  showSettingValue(ctx, rowG, driverDescription(s.driverKeyword));
+  if (key == '1') lockSpeedToZero(setup, s);
+  showSettingValue(setup.screen, rowG, driverDescription(s.driverKeyword));
 }
 
-void editLockSpeed(Context& ctx, NodeSettings& s) {
-  beginDialogue(ctx, 3);
-  localCodedWriteLine(ctx.screen, "`9<`!1`9> `30               `9<`!4`9> `314400        `9<`!7`9> `357600");
-  localCodedWriteLine(ctx.screen, "  `9<`!2`9> `32400            `9<`!5`9> `319200        `9<`!8`9> `364000");
-  localCodedWriteLine(ctx.screen, "  `9<`!3`9> `39600            `9<`!6`9> `338400        `9<`!9`9> `3115200");
-  localCodedWriteLine(ctx.screen, "");
-  std::uint8_t key = promptChoice(ctx, "  Lock port speed : ", speedChoices);
+void editLockSpeed(NodeSetup& setup, NodeSettings& s) {
+  beginDialogue(setup, 3);
+  localCodedWriteLine(setup.screen, "`9<`!1`9> `30               `9<`!4`9> `314400        `9<`!7`9> `357600");
+  localCodedWriteLine(setup.screen, "  `9<`!2`9> `32400            `9<`!5`9> `319200        `9<`!8`9> `364000");
+  localCodedWriteLine(setup.screen, "  `9<`!3`9> `39600            `9<`!6`9> `338400        `9<`!9`9> `3115200");
+  localCodedWriteLine(setup.screen, "");
+  std::uint8_t key = promptChoice(setup, "  Lock port speed : ", speedChoices);
   if (key == key::enter) return;
   s.lockSpeedText = chosen(speedChoices, key);
-  showSettingValue(ctx, rowH, s.lockSpeedText);
+  showSettingValue(setup.screen, rowH, s.lockSpeedText);
 }
 
-void editComport(Context& ctx, NodeSettings& s) {
+void editComport(NodeSetup& setup, NodeSettings& s) {
   static constexpr std::array<Choice, 3> comportChoices{{{'1', ""}, {'2', ""}, {'3', ""}}};
-  beginDialogue(ctx, 3);
-  localCodedWriteLine(ctx.screen, "`9<`!1`9> `3Read Comport from Drop File `9(`@Default`9)");
-  localCodedWriteLine(ctx.screen, "  `9<`!2`9> `3Non-standard settings.  Format: PORT1 03F8 4  `9(`3Port Hex Address IRQ`9)");
-  localCodedWriteLine(ctx.screen, "  `9<`!3`9> `3Force Comport Number.   Format: 2  `9(`@NOT RECOMMENDED`9)");
-  localCodedWriteLine(ctx.screen, "");
-  localCodedWrite(ctx.screen, "  Comport Setting : ");
-  std::uint8_t key = hotKey(ctx.keyWait, choiceKeys(comportChoices));
+  beginDialogue(setup, 3);
+  localCodedWriteLine(setup.screen, "`9<`!1`9> `3Read Comport from Drop File `9(`@Default`9)");
+  localCodedWriteLine(setup.screen, "  `9<`!2`9> `3Non-standard settings.  Format: PORT1 03F8 4  `9(`3Port Hex Address IRQ`9)");
+  localCodedWriteLine(setup.screen, "  `9<`!3`9> `3Force Comport Number.   Format: 2  `9(`@NOT RECOMMENDED`9)");
+  localCodedWriteLine(setup.screen, "");
+  localCodedWrite(setup.screen, "  Comport Setting : ");
+  std::uint8_t key = hotKey(setup.keyWait, choiceKeys(comportChoices));
   if (key == '1') {
-    showSettingValue(ctx, rowI, "Read From Drop File");
-    clearPromptArea(ctx);
+    showSettingValue(setup.screen, rowI, "Read From Drop File");
+    clearPromptArea(setup.screen);
     s.comportSetting = ";COMPORT";
     return;
   }
   if (key == key::enter) {
-    clearPromptArea(ctx);
+    clearPromptArea(setup.screen);
     return;
   }
-  ctx.console().gotoXY(3, 23);
-  ctx.console().clearEol();
-  localCodedWrite(ctx.screen, key == '2' ? "`3Enter Port Settings : " : "`3Enter Comport Number : ");
-  std::string line = readLocalLine(ctx);
-  clearPromptArea(ctx);
+  setup.screen.console().gotoXY(3, 23);
+  setup.screen.console().clearEol();
+  localCodedWrite(setup.screen, key == '2' ? "`3Enter Port Settings : " : "`3Enter Comport Number : ");
+  std::string line = readLocalLine(setup.keyWait);
+  clearPromptArea(setup.screen);
   if (line.empty()) return;
   s.comportSetting = upperCase(line);
-  showSettingValue(ctx, rowI, line);
+  showSettingValue(setup.screen, rowI, line);
 }
 
-void toggle(Context& ctx, int row, BoundedText<3>& setting, std::string_view on, std::string_view off) {
+void toggle(NodeSetup& setup, int row, BoundedText<3>& setting, std::string_view on, std::string_view off) {
   setting = setting == on ? off : on;
-  clearPromptArea(ctx);
-  showSettingValue(ctx, row, setting);
+  clearPromptArea(setup.screen);
+  showSettingValue(setup.screen, row, setting);
 }
 
 }  // namespace
 
-void editSetting(Context& ctx, NodeSettings& s, char letter) {
+void editSetting(NodeSetup& setup, NodeSettings& s, char letter) {
   switch (letter) {
-    case 'A': editNodeNumber(ctx, s); break;
-    case 'B': editSysopName(ctx, s); break;
-    case 'C': editBbsName(ctx, s); break;
-    case 'E': editBbsType(ctx, s); break;
-    case 'F': editDropPath(ctx, s); break;
-    case 'G': editDriver(ctx, s); break;
-    case 'H': editLockSpeed(ctx, s); break;
-    case 'I': editComport(ctx, s); break;
-    case 'J': toggle(ctx, rowJ, s.statusSetting, "ON", "OFF"); break;
-    case 'K': toggle(ctx, rowK, s.directSetting, "YES", "NO"); break;
+    case 'A': editNodeNumber(setup, s); break;
+    case 'B': editSysopName(setup, s); break;
+    case 'C': editBbsName(setup, s); break;
+    case 'E': editBbsType(setup, s); break;
+    case 'F': editDropPath(setup, s); break;
+    case 'G': editDriver(setup, s); break;
+    case 'H': editLockSpeed(setup, s); break;
+    case 'I': editComport(setup, s); break;
+    case 'J': toggle(setup, rowJ, s.statusSetting, "ON", "OFF"); break;
+    case 'K': toggle(setup, rowK, s.directSetting, "YES", "NO"); break;
     default: break;
   }
 }

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "context.h"
 #include "door/io/local_writer.h"
+#include "door/io/screen.h"
 #include "platform/text_console.h"
 #include "setup/node_settings.h"
 
@@ -22,8 +22,8 @@ void clearRowFrom(TextConsole& console, int column, int row) {
 
 }  // namespace
 
-void drawSetupMenu(Context& ctx, NodeSettings& s) {
-  TextConsole& console = ctx.console();
+void drawSetupMenu(Screen& screen, NodeSettings& s) {
+  TextConsole& console = screen.console();
   for (int row = 3; row <= 14; ++row) clearRowFrom(console, valueColumn, row);
   // The door's own defaults (an empty drop path is the door's folder).
   if (s.bbsTypeText.empty()) s.bbsTypeText = "LOCAL";
@@ -48,33 +48,33 @@ void drawSetupMenu(Context& ctx, NodeSettings& s) {
   }};
   for (const auto& [row, text] : lines) {
     console.gotoXY(1, row);
-    localCodedWriteLine(ctx.screen, text);
+    localCodedWriteLine(screen, text);
   }
 }
 
-void clearPromptArea(Context& ctx) {
-  TextConsole& console = ctx.console();
+void clearPromptArea(Screen& screen) {
+  TextConsole& console = screen.console();
   clearRowFrom(console, 1, choiceRow);
-  localCodedWrite(ctx.screen, "`3  I want to: ");
+  localCodedWrite(screen, "`3  I want to: ");
   int column = console.whereX();
   for (int row = 20; row <= 24; ++row) clearRowFrom(console, 1, row);
   console.gotoXY(column, choiceRow);
 }
 
-void showSettingValue(Context& ctx, int row, std::string_view value) {
-  clearRowFrom(ctx.console(), valueColumn, row);
-  localCodedWriteLine(ctx.screen, "`!" + std::string(value));
+void showSettingValue(Screen& screen, int row, std::string_view value) {
+  clearRowFrom(screen.console(), valueColumn, row);
+  localCodedWriteLine(screen, "`!" + std::string(value));
 }
 
-void showSetupMessage(Context& ctx, std::string_view codedText) {
-  ctx.console().gotoXY(3, 21);
-  localCodedWriteLine(ctx.screen, codedText);
+void showSetupMessage(Screen& screen, std::string_view codedText) {
+  screen.console().gotoXY(3, 21);
+  localCodedWriteLine(screen, codedText);
 }
 
-void eraseKeyEcho(Context& ctx) {
-  ctx.console().gotoXY(14, choiceRow);
-  localCodedWrite(ctx.screen, "`2 ");
-  ctx.console().gotoXY(14, choiceRow);
+void eraseKeyEcho(Screen& screen) {
+  screen.console().gotoXY(14, choiceRow);
+  localCodedWrite(screen, "`2 ");
+  screen.console().gotoXY(14, choiceRow);
 }
 
 }  // namespace bh

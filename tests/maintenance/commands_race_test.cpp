@@ -34,7 +34,7 @@ std::string spare(int i) { return "SPARE " + std::to_string(i); }
 int command(HostNode& sysop, const std::vector<std::string>& args) {
   FakeSysopTerminal terminal;
   const RecordCommand c = parseRecordCommand(args);
-  ToolRun run{sysop.ctx, terminal, false};
+  ToolRun run{sysop.ctx.dataFiles, sysop.ctx.records, terminal, false};
   return runRecordCommand(run, c).code;
 }
 

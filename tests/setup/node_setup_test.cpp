@@ -20,7 +20,7 @@ int runSetupWith(TestDoor& door, const std::string& keys) {
     ADD_FAILURE() << "setup waited for more keys than the script has";
     endProgram(99);
   });
-  return runWithExitSteps(door.ctx.exit, [&ctx = door.ctx] { runSetup(ctx); });
+  return runWithExitSteps(door.ctx.exit, [&ctx = door.ctx] { runSetup(ctx.nodeSetup); });
 }
 
 // What the first change writes for node 1 in a folder without doorio.ctl:
@@ -52,7 +52,7 @@ int runSetupAndLook(TestDoor& door, const std::string& keys, std::vector<std::st
     for (int r = 1; r <= 25; ++r) rows.push_back(trimmedRow(door, r));
     door.keyboard.push(after);
   });
-  return runWithExitSteps(door.ctx.exit, [&ctx = door.ctx] { runSetup(ctx); });
+  return runWithExitSteps(door.ctx.exit, [&ctx = door.ctx] { runSetup(ctx.nodeSetup); });
 }
 
 TEST(NodeSetup, FirstRunShowsTheDoorsOwnSettingsAndWritesNothing) {
@@ -66,7 +66,7 @@ TEST(NodeSetup, FirstRunShowsTheDoorsOwnSettingsAndWritesNothing) {
     for (int column : {3, 4, 8, 34}) colours.push_back(door.console.cell(column, 3).attr & 0x0F);
     door.keyboard.push("Q");
   });
-  EXPECT_EQ(runWithExitSteps(door.ctx.exit, [&ctx = door.ctx] { runSetup(ctx); }), 0);
+  EXPECT_EQ(runWithExitSteps(door.ctx.exit, [&ctx = door.ctx] { runSetup(ctx.nodeSetup); }), 0);
   EXPECT_EQ(colours, (std::vector<int>{9, 11, 3, 11}));
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_TRUE(door.files.all().empty()) << "nothing was changed, so nothing is written";
@@ -246,7 +246,7 @@ TEST(NodeSetup, BbsTypeListOffersDoor32BelowLocal) {
     cursorY = door.console.whereY();
     door.keyboard.push("GQ");
   });
-  EXPECT_EQ(runWithExitSteps(door.ctx.exit, [&ctx = door.ctx] { runSetup(ctx); }), 0);
+  EXPECT_EQ(runWithExitSteps(door.ctx.exit, [&ctx = door.ctx] { runSetup(ctx.nodeSetup); }), 0);
   ASSERT_EQ(shown.size(), 6u);
   EXPECT_EQ(shown[0], "<1> DoorSys   (Door.Sys) <6> PCBoard12 (PCBoard.Sys) <B> RBBS16+ (Dorinfo1.def)");
   EXPECT_EQ(shown[4], "<5> 2am-BBS (Jumper.Dat) <A> WildCat  (Callinfo.BBS) <F> LOCAL");
