@@ -52,29 +52,29 @@ int main() {
   console.setWindow(1, 1, 80, 24);
   bh::newDeck(ctx.game);
 
-  bh::drawMainScreen(ctx);
-  bh::drawDeckBack(ctx);
-  bh::drawCardFace(ctx, 13, 6);
-  bh::drawCardsLeft(ctx);
-  bh::drawCursorBar(ctx);
+  bh::drawMainScreen(ctx.table);
+  bh::drawDeckBack(ctx.table);
+  bh::drawCardFace(ctx.table, 13, 6);
+  bh::drawCardsLeft(ctx.table);
+  bh::drawCursorBar(ctx.table);
   report("board with first card", serial.sent);
 
   serial.sent = 0;
-  bh::moveCursor(ctx, '6');
-  bh::drawCursorBar(ctx);
+  bh::moveCursor(ctx.table, '6');
+  bh::drawCursorBar(ctx.table);
   report("one cursor step", serial.sent);
 
   serial.sent = 0;
-  bh::eraseCursorBar(ctx);
-  bh::drawCardFace(ctx, ctx.game.cursorX, ctx.game.cursorY);
+  bh::eraseCursorBar(ctx.table);
+  bh::drawCardFace(ctx.table, ctx.game.cursorX, ctx.game.cursorY);
   ctx.game.currentCard = 2;
-  bh::drawCardFace(ctx, 13, 6);
-  bh::drawCardsLeft(ctx);
-  bh::drawCursorBar(ctx);
+  bh::drawCardFace(ctx.table, 13, 6);
+  bh::drawCardsLeft(ctx.table);
+  bh::drawCursorBar(ctx.table);
   report("place a card, deal the next", serial.sent);
 
   serial.sent = 0;
-  bh::drawSlotBox(ctx, 30, 1);
+  bh::drawSlotBox(ctx.table, 30, 1);
   report("empty one slot", serial.sent);
 
   constexpr int rounds = 100000;

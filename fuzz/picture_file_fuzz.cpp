@@ -16,13 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   d.files.put("BHOLT.Ans", std::string(reinterpret_cast<const char*>(data), size));
   std::size_t kept = 0;
   bh::runWithExitSteps(d.ctx.exit, [&, &ctx = d.ctx] {
-    const std::vector<std::string> lines = bh::loadScreenFile(ctx, "BHOLT");
+    const std::vector<std::string> lines = bh::loadScreenFile(ctx.table, "BHOLT");
     if (lines.empty() || lines.size() > bh::maxScreenLines) __builtin_trap();
     for (const std::string& line : lines) {
       if (line.size() > 255) __builtin_trap();
       kept += line.size();
     }
-    bh::showScreenFile(ctx, "BHOLT");
+    bh::showScreenFile(ctx.table, "BHOLT");
   });
   // The picture's lines, then "`* " gives a colour change and one space.
   if (d.serial.sent.size() > kept + 32) __builtin_trap();

@@ -15,9 +15,11 @@
 #   setup        the node setup program, on the door's rooms it uses; it
 #                takes narrow handles, never the run's context
 #   context.h    one run's context: the door's state and the handles made of it
-#   records, game   (the game's entry reaches the setup program); the
-#                records reach only the door's rooms they use, and take
-#                their own handles, never the run's context
+#   records, game   the records reach only the door's rooms they use; each
+#                takes its own handles, never the context
+#   game/program_entry.cpp   the game's entry, the program's composition: it
+#                chooses the door, the setup program and the records' files,
+#                and reaches the context
 #   maintenance  the sysop's record commands, on the records, reached from the
 #                program's entry beside the game; they take their own handle,
 #                never the run's context
@@ -52,7 +54,8 @@ rules=(
   "context.h:setup door platform"
   "records:door/run door/io door/exit platform"
   "setup:door/run door/io door/config door/exit door/start platform"
-  "game:records setup door context.h platform"
+  "game:records door platform"
+  "game/program_entry.cpp:game records setup door context.h platform"
   "maintenance:records door platform"
   "host:door context.h platform"
   "host/posix:host door context.h platform platform/posix"

@@ -4,9 +4,13 @@
 #include "door/start/startup_notices.h"
 #include "game/board_screen.h"
 #include "game/game_state.h"
+#include "game/game_table.h"
+#include "records/hall_of_kings.h"
 #include "records/panel_frame.h"
 #include "records/player_records.h"
 #include "records/records_state.h"
+#include "records/score_file.h"
+#include "records/top_board.h"
 
 namespace bh {
 
@@ -15,6 +19,8 @@ Context::Context()
       ownGame(std::make_unique<GameState>()),
       // The notices keep a reference to the key wait made below.
       ownStartupNotices(std::make_unique<RunStartupNotices>(keyWait)),
+      // The game's handle refers to the handles made below.
+      ownTable(std::make_unique<GameTable>(GameTable{screen, keyWait, dataFiles, *ownGame, *ownRecords, door, {}})),
       records(*ownRecords),
       game(*ownGame),
       screen{platform.console,  platform.serial,         door.localMode,        door.screenReader,
@@ -52,12 +58,21 @@ Context::Context()
       starting{settings,   dropFileReading, door,  link, args, screen, keyWait, eventLog, start, exit, platform.dos,
                platform.view},
       nodeSetup{door, screen, keyWait, dataFiles},
+      table(*ownTable),
       ownPlayerRecords(std::make_unique<PlayerRecords>(PlayerRecords{
           dataFiles, door.userFirstName.str(), door.userLastName.str(), door.callerTag.str(), records})),
       ownRecordPanels(std::make_unique<RecordPanels>(RecordPanels{*ownPlayerRecords, keyWait, link})),
       playerRecords(*ownPlayerRecords),
       recordPanels(*ownRecordPanels) {
-  lendBoardToPanels(*this);
+  // The game reaches the records' panels, and they the board under them,
+  // through these.
+  table.panels = {[this] { loadScoreTable(recordPanels); }, [this] { showHall(recordPanels); },
+                  [this] { enterHall(playerRecords); }, [this] { savePlayerRecord(playerRecords); }};
+  records.board = {[this] { return game.quitRequested; }, [this] { putBoardBack(table); },
+                   [this](int column, int row) {
+                     game.cursorX = static_cast<std::int16_t>(column);
+                     game.cursorY = static_cast<std::int16_t>(row);
+                   }};
 }
 
 Context::~Context() = default;

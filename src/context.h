@@ -42,6 +42,7 @@ class MonitorServer;
 class LogFile;
 struct Context;
 struct GameState;     // game/game_state.h
+struct GameTable;     // game/game_table.h
 struct RecordsState;  // records/records_state.h
 struct PlayerRecords;  // records/player_records.h
 struct RecordPanels;   // records/panel_frame.h
@@ -81,6 +82,7 @@ struct Context {
   std::unique_ptr<RecordsState> ownRecords;
   std::unique_ptr<GameState> ownGame;
   std::unique_ptr<StartupNotices> ownStartupNotices;
+  std::unique_ptr<GameTable> ownTable;
 
  public:
   Platform platform;
@@ -119,6 +121,8 @@ struct Context {
   DoorStarting starting;
   // The handle the node setup program takes.
   NodeSetup nodeSetup;
+  // The handle the game takes.
+  GameTable& table;
 
  private:
   // The records' handles, made once the members they refer to are.

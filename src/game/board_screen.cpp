@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "context.h"
+#include "game/game_table.h"
 #include "door/io/colour_output.h"
 #include "door/io/text_format.h"
 #include "game/deck.h"
@@ -62,55 +62,55 @@ const FaceCard* faceCardFor(char letter) {
   return nullptr;
 }
 
-void drawBoxBottom(Context& ctx) {
-  setBack(ctx.screen, blue);
-  codedWrite(ctx.screen, boxBottom);
-  setBack(ctx.screen, black);
-  doorWrite(ctx.screen, " ");
+void drawBoxBottom(GameTable& table) {
+  setBack(table.screen, blue);
+  codedWrite(table.screen, boxBottom);
+  setBack(table.screen, black);
+  doorWrite(table.screen, " ");
 }
 
-void drawFaceLabels(Context& ctx, int x, int y) {
-  const FaceCard* face = faceCardFor(ctx.game.faceLetter);
-  writeAt(ctx, x - 3, y - 3, face ? face->upperLabel : blankLabel);
-  writeAt(ctx, x - 3, y - 2, face ? face->lowerLabel : blankLabel);
+void drawFaceLabels(GameTable& table, int x, int y) {
+  const FaceCard* face = faceCardFor(table.game.faceLetter);
+  writeAt(table, x - 3, y - 3, face ? face->upperLabel : blankLabel);
+  writeAt(table, x - 3, y - 2, face ? face->lowerLabel : blankLabel);
 }
 
-std::string_view cornerGap(const Context& ctx) { return ctx.game.tenShown ? "    " : "     "; }
+std::string_view cornerGap(const GameTable& table) { return table.game.tenShown ? "    " : "     "; }
 
 }  // namespace
 
-void writeAt(Context& ctx, int column, int row, std::string_view codedText) {
-  doorGoto(ctx.screen, column, row);
-  codedWrite(ctx.screen, codedText);
+void writeAt(GameTable& table, int column, int row, std::string_view codedText) {
+  doorGoto(table.screen, column, row);
+  codedWrite(table.screen, codedText);
 }
 
-void drawMainScreen(Context& ctx) {
-  doorClearScreen(ctx.screen);
-  doorGoto(ctx.screen, 1, legendRow);
-  for (std::string_view line : legendLines) codedWriteLine(ctx.screen, line);
-  doorGoto(ctx.screen, 1, 22);
-  drawBoardBoxes(ctx);
-  drawRankPanel(ctx);
+void drawMainScreen(GameTable& table) {
+  doorClearScreen(table.screen);
+  doorGoto(table.screen, 1, legendRow);
+  for (std::string_view line : legendLines) codedWriteLine(table.screen, line);
+  doorGoto(table.screen, 1, 22);
+  drawBoardBoxes(table);
+  drawRankPanel(table);
 }
 
-void drawBoardBoxes(Context& ctx) {
-  codedWrite(ctx.screen, "`9");
+void drawBoardBoxes(GameTable& table) {
+  codedWrite(table.screen, "`9");
   for (int row : boxRows) {
-    for (int column : boxColumns) drawSlotBox(ctx, column, row);
+    for (int column : boxColumns) drawSlotBox(table, column, row);
   }
-  ctx.game.legendDimmed = false;
+  table.game.legendDimmed = false;
 }
 
-void drawSlotBox(Context& ctx, int x, int y) {
-  codedWrite(ctx.screen, "`9");
-  writeAt(ctx, x, y, boxTop);
-  for (int r = 1; r <= 3; ++r) writeAt(ctx, x, y + r, boxSide);
-  doorGoto(ctx.screen, x, y + 4);
-  drawBoxBottom(ctx);
+void drawSlotBox(GameTable& table, int x, int y) {
+  codedWrite(table.screen, "`9");
+  writeAt(table, x, y, boxTop);
+  for (int r = 1; r <= 3; ++r) writeAt(table, x, y + r, boxSide);
+  doorGoto(table.screen, x, y + 4);
+  drawBoxBottom(table);
 }
 
-void drawCardText(Context& ctx) {
-  GameState& game = ctx.game;
+void drawCardText(GameTable& table) {
+  GameState& game = table.game;
   int code = game.deck[game.currentCard];
   if (code < 1 || code > deckSize) return;
   int value = faceValue(code);
@@ -126,126 +126,110 @@ void drawCardText(Context& ctx) {
     if (value == 10) game.tenShown = true;
     text = std::to_string(value);
   }
-  setBack(ctx.screen, lightGrey);
-  codedWrite(ctx.screen, std::string(suit.colourCode) + text + suit.sign);
+  setBack(table.screen, lightGrey);
+  codedWrite(table.screen, std::string(suit.colourCode) + text + suit.sign);
 }
 
-void drawCardFace(Context& ctx, int x, int y) {
-  ctx.game.faceLetter = ' ';
-  doorGoto(ctx.screen, x - 3, y - 4);
-  drawCardText(ctx);
-  doorWrite(ctx.screen, cornerGap(ctx));
-  drawFaceLabels(ctx, x, y);
-  doorGoto(ctx.screen, x - 3, y - 1);
-  doorWrite(ctx.screen, cornerGap(ctx));
-  drawCardText(ctx);
-  ctx.game.tenShown = false;
-  setBack(ctx.screen, black);
+void drawCardFace(GameTable& table, int x, int y) {
+  table.game.faceLetter = ' ';
+  doorGoto(table.screen, x - 3, y - 4);
+  drawCardText(table);
+  doorWrite(table.screen, cornerGap(table));
+  drawFaceLabels(table, x, y);
+  doorGoto(table.screen, x - 3, y - 1);
+  doorWrite(table.screen, cornerGap(table));
+  drawCardText(table);
+  table.game.tenShown = false;
+  setBack(table.screen, black);
 }
 
-void drawDeckBack(Context& ctx) {
-  doorGoto(ctx.screen, 1, 2);
-  setBack(ctx.screen, lightGrey);
-  for (int i = 0; i < 4; ++i) codedWriteLine(ctx.screen, deckBackLine);
-  setBack(ctx.screen, black);
+void drawDeckBack(GameTable& table) {
+  doorGoto(table.screen, 1, 2);
+  setBack(table.screen, lightGrey);
+  for (int i = 0; i < 4; ++i) codedWriteLine(table.screen, deckBackLine);
+  setBack(table.screen, black);
 }
 
-void drawCardsLeft(Context& ctx) {
-  writeAt(ctx, 3, 7, "`@" + intToText(deckSize - ctx.game.currentCard) + " Cards Left ");
+void drawCardsLeft(GameTable& table) {
+  writeAt(table, 3, 7, "`@" + intToText(deckSize - table.game.currentCard) + " Cards Left ");
 }
 
-void clearHand(Context& ctx) {
+void clearHand(GameTable& table) {
   for (int row = 2; row <= 5; ++row) {
-    doorGoto(ctx.screen, 10, row);
-    doorWrite(ctx.screen, "       ");
+    doorGoto(table.screen, 10, row);
+    doorWrite(table.screen, "       ");
   }
 }
 
-void drawCursorBar(Context& ctx) { drawCursorBarAt(ctx, ctx.game.cursorX, ctx.game.cursorY); }
+void drawCursorBar(GameTable& table) { drawCursorBarAt(table, table.game.cursorX, table.game.cursorY); }
 
-void drawCursorBarAt(Context& ctx, int x, int y) {
-  doorGoto(ctx.screen, x - 4, y);
-  setBack(ctx.screen, red);
-  codedWrite(ctx.screen, boxBottom);
-  doorGoto(ctx.screen, x, y);
-  setBack(ctx.screen, black);
+void drawCursorBarAt(GameTable& table, int x, int y) {
+  doorGoto(table.screen, x - 4, y);
+  setBack(table.screen, red);
+  codedWrite(table.screen, boxBottom);
+  doorGoto(table.screen, x, y);
+  setBack(table.screen, black);
 }
 
-void eraseCursorBar(Context& ctx) {
-  const GameState& game = ctx.game;
-  setBack(ctx.screen, blue);
-  writeAt(ctx, game.cursorX - 4, game.cursorY, boxBottom);
-  setBack(ctx.screen, black);
+void eraseCursorBar(GameTable& table) {
+  const GameState& game = table.game;
+  setBack(table.screen, blue);
+  writeAt(table, game.cursorX - 4, game.cursorY, boxBottom);
+  setBack(table.screen, black);
 }
 
-void drawRankPanel(Context& ctx) {
-  ctx.game.currentRank = static_cast<std::int16_t>(rankOf(ctx.records.playerTotal));
+void drawRankPanel(GameTable& table) {
+  table.game.currentRank = static_cast<std::int16_t>(rankOf(table.records.playerTotal));
   for (int k = 1; k <= 10; ++k) {
-    std::string line = k == ctx.game.currentRank ? "`@" : "`#";
+    std::string line = k == table.game.currentRank ? "`@" : "`#";
     line += rankNames[k];
-    writeAt(ctx, 62, k + 1, line);
+    writeAt(table, 62, k + 1, line);
   }
-  drawScorePanel(ctx);
+  drawScorePanel(table);
 }
 
-void drawScorePanel(Context& ctx) {
-  writeAt(ctx, 62, 13, "`$Current Score");
-  doorGoto(ctx.screen, 60, 14);
-  doorWrite(ctx.screen, "                     ");  // 21
-  writeAt(ctx, 60, 14, centreText("`0" + intToText(ctx.records.playerTotal), 18));
+void drawScorePanel(GameTable& table) {
+  writeAt(table, 62, 13, "`$Current Score");
+  doorGoto(table.screen, 60, 14);
+  doorWrite(table.screen, "                     ");  // 21
+  writeAt(table, 60, 14, centreText("`0" + intToText(table.records.playerTotal), 18));
 }
 
-void clearMessageField(Context& ctx) { codedWrite(ctx.screen, messageBlank); }
+void clearMessageField(GameTable& table) { codedWrite(table.screen, messageBlank); }
 
-void clearMessageRow(Context& ctx, int row) {
-  doorGoto(ctx.screen, 1, row);
-  clearMessageField(ctx);
+void clearMessageRow(GameTable& table, int row) {
+  doorGoto(table.screen, 1, row);
+  clearMessageField(table);
 }
 
-void clearMessageRows(Context& ctx) {
-  clearMessageRow(ctx, 9);
-  clearMessageRow(ctx, 10);
+void clearMessageRows(GameTable& table) {
+  clearMessageRow(table, 9);
+  clearMessageRow(table, 10);
 }
 
-void dimLegend(Context& ctx) {
-  writeAt(ctx, 2, 18, "`7I");
-  writeAt(ctx, 2, 19, "S");
-  writeAt(ctx, 2, 20, "H");
-  ctx.game.legendDimmed = true;
+void dimLegend(GameTable& table) {
+  writeAt(table, 2, 18, "`7I");
+  writeAt(table, 2, 19, "S");
+  writeAt(table, 2, 20, "H");
+  table.game.legendDimmed = true;
 }
 
-void relightLegend(Context& ctx) {
-  writeAt(ctx, 2, 18, "`0I");
-  writeAt(ctx, 2, 19, "S");
-  writeAt(ctx, 2, 20, "H");
+void relightLegend(GameTable& table) {
+  writeAt(table, 2, 18, "`0I");
+  writeAt(table, 2, 19, "S");
+  writeAt(table, 2, 20, "H");
 }
 
-namespace {
-
-bool quitting(Context& ctx) { return ctx.game.quitRequested; }
-
-void putBoardBack(Context& ctx) {
-  drawBoardBoxes(ctx);
-  doorGoto(ctx.screen, 18, 22);
-  clearMessageField(ctx);
-  clearMessageField(ctx);
+void putBoardBack(GameTable& table) {
+  drawBoardBoxes(table);
+  doorGoto(table.screen, 18, 22);
+  clearMessageField(table);
+  clearMessageField(table);
 }
 
-void placeCursor(Context& ctx, int column, int row) {
-  ctx.game.cursorX = static_cast<std::int16_t>(column);
-  ctx.game.cursorY = static_cast<std::int16_t>(row);
-}
-
-}  // namespace
-
-void lendBoardToPanels(Context& ctx) {
-  ctx.records.board = {[&ctx] { return quitting(ctx); }, [&ctx] { putBoardBack(ctx); },
-                       [&ctx](int column, int row) { placeCursor(ctx, column, row); }};
-}
-
-void redrawBoardBottom(Context& ctx) {
-  codedWrite(ctx.screen, "`#<`0H`#>`! Hall Of Kings  ");
-  for (std::size_t i = 0; i < boxColumns.size(); ++i) drawBoxBottom(ctx);
+void redrawBoardBottom(GameTable& table) {
+  codedWrite(table.screen, "`#<`0H`#>`! Hall Of Kings  ");
+  for (std::size_t i = 0; i < boxColumns.size(); ++i) drawBoxBottom(table);
 }
 
 }  // namespace bh

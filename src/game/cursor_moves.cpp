@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "context.h"
+#include "game/game_table.h"
 #include "game/board_screen.h"
 #include "game/game_state.h"
 #include "game/reading_view.h"
@@ -43,17 +43,17 @@ void clampCursorY(GameState& game) {
 
 bool isMoveKey(std::uint8_t key) { return moveFor(key) != nullptr; }
 
-void moveCursor(Context& ctx, std::uint8_t key) {
+void moveCursor(GameTable& table, std::uint8_t key) {
   const Move* move = moveFor(key);
   if (!move) return;
-  GameState& game = ctx.game;
+  GameState& game = table.game;
   const int fromX = game.cursorX, fromY = game.cursorY;
-  eraseCursorBar(ctx);
+  eraseCursorBar(table);
   game.cursorX = static_cast<std::int16_t>(game.cursorX + columnStep * move->columns);
   clampCursorX(game);
   game.cursorY = static_cast<std::int16_t>(game.cursorY + rowStep * move->rows);
   clampCursorY(game);
-  tellCursor(ctx, game.cursorX != fromX || game.cursorY != fromY);
+  tellCursor(table, game.cursorX != fromX || game.cursorY != fromY);
 }
 
 }  // namespace bh

@@ -7,7 +7,7 @@
 
 namespace bh {
 
-struct Context;
+struct GameTable;
 struct GameState;
 
 // A column below 20 becomes 24, one above 50 becomes 54.
@@ -16,6 +16,6 @@ void clampCursorX(GameState& game);
 void clampCursorY(GameState& game);
 bool isMoveKey(std::uint8_t key);
 // Erases the bar and steps the cursor, the column first, then the row.
-void moveCursor(Context& ctx, std::uint8_t key);
+void moveCursor(GameTable& table, std::uint8_t key);
 
 }  // namespace bh

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "context.h"
+#include "game/game_table.h"
 #include "door/run/session_log.h"
 #include "door/io/colour_output.h"
 #include "door/io/idle_wait.h"
@@ -15,11 +15,8 @@
 #include "game/game_state.h"
 #include "game/reading_view.h"
 #include "door/io/reading_output.h"
-#include "records/hall_of_kings.h"
 #include "records/saturating.h"
 #include "records/records_state.h"
-#include "records/score_file.h"
-#include "records/top_board.h"
 
 namespace bh {
 
@@ -43,186 +40,186 @@ constexpr std::array<AnimationStep, 12> animationSteps = {{
 }};
 
 // The face of deck[currentCard] without its label lines.
-void drawAnimationCard(Context& ctx, const AnimationStep& step) {
-  doorGoto(ctx.screen, step.column, step.row);
-  drawCardText(ctx);
-  doorWrite(ctx.screen, "     ");
-  doorGoto(ctx.screen, step.column, step.row + 1);
-  doorWrite(ctx.screen, "       ");
-  doorGoto(ctx.screen, step.column, step.row + 2);
-  doorWrite(ctx.screen, "       ");
-  doorGoto(ctx.screen, step.column, step.row + 3);
-  doorWrite(ctx.screen, "     ");
-  drawCardText(ctx);
+void drawAnimationCard(GameTable& table, const AnimationStep& step) {
+  doorGoto(table.screen, step.column, step.row);
+  drawCardText(table);
+  doorWrite(table.screen, "     ");
+  doorGoto(table.screen, step.column, step.row + 1);
+  doorWrite(table.screen, "       ");
+  doorGoto(table.screen, step.column, step.row + 2);
+  doorWrite(table.screen, "       ");
+  doorGoto(table.screen, step.column, step.row + 3);
+  doorWrite(table.screen, "     ");
+  drawCardText(table);
 }
 
 // Puts back the empty slot under a card: the box's top line and blank rows.
-void wipeAnimationCard(Context& ctx, const AnimationStep& step) {
-  setBack(ctx.screen, 0);
-  doorGoto(ctx.screen, step.column, step.row);
-  codedWrite(ctx.screen, "`9\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
+void wipeAnimationCard(GameTable& table, const AnimationStep& step) {
+  setBack(table.screen, 0);
+  doorGoto(table.screen, step.column, step.row);
+  codedWrite(table.screen, "`9\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
   for (int r = 1; r <= 3; ++r) {
-    doorGoto(ctx.screen, step.column, step.row + r);
-    doorWrite(ctx.screen, "       ");
+    doorGoto(table.screen, step.column, step.row + r);
+    doorWrite(table.screen, "       ");
   }
 }
 
-void placeAnimationCard(Context& ctx, int i) {
+void placeAnimationCard(GameTable& table, int i) {
   const AnimationStep& step = animationSteps[i - 1];
-  ctx.game.currentCard = static_cast<std::int16_t>(i);
-  ctx.game.deck[i] = step.card;
-  drawAnimationCard(ctx, step);
+  table.game.currentCard = static_cast<std::int16_t>(i);
+  table.game.deck[i] = step.card;
+  drawAnimationCard(table, step);
 }
 
-void boxLine(Context& ctx, int row) {
-  doorGoto(ctx.screen, boxColumn, row);
-  clearMessageField(ctx);
+void boxLine(GameTable& table, int row) {
+  doorGoto(table.screen, boxColumn, row);
+  clearMessageField(table);
 }
 
-void writeLegendAndBoxBottoms(Context& ctx) {
-  codedWrite(ctx.screen, "`#<`0H`#>`! Hall Of Kings  ");
+void writeLegendAndBoxBottoms(GameTable& table) {
+  codedWrite(table.screen, "`#<`0H`#>`! Hall Of Kings  ");
   for (int i = 0; i < 4; ++i) {
-    setBack(ctx.screen, 1);
-    codedWrite(ctx.screen, "`9\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
-    setBack(ctx.screen, 0);
-    doorWrite(ctx.screen, " ");
+    setBack(table.screen, 1);
+    codedWrite(table.screen, "`9\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
+    setBack(table.screen, 0);
+    doorWrite(table.screen, " ");
   }
-  setBack(ctx.screen, 0);
+  setBack(table.screen, 0);
 }
 
 }  // namespace
 
-void congratulationsBox(Context& ctx) {
-  for (int row : {6, 7, 8}) boxLine(ctx, row);
-  doorGoto(ctx.screen, boxColumn, 9);
-  codedWrite(ctx.screen, "`0  Congratulations  ");
-  boxLine(ctx, 10);
-  doorGoto(ctx.screen, boxColumn, 11);
-  doorWrite(ctx.screen, " You Are A Winner! ");
-  boxLine(ctx, 12);
-  if (ctx.game.reachedKing) {
-    doorGoto(ctx.screen, boxColumn, 12);
-    doorWrite(ctx.screen, "Your Name Is Now In");
+void congratulationsBox(GameTable& table) {
+  for (int row : {6, 7, 8}) boxLine(table, row);
+  doorGoto(table.screen, boxColumn, 9);
+  codedWrite(table.screen, "`0  Congratulations  ");
+  boxLine(table, 10);
+  doorGoto(table.screen, boxColumn, 11);
+  doorWrite(table.screen, " You Are A Winner! ");
+  boxLine(table, 12);
+  if (table.game.reachedKing) {
+    doorGoto(table.screen, boxColumn, 12);
+    doorWrite(table.screen, "Your Name Is Now In");
   }
-  boxLine(ctx, 13);
-  boxLine(ctx, 14);
-  if (ctx.game.reachedKing) {
-    doorGoto(ctx.screen, boxColumn + 1, 14);
-    codedWrite(ctx.screen, "`@THE HALL OF KINGS");
+  boxLine(table, 13);
+  boxLine(table, 14);
+  if (table.game.reachedKing) {
+    doorGoto(table.screen, boxColumn + 1, 14);
+    codedWrite(table.screen, "`@THE HALL OF KINGS");
   }
-  boxLine(ctx, 15);
+  boxLine(table, 15);
 }
 
-void winAnimation(Context& ctx) {
-  ctx.game.tenShown = false;
+void winAnimation(GameTable& table) {
+  table.game.tenShown = false;
   int laps = 0;
   int i = 0;
   do {
     ++i;
-    placeAnimationCard(ctx, i);
+    placeAnimationCard(table, i);
     int j = i > 6 ? i + 6 - 12 : i + 6;
-    if (ctx.door.localMode) doorDelay(ctx.keyWait, animationStepMs);
-    wipeAnimationCard(ctx, animationSteps[j - 1]);
-    setBack(ctx.screen, 7);
+    if (table.door.localMode) doorDelay(table.keyWait, animationStepMs);
+    wipeAnimationCard(table, animationSteps[j - 1]);
+    setBack(table.screen, 7);
     if (i == 12) {
       i = 0;
       ++laps;
     }
-  } while (!keyWaiting(ctx.keyWait) && laps < animationLaps);
-  for (int k = 1; k <= 6; ++k) placeAnimationCard(ctx, k);
-  setBack(ctx.screen, 0);
+  } while (!keyWaiting(table.keyWait) && laps < animationLaps);
+  for (int k = 1; k <= 6; ++k) placeAnimationCard(table, k);
+  setBack(table.screen, 0);
 }
 
-void gameOver(Context& ctx) {
-  GameState& game = ctx.game;
-  RecordsState& records = ctx.records;
-  relightLegend(ctx);
+void gameOver(GameTable& table) {
+  GameState& game = table.game;
+  RecordsState& records = table.records;
+  relightLegend(table);
   records.playerGames = addSaturating(records.playerGames, 1);
   const std::int32_t totalBefore = records.playerTotal;
   if (game.gameWon) {
-    clearMessageRows(ctx);
+    clearMessageRows(table);
     records.playerTotal = addSaturating(records.playerTotal, winPoints);
-    congratulationsBox(ctx);
-    if (!readingMode(ctx.screen)) winAnimation(ctx);  // nothing to hear in it
+    congratulationsBox(table);
+    if (!readingMode(table.screen)) winAnimation(table);  // nothing to hear in it
   } else {
     if (game.currentCard > firstBoardCards) records.playerTotal = addSaturating(records.playerTotal, game.currentCard - 1);
-    doorGoto(ctx.screen, 1, 9);
-    codedWrite(ctx.screen, "`$   Game Over!   ");
+    doorGoto(table.screen, 1, 9);
+    codedWrite(table.screen, "`$   Game Over!   ");
   }
-  ctx.sessionLog.points += records.playerTotal - totalBefore;
+  table.screen.sessionLog.points += records.playerTotal - totalBefore;
   if (records.playerTotal >= kingThreshold) game.reachedKing = true;
-  drawRankPanel(ctx);
-  tellGameOver(ctx, records.playerTotal - totalBefore);
+  drawRankPanel(table);
+  tellGameOver(table, records.playerTotal - totalBefore);
   if (game.reachedKing) {
-    congratulationsBox(ctx);
-    enterHall(ctx.playerRecords);
+    congratulationsBox(table);
+    table.panels.enterHall();
     records.playerTotal = 0;
     records.playerGames = 0;
-    tellHallEntered(ctx);
+    tellHallEntered(table);
   }
-  savePlayerRecord(ctx.playerRecords);
-  playAgainPrompt(ctx);
+  table.panels.savePlayerRecord();
+  playAgainPrompt(table);
   if (game.reachedKing) {
     game.reachedKing = false;
-    drawRankPanel(ctx);
+    drawRankPanel(table);
   }
 }
 
-void playAgainPrompt(Context& ctx) {
-  GameState& game = ctx.game;
+void playAgainPrompt(GameTable& table) {
+  GameState& game = table.game;
   if (game.quitRequested || game.restartRequested) return;
-  doorGoto(ctx.screen, questionColumn, questionRow);
-  codedWrite(ctx.screen, "`$Play Again? (Y/n)");
-  sayWhenReading(ctx.screen, "Play Again? (Y/n)");
-  if (hotKey(ctx.keyWait, keySet("\rNY")) == 'N') {
-    confirmQuit(ctx);
+  doorGoto(table.screen, questionColumn, questionRow);
+  codedWrite(table.screen, "`$Play Again? (Y/n)");
+  sayWhenReading(table.screen, "Play Again? (Y/n)");
+  if (hotKey(table.keyWait, keySet("\rNY")) == 'N') {
+    confirmQuit(table);
     if (game.quitRequested) return;
   }
-  clearMessageRows(ctx);
+  clearMessageRows(table);
   game.gameBlocked = false;
   game.quitRequested = false;
   game.gameWon = false;
-  drawBoardBoxes(ctx);
-  doorGoto(ctx.screen, questionColumn, questionRow);
-  clearMessageField(ctx);
+  drawBoardBoxes(table);
+  doorGoto(table.screen, questionColumn, questionRow);
+  clearMessageField(table);
 }
 
-void confirmQuit(Context& ctx) {
-  GameState& game = ctx.game;
-  doorGoto(ctx.screen, 21, questionRow);
-  doorClearEol(ctx.screen);
-  doorGoto(ctx.screen, questionColumn, questionRow);
-  codedWrite(ctx.screen, "`$Are you sure? (Y/n)");
-  sayWhenReading(ctx.screen, "Are you sure? (Y/n)");
-  ctx.keys.helpPage = 7;
-  if (hotKey(ctx.keyWait, keySet("\rNY")) == 'N') {
+void confirmQuit(GameTable& table) {
+  GameState& game = table.game;
+  doorGoto(table.screen, 21, questionRow);
+  doorClearEol(table.screen);
+  doorGoto(table.screen, questionColumn, questionRow);
+  codedWrite(table.screen, "`$Are you sure? (Y/n)");
+  sayWhenReading(table.screen, "Are you sure? (Y/n)");
+  table.keyWait.keys.helpPage = 7;
+  if (hotKey(table.keyWait, keySet("\rNY")) == 'N') {
     game.pairAvailable = true;
     game.quitRequested = false;
     game.cardPlaced = false;
-    doorGoto(ctx.screen, questionColumn, questionRow);
-    clearMessageField(ctx);
+    doorGoto(table.screen, questionColumn, questionRow);
+    clearMessageField(table);
     return;
   }
   game.quitRequested = true;
   game.pairAvailable = false;
-  loadScoreTable(ctx.recordPanels);
-  doorGoto(ctx.screen, 28, questionRow);
-  codedWrite(ctx.screen, "`$    Press Any Key    ");
-  sayWhenReading(ctx.screen, "Press Any Key");
-  doorGoto(ctx.screen, 45, questionRow);
+  table.panels.showTopBoard();
+  doorGoto(table.screen, 28, questionRow);
+  codedWrite(table.screen, "`$    Press Any Key    ");
+  sayWhenReading(table.screen, "Press Any Key");
+  doorGoto(table.screen, 45, questionRow);
   // Any key may go here, F2 for a chat included; nothing needs redrawing after one.
-  ctx.keys.helpPage = 8;
-  getKey(ctx.keyWait);
-  ctx.keys.helpPage = 0;
-  doorClearScreen(ctx.screen);
+  table.keyWait.keys.helpPage = 8;
+  getKey(table.keyWait);
+  table.keyWait.keys.helpPage = 0;
+  doorClearScreen(table.screen);
   game.quitRequested = true;
 }
 
-void redrawQuitFooter(Context& ctx) {
-  writeLegendAndBoxBottoms(ctx);
-  doorWriteLine(ctx.screen, "");
-  doorWriteLine(ctx.screen, "");
-  codedWrite(ctx.screen, centreText("`$Are you sure? (Y/n)", 78));
+void redrawQuitFooter(GameTable& table) {
+  writeLegendAndBoxBottoms(table);
+  doorWriteLine(table.screen, "");
+  doorWriteLine(table.screen, "");
+  codedWrite(table.screen, centreText("`$Are you sure? (Y/n)", 78));
 }
 
 }  // namespace bh

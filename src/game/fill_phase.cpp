@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "context.h"
+#include "game/game_table.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
 #include "game/board_screen.h"
@@ -14,8 +14,6 @@
 #include "game/reading_prompt.h"
 #include "game/reading_view.h"
 #include "platform/keyboard.h"
-#include "records/hall_of_kings.h"
-#include "records/top_board.h"
 
 namespace bh {
 
@@ -50,39 +48,39 @@ constexpr std::array<std::array<int, 4>, 3> faceCardSlots{{
 
 int cardInHandValue(const GameState& game) { return faceValue(game.deck[game.currentCard]); }
 
-void showRejection(Context& ctx, std::string_view message, Refusal why) {
-  doorGoto(ctx.screen, 1, 9);
-  codedWrite(ctx.screen, message);
-  tellRefused(ctx, why);
-  ctx.game.placementRejected = true;
+void showRejection(GameTable& table, std::string_view message, Refusal why) {
+  doorGoto(table.screen, 1, 9);
+  codedWrite(table.screen, message);
+  tellRefused(table, why);
+  table.game.placementRejected = true;
 }
 
 bool beforeFirstPlacement(const GameState& game) { return game.currentCard < 2; }
 
-void placeOnKey(Context& ctx) {
-  GameState& game = ctx.game;
-  if (!game.legendDimmed) dimLegend(ctx);
-  eraseCursorBar(ctx);
-  placeCard(ctx);
+void placeOnKey(GameTable& table) {
+  GameState& game = table.game;
+  if (!game.legendDimmed) dimLegend(table);
+  eraseCursorBar(table);
+  placeCard(table);
   if (game.placementRejected || game.gameBlocked) return;
-  drawCardFace(ctx, game.cursorX, game.cursorY);
-  tellPlaced(ctx);
-  checkBoardFull(ctx);
+  drawCardFace(table, game.cursorX, game.cursorY);
+  tellPlaced(table);
+  checkBoardFull(table);
   if (game.boardFull) {
-    clearHand(ctx);
+    clearHand(table);
     if (game.currentCard > deckSize - 1) {
       game.gameWon = true;
     } else if (!game.gameBlocked) {
-      pairPhase(ctx);
+      pairPhase(table);
     }
   }
   ++game.currentCard;
   game.cardPlaced = true;
 }
 
-void drawFillPage(Context& ctx) {
-  redrawBoardBottom(ctx);
-  drawCursorBarAt(ctx, ctx.keys.promptColumn, ctx.keys.promptRow);
+void drawFillPage(GameTable& table) {
+  redrawBoardBottom(table);
+  drawCursorBarAt(table, table.keyWait.keys.promptColumn, table.keyWait.keys.promptRow);
 }
 
 }  // namespace
@@ -95,68 +93,68 @@ bool slotRefuses(SlotKind kind, int value) {
   return false;
 }
 
-void fillPhase(Context& ctx) {
+void fillPhase(GameTable& table) {
   static const KeySet fillKeys = keySet("\r123456789HIQS");
-  GameState& game = ctx.game;
+  GameState& game = table.game;
   game.cursorX = game.savedCursorX;
   game.cursorY = game.savedCursorY;
   while (!game.gameBlocked && !game.cardPlaced && !game.quitRequested && !game.restartRequested) {
-    drawCursorBar(ctx);
-    ctx.keys.helpPage = fillPage;
-    std::uint8_t key = boardKey(ctx, fillKeys, BoardPhase::filling);
+    drawCursorBar(table);
+    table.keyWait.keys.helpPage = fillPage;
+    std::uint8_t key = boardKey(table, fillKeys, BoardPhase::filling);
     if (game.clearRow10Pending) {
-      clearMessageRow(ctx, 10);
+      clearMessageRow(table, 10);
       game.clearRow10Pending = false;
     }
     game.savedCursorX = game.cursorX;
     game.savedCursorY = game.cursorY;
-    clearMessageRow(ctx, 9);
+    clearMessageRow(table, 9);
     if (isMoveKey(key)) {
-      moveCursor(ctx, key);
+      moveCursor(table, key);
     } else if (key == 'I') {
       if (beforeFirstPlacement(game)) {
-        showInstructions(ctx);
+        showInstructions(table);
         game.restartRequested = true;
-        drawMainScreen(ctx);
+        drawMainScreen(table);
       }
     } else if (key == 'Q') {
-      confirmQuit(ctx);
+      confirmQuit(table);
     } else if (key == 'S') {
-      if (beforeFirstPlacement(game)) loadScoreTable(ctx.recordPanels);
+      if (beforeFirstPlacement(game)) table.panels.showTopBoard();
     } else if (key == 'H') {
-      if (beforeFirstPlacement(game)) showHall(ctx.recordPanels);
+      if (beforeFirstPlacement(game)) table.panels.showHall();
     } else if (key == '5' || key == key::enter) {
-      placeOnKey(ctx);
+      placeOnKey(table);
     }
     game.placementRejected = false;
   }
 }
 
-void placeCard(Context& ctx) {
-  GameState& game = ctx.game;
+void placeCard(GameTable& table) {
+  GameState& game = table.game;
   int slot = slotAtCursor(game.cursorX, game.cursorY);
   if (slot == 0) return;
   if (slotRefuses(slotKind(slot), cardInHandValue(game))) {
-    showRejection(ctx, "`@Try Somewhere Else!", Refusal::wrongKind);
+    showRejection(table, "`@Try Somewhere Else!", Refusal::wrongKind);
     game.clearRow10Pending = true;
     return;
   }
-  takeSlot(ctx, slot);
+  takeSlot(table, slot);
 }
 
-void takeSlot(Context& ctx, int slot) {
-  GameState& game = ctx.game;
+void takeSlot(GameTable& table, int slot) {
+  GameState& game = table.game;
   if (slot < 1 || slot > slotCount) return;
   if (game.slotFilled[slot]) {
-    showRejection(ctx, "`@Card Already There!", Refusal::slotTaken);
+    showRejection(table, "`@Card Already There!", Refusal::slotTaken);
     return;
   }
   game.slotFilled[slot] = true;
   game.slotValue[slot] = static_cast<std::int16_t>(cardInHandValue(game));
 }
 
-void checkFaceCardBlocked(Context& ctx) {
-  GameState& game = ctx.game;
+void checkFaceCardBlocked(GameTable& table) {
+  GameState& game = table.game;
   int value = cardInHandValue(game);
   if (value < jack || value > king) return;
   for (int slot : faceCardSlots[value - jack]) {
@@ -165,8 +163,8 @@ void checkFaceCardBlocked(Context& ctx) {
   game.gameBlocked = true;
 }
 
-void checkBoardFull(Context& ctx) {
-  GameState& game = ctx.game;
+void checkBoardFull(GameTable& table) {
+  GameState& game = table.game;
   game.boardFull = true;
   if (game.currentCard >= deckSize) return;
   for (int slot = 1; slot <= slotCount; ++slot) {
@@ -175,9 +173,9 @@ void checkBoardFull(Context& ctx) {
       return;
     }
   }
-  checkPairs(ctx);
+  checkPairs(table);
 }
 
-void registerFillPhasePage(Context& ctx) { ctx.trailingPages[fillPage] = [&ctx] { drawFillPage(ctx); }; }
+void registerFillPhasePage(GameTable& table) { table.keyWait.trailingPages[fillPage] = [&table] { drawFillPage(table); }; }
 
 }  // namespace bh

@@ -10,20 +10,20 @@
 
 namespace bh {
 
-struct Context;
+struct GameTable;
 struct GameState;
 
 // Runs until the card in hand is placed or the game or the program ends.
-void fillPhase(Context& ctx);
-void placeCard(Context& ctx);
-void takeSlot(Context& ctx, int slot);
-void checkFaceCardBlocked(Context& ctx);
-void checkBoardFull(Context& ctx);
+void fillPhase(GameTable& table);
+void placeCard(GameTable& table);
+void takeSlot(GameTable& table, int slot);
+void checkFaceCardBlocked(GameTable& table);
+void checkBoardFull(GameTable& table);
 
 // Whether a slot of this kind refuses a card of this face value.
 bool slotRefuses(SlotKind kind, int value);
 
 // Registers what the filling prompt's screen draws again after a chat.
-void registerFillPhasePage(Context& ctx);
+void registerFillPhasePage(GameTable& table);
 
 }  // namespace bh

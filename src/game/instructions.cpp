@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "context.h"
+#include "game/game_table.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
 #include "door/io/reading_output.h"
@@ -122,62 +122,62 @@ constexpr std::string_view goodLuck = "`$                            Good Luck a
 constexpr std::string_view plainPressEnter = "Press <ENTER> To Continue";
 
 template <std::size_t N>
-void writeLines(Context& ctx, const std::array<std::string_view, N>& lines) {
-  for (std::string_view line : lines) codedWriteLine(ctx.screen, line);
+void writeLines(GameTable& table, const std::array<std::string_view, N>& lines) {
+  for (std::string_view line : lines) codedWriteLine(table.screen, line);
 }
 
-void waitForEnter(Context& ctx, std::uint8_t page) {
-  ctx.keys.helpPage = page;
-  hotKey(ctx.keyWait, keySet("\r"));
+void waitForEnter(GameTable& table, std::uint8_t page) {
+  table.keyWait.keys.helpPage = page;
+  hotKey(table.keyWait, keySet("\r"));
 }
 
-void showRulesPage(Context& ctx) {
-  doorClearScreen(ctx.screen);
-  codedWriteLine(ctx.screen, centreText("`7Welcome to `@Brambleholt", screenWidth));
-  doorWriteLine(ctx.screen, "");
-  writeLines(ctx, rulesIntro);
+void showRulesPage(GameTable& table) {
+  doorClearScreen(table.screen);
+  codedWriteLine(table.screen, centreText("`7Welcome to `@Brambleholt", screenWidth));
+  doorWriteLine(table.screen, "");
+  writeLines(table, rulesIntro);
   for (const RulesLine& line : rulesLines) {
-    doorGoto(ctx.screen, 1, line.row);
-    codedWrite(ctx.screen, line.before);
+    doorGoto(table.screen, 1, line.row);
+    codedWrite(table.screen, line.before);
     if (line.cursor) {
-      codedWrite(ctx.screen, cursorPicture);
-      codedWrite(ctx.screen, line.after);
+      codedWrite(table.screen, cursorPicture);
+      codedWrite(table.screen, line.after);
     }
   }
-  drawBoardDiagram(ctx);
-  doorGoto(ctx.screen, 1, 22);
-  codedWrite(ctx.screen, centreText(pressEnter, screenWidth));
-  waitForEnter(ctx, 3);
+  drawBoardDiagram(table);
+  doorGoto(table.screen, 1, 22);
+  codedWrite(table.screen, centreText(pressEnter, screenWidth));
+  waitForEnter(table, 3);
 }
 
-void showScoringPage(Context& ctx) {
-  doorClearScreen(ctx.screen);
-  doorWriteLine(ctx.screen, "");
-  writeLines(ctx, scoringIntro);
-  doorWriteLine(ctx.screen, "");
-  writeLines(ctx, rankSchedule);
-  doorWriteLine(ctx.screen, "");
-  codedWriteLine(ctx.screen, scoreboardLine);
-  writeLines(ctx, scoreboardRest);
-  doorWriteLine(ctx.screen, "");
-  codedWrite(ctx.screen, centreText(pressEnter, screenWidth));
-  waitForEnter(ctx, 4);
+void showScoringPage(GameTable& table) {
+  doorClearScreen(table.screen);
+  doorWriteLine(table.screen, "");
+  writeLines(table, scoringIntro);
+  doorWriteLine(table.screen, "");
+  writeLines(table, rankSchedule);
+  doorWriteLine(table.screen, "");
+  codedWriteLine(table.screen, scoreboardLine);
+  writeLines(table, scoreboardRest);
+  doorWriteLine(table.screen, "");
+  codedWrite(table.screen, centreText(pressEnter, screenWidth));
+  waitForEnter(table, 4);
 }
 
-void showKeysPage(Context& ctx) {
-  doorClearScreen(ctx.screen);
-  doorWriteLine(ctx.screen, "");
-  codedWriteLine(ctx.screen, "  `0Keys:");
-  doorWriteLine(ctx.screen, "");
-  writeLines(ctx, keysIntro);
-  doorWriteLine(ctx.screen, "");
-  writeLines(ctx, keyLines);
-  codedWriteLine(ctx.screen, quitKeyLine);
-  doorWriteLine(ctx.screen, "");
-  codedWriteLine(ctx.screen, goodLuck);
-  doorWriteLine(ctx.screen, "");
-  doorWrite(ctx.screen, centreText(plainPressEnter, screenWidth));
-  waitForEnter(ctx, 5);
+void showKeysPage(GameTable& table) {
+  doorClearScreen(table.screen);
+  doorWriteLine(table.screen, "");
+  codedWriteLine(table.screen, "  `0Keys:");
+  doorWriteLine(table.screen, "");
+  writeLines(table, keysIntro);
+  doorWriteLine(table.screen, "");
+  writeLines(table, keyLines);
+  codedWriteLine(table.screen, quitKeyLine);
+  doorWriteLine(table.screen, "");
+  codedWriteLine(table.screen, goodLuck);
+  doorWriteLine(table.screen, "");
+  doorWrite(table.screen, centreText(plainPressEnter, screenWidth));
+  waitForEnter(table, 5);
 }
 
 // The rules as the screen-reader mode says them: the board by slot numbers
@@ -197,73 +197,73 @@ constexpr std::array<std::string_view, 6> readingRules = {
     "After removing all pairs, once again fill in all the empty slots and start removing.",
 };
 
-void sayLines(Context& ctx, const auto& lines) {
-  for (std::string_view line : lines) sayLine(ctx.screen, line);
+void sayLines(GameTable& table, const auto& lines) {
+  for (std::string_view line : lines) sayLine(table.screen, line);
 }
 
-void sayInstructions(Context& ctx) {
-  sayLines(ctx, readingRules);
-  sayLine(ctx.screen, pressEnter);
-  waitForEnter(ctx, 0);
-  sayLines(ctx, scoringIntro);
-  sayLines(ctx, rankSchedule);
-  sayLine(ctx.screen, scoreboardLine);
-  sayLines(ctx, scoreboardRest);
-  sayLine(ctx.screen, pressEnter);
-  waitForEnter(ctx, 0);
-  sayKeys(ctx, false);
-  sayLine(ctx.screen, goodLuck);
-  sayLine(ctx.screen, pressEnter);
-  waitForEnter(ctx, 0);
+void sayInstructions(GameTable& table) {
+  sayLines(table, readingRules);
+  sayLine(table.screen, pressEnter);
+  waitForEnter(table, 0);
+  sayLines(table, scoringIntro);
+  sayLines(table, rankSchedule);
+  sayLine(table.screen, scoreboardLine);
+  sayLines(table, scoreboardRest);
+  sayLine(table.screen, pressEnter);
+  waitForEnter(table, 0);
+  sayKeys(table, false);
+  sayLine(table.screen, goodLuck);
+  sayLine(table.screen, pressEnter);
+  waitForEnter(table, 0);
 }
 
 }  // namespace
 
-void drawBoardDiagram(Context& ctx) {
-  codedWrite(ctx.screen, "`9");
+void drawBoardDiagram(GameTable& table) {
+  codedWrite(table.screen, "`9");
   for (int row : diagramRows) {
     for (int column : diagramColumns) {
-      doorGoto(ctx.screen, column, row);
-      doorWrite(ctx.screen, diagramTop);
-      doorGoto(ctx.screen, column, row + 1);
-      doorWrite(ctx.screen, diagramSide);
-      doorGoto(ctx.screen, column, row + 2);
-      doorWrite(ctx.screen, diagramBottom);
+      doorGoto(table.screen, column, row);
+      doorWrite(table.screen, diagramTop);
+      doorGoto(table.screen, column, row + 1);
+      doorWrite(table.screen, diagramSide);
+      doorGoto(table.screen, column, row + 2);
+      doorWrite(table.screen, diagramBottom);
     }
   }
   for (const auto& [row, labels] : diagramLabels) {
-    doorGoto(ctx.screen, diagramLabelColumn, row);
-    codedWrite(ctx.screen, labels);
+    doorGoto(table.screen, diagramLabelColumn, row);
+    codedWrite(table.screen, labels);
   }
 }
 
-void showInstructions(Context& ctx) {
-  if (readingMode(ctx.screen)) return sayInstructions(ctx);
-  showRulesPage(ctx);
-  showScoringPage(ctx);
-  showKeysPage(ctx);
+void showInstructions(GameTable& table) {
+  if (readingMode(table.screen)) return sayInstructions(table);
+  showRulesPage(table);
+  showScoringPage(table);
+  showKeysPage(table);
 }
 
-void redrawRulesFooter(Context& ctx) {
-  codedWrite(ctx.screen, "    `7in all the empty slots and start removing.");
-  doorGoto(ctx.screen, 1, 22);
-  codedWrite(ctx.screen, centreText(pressEnter, screenWidth));
+void redrawRulesFooter(GameTable& table) {
+  codedWrite(table.screen, "    `7in all the empty slots and start removing.");
+  doorGoto(table.screen, 1, 22);
+  codedWrite(table.screen, centreText(pressEnter, screenWidth));
 }
 
-void redrawScoringFooter(Context& ctx) {
-  codedWriteLine(ctx.screen, "  `7The rankings are sorted by `$TOTAL`7 points.  The `@Hall of Kings`7 scoreboard");
-  codedWriteLine(ctx.screen, scoreboardRest[1]);
-  codedWriteLine(ctx.screen, scoreboardRest[2]);
-  doorWriteLine(ctx.screen, "");
-  codedWrite(ctx.screen, centreText(pressEnter, screenWidth));
+void redrawScoringFooter(GameTable& table) {
+  codedWriteLine(table.screen, "  `7The rankings are sorted by `$TOTAL`7 points.  The `@Hall of Kings`7 scoreboard");
+  codedWriteLine(table.screen, scoreboardRest[1]);
+  codedWriteLine(table.screen, scoreboardRest[2]);
+  doorWriteLine(table.screen, "");
+  codedWrite(table.screen, centreText(pressEnter, screenWidth));
 }
 
-void redrawKeysFooter(Context& ctx) {
-  codedWriteLine(ctx.screen, quitKeyLine);
-  doorWriteLine(ctx.screen, "");
-  codedWriteLine(ctx.screen, goodLuck);
-  doorWriteLine(ctx.screen, "");
-  doorWrite(ctx.screen, centreText(plainPressEnter, screenWidth));
+void redrawKeysFooter(GameTable& table) {
+  codedWriteLine(table.screen, quitKeyLine);
+  doorWriteLine(table.screen, "");
+  codedWriteLine(table.screen, goodLuck);
+  doorWriteLine(table.screen, "");
+  doorWrite(table.screen, centreText(plainPressEnter, screenWidth));
 }
 
 }  // namespace bh

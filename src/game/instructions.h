@@ -3,13 +3,13 @@
 
 namespace bh {
 
-struct Context;
+struct GameTable;
 
-void showInstructions(Context& ctx);
-void drawBoardDiagram(Context& ctx);
+void showInstructions(GameTable& table);
+void drawBoardDiagram(GameTable& table);
 // The bottom rows of each page again, after a sysop chat covered them.
-void redrawRulesFooter(Context& ctx);
-void redrawScoringFooter(Context& ctx);
-void redrawKeysFooter(Context& ctx);
+void redrawRulesFooter(GameTable& table);
+void redrawScoringFooter(GameTable& table);
+void redrawKeysFooter(GameTable& table);
 
 }  // namespace bh

@@ -2,7 +2,7 @@
 // pending first card is the "1st Card" line on message row 10.
 #include "game/pair_phase.h"
 
-#include "context.h"
+#include "game/game_table.h"
 #include "door/io/colour_output.h"
 #include "door/io/key_input.h"
 #include "door/io/text_format.h"
@@ -33,37 +33,37 @@ void forgetMarks(GameState& game) {
 
 }  // namespace
 
-void pairPhase(Context& ctx) {
+void pairPhase(GameTable& table) {
   static const KeySet pairKeys = keySet("\r123456789Q");
-  GameState& game = ctx.game;
+  GameState& game = table.game;
   game.markSum = 0;
   game.markCount = 0;
   game.previousMarkSlot = 0;
-  writeAt(ctx, 1, 9, "`#<`05`#>`0 to delete");
-  tellPairPhase(ctx);
+  writeAt(table, 1, 9, "`#<`05`#>`0 to delete");
+  tellPairPhase(table);
   do {
-    checkPairs(ctx);
-    drawCursorBar(ctx);
-    std::uint8_t key = boardKey(ctx, pairKeys, BoardPhase::pairing);
+    checkPairs(table);
+    drawCursorBar(table);
+    std::uint8_t key = boardKey(table, pairKeys, BoardPhase::pairing);
     game.savedCursorX = game.cursorX;
     game.savedCursorY = game.cursorY;
     if (game.cantDoPending) {
-      clearMessageRow(ctx, 10);
+      clearMessageRow(table, 10);
       game.cantDoPending = false;
     }
-    if (!game.pairAvailable) clearMessageRows(ctx);
+    if (!game.pairAvailable) clearMessageRows(table);
     if (isMoveKey(key)) {
-      moveCursor(ctx, key);
+      moveCursor(table, key);
     } else if (key == '5' || key == key::enter) {
-      markCardAtCursor(ctx);
+      markCardAtCursor(table);
     } else if (key == 'Q') {
-      confirmQuit(ctx);
+      confirmQuit(table);
     }
   } while (game.pairAvailable);
 }
 
-void checkPairs(Context& ctx) {
-  GameState& game = ctx.game;
+void checkPairs(GameTable& table) {
+  GameState& game = table.game;
   game.pairAvailable = false;
   bool anyEmpty = false;
   for (int i = 1; i <= slotCount; ++i) {
@@ -76,31 +76,31 @@ void checkPairs(Context& ctx) {
   if (game.pairAvailable) return;
   if (!anyEmpty) game.gameBlocked = true;
   if (game.gameBlocked) {
-    writeAt(ctx, 1, 10, "`@  No More Pairs");
+    writeAt(table, 1, 10, "`@  No More Pairs");
   } else {
-    writeAt(ctx, 1, 9, "`@  No More Pairs");
-    writeAt(ctx, 1, 10, "    Any Key    ");
+    writeAt(table, 1, 9, "`@  No More Pairs");
+    writeAt(table, 1, 10, "    Any Key    ");
   }
-  tellNoMorePairs(ctx);
+  tellNoMorePairs(table);
 }
 
-void markCardAtCursor(Context& ctx) {
-  GameState& game = ctx.game;
+void markCardAtCursor(GameTable& table) {
+  GameState& game = table.game;
   game.markBoxY = static_cast<std::int16_t>(game.cursorY - 4);
   game.markBoxX = static_cast<std::int16_t>(game.cursorX - 4);
   int slot = slotAtCursor(game.cursorX, game.cursorY);
   if (slot != 0) game.markSlot = static_cast<std::int16_t>(slot);
-  markCard(ctx);
+  markCard(table);
 }
 
-void markCard(Context& ctx) {
-  GameState& game = ctx.game;
+void markCard(GameTable& table) {
+  GameState& game = table.game;
   int slot = game.markSlot;
   int value = slot >= 1 && slot <= slotCount ? game.slotValue[slot] : 0;
   if (value > removableSum) {
     game.cantDoPending = true;
-    writeAt(ctx, 1, 10, "  `@Can't Do That!");
-    tellMark(ctx, MarkOutcome::faceCard, slot, 0);
+    writeAt(table, 1, 10, "  `@Can't Do That!");
+    tellMark(table, MarkOutcome::faceCard, slot, 0);
     forgetMarks(game);
     return;
   }
@@ -113,10 +113,10 @@ void markCard(Context& ctx) {
   // an empty slot marked first never drags a card of an older attempt along.
   if (game.markCount == 1) game.firstMarkSlot = 0;
   if (game.markSlot == game.previousMarkSlot) {
-    tellMark(ctx, MarkOutcome::takenBack, game.markSlot, 0);
+    tellMark(table, MarkOutcome::takenBack, game.markSlot, 0);
     game.markSum = 0;
     game.markCount = 0;
-    clearMessageRow(ctx, 10);
+    clearMessageRow(table, 10);
     game.markSlot = 0;
   } else {
     game.markSum = static_cast<std::int16_t>(game.markSum + value);
@@ -124,35 +124,35 @@ void markCard(Context& ctx) {
   game.previousMarkSlot = game.markSlot;
 
   if (game.markSum == removableSum && game.markCount == 1) {
-    tellMark(ctx, MarkOutcome::tenRemoved, game.markSlot, 0);
+    tellMark(table, MarkOutcome::tenRemoved, game.markSlot, 0);
     game.markSum = game.markCount = 0;
-    drawSlotBox(ctx, game.markBoxX, game.markBoxY);
+    drawSlotBox(table, game.markBoxX, game.markBoxY);
     emptySlot(game, game.markSlot);
   } else if (game.markSum == removableSum && game.markCount == 2) {
-    tellMark(ctx, MarkOutcome::pairRemoved, game.markSlot, game.firstMarkSlot);
-    clearMessageRow(ctx, 10);
-    drawSlotBox(ctx, game.markBoxX, game.markBoxY);
+    tellMark(table, MarkOutcome::pairRemoved, game.markSlot, game.firstMarkSlot);
+    clearMessageRow(table, 10);
+    drawSlotBox(table, game.markBoxX, game.markBoxY);
     if (game.firstMarkSlot != 0) {
       emptySlot(game, game.firstMarkSlot);
       game.markBoxX = game.firstMarkBoxX;
       game.markBoxY = game.firstMarkBoxY;
-      drawSlotBox(ctx, game.markBoxX, game.markBoxY);
+      drawSlotBox(table, game.markBoxX, game.markBoxY);
     }
     emptySlot(game, game.markSlot);
     game.markCount = game.markSum = 0;
   } else if (game.markCount == 1 && game.markSlot != 0 && game.markSum != 0) {
-    writeAt(ctx, 1, 10, " `@1st Card = " + intToText(game.markSum));
+    writeAt(table, 1, 10, " `@1st Card = " + intToText(game.markSum));
     game.firstMarkBoxX = game.markBoxX;
     game.firstMarkBoxY = game.markBoxY;
     game.firstMarkSlot = game.markSlot;
-    tellMark(ctx, MarkOutcome::firstCard, game.markSlot, 0);
+    tellMark(table, MarkOutcome::firstCard, game.markSlot, 0);
   } else if (game.markSum != removableSum && game.markCount == 2) {
-    tellMark(ctx, MarkOutcome::noPair, game.markSlot, game.firstMarkSlot);
+    tellMark(table, MarkOutcome::noPair, game.markSlot, game.firstMarkSlot);
     game.markCount = game.markSum = 0;
-    clearMessageRow(ctx, 10);
+    clearMessageRow(table, 10);
     game.previousMarkSlot = 0;
   } else if (game.markSlot != 0 && value == 0) {
-    tellMark(ctx, MarkOutcome::emptySlot, game.markSlot, 0);
+    tellMark(table, MarkOutcome::emptySlot, game.markSlot, 0);
   }
 }
 

@@ -4,13 +4,13 @@
 
 namespace bh {
 
-struct Context;
+struct GameTable;
 
 // Runs while something can be removed, and for one key after that.
-void pairPhase(Context& ctx);
+void pairPhase(GameTable& table);
 // Sets pairAvailable; on a full board with nothing to remove, gameBlocked.
-void checkPairs(Context& ctx);
-void markCardAtCursor(Context& ctx);
-void markCard(Context& ctx);
+void checkPairs(GameTable& table);
+void markCardAtCursor(GameTable& table);
+void markCard(GameTable& table);
 
 }  // namespace bh

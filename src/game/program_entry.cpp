@@ -20,6 +20,7 @@
 #include "game/end_of_game.h"
 #include "game/fill_phase.h"
 #include "game/game_state.h"
+#include "game/game_table.h"
 #include "game/reading_view.h"
 #include "game/screen_pages.h"
 #include "game/title_screen.h"
@@ -47,9 +48,9 @@ void resetRun(Context& ctx) {
   game.tenShown = game.legendDimmed = game.reachedKing = false;
 }
 
-void registerTrailingPages(Context& ctx) {
-  registerFillPhasePage(ctx);
-  registerScreenPages(ctx);
+void registerTrailingPages(GameTable& table) {
+  registerFillPhasePage(table);
+  registerScreenPages(table);
 }
 
 bool gameGoesOn(const GameState& game) {
@@ -79,48 +80,48 @@ void runProgram(Context& ctx) {
     endProgram(0);
   }
   if (node.local) ctx.door.localMode = true;
-  registerTrailingPages(ctx);
+  registerTrailingPages(ctx.table);
   doorStart(ctx.starting, "BH." + node.nodeText);
   ctx.door.nodeNumber = static_cast<std::uint8_t>(node.nodeNumber);
   offerMonitor(ctx.platform.monitor, ctx.keyWait, ctx.exit, ctx.door, ctx.link);
   doorClearScreen(ctx.screen);
   prepareScoreFiles(ctx.playerRecords);
   clearHallTable(ctx.records);
-  titleScreen(ctx);
+  titleScreen(ctx.table);
   loadPlayerRecord(ctx.playerRecords);
-  drawMainScreen(ctx);
+  drawMainScreen(ctx.table);
 
-  while (!ctx.game.quitRequested) playGame(ctx);
+  while (!ctx.game.quitRequested) playGame(ctx.table);
   noteEndReason(ctx.sessionLog, EndReason::quit);
 
   doorClearScreen(ctx.screen);
   ctx.game.quitRequested = false;  // the closing picture is not shown while it is set
-  showScreenFile(ctx, "BHOLT");
-  tellGoodbye(ctx);
+  showScreenFile(ctx.table, "BHOLT");
+  tellGoodbye(ctx.table);
   endProgram(0);
 }
 
-void playGame(Context& ctx) {
-  GameState& game = ctx.game;
+void playGame(GameTable& table) {
+  GameState& game = table.game;
   game.gameBlocked = false;
   newDeck(game);
-  shuffleDeck(game.shuffle, ctx.clock().microseconds(), shufflePasses, deckSize, game.deck);
+  shuffleDeck(game.shuffle, table.keyWait.clock().microseconds(), shufflePasses, deckSize, game.deck);
   clearBoard(game);
-  tellNewGame(ctx);
-  drawDeckBack(ctx);
+  tellNewGame(table);
+  drawDeckBack(table);
   game.currentCard = 1;
   game.cursorX = game.savedCursorX = firstSlotCursorX;
   game.cursorY = game.savedCursorY = firstSlotCursorY;
 
   while (gameGoesOn(game)) {
-    drawCardFace(ctx, handCursorX, handCursorY);
-    drawCardsLeft(ctx);
-    tellCardInHand(ctx);
-    checkFaceCardBlocked(ctx);
-    if (!game.gameBlocked) fillPhase(ctx);
+    drawCardFace(table, handCursorX, handCursorY);
+    drawCardsLeft(table);
+    tellCardInHand(table);
+    checkFaceCardBlocked(table);
+    if (!game.gameBlocked) fillPhase(table);
     game.cardPlaced = false;
   }
-  if (game.gameWon || game.gameBlocked) gameOver(ctx);
+  if (game.gameWon || game.gameBlocked) gameOver(table);
   game.restartRequested = false;
 }
 

@@ -4,8 +4,12 @@
 namespace bh {
 
 struct Context;
+struct GameTable;
 
+// The run's composition: the door's start (or the setup program), the
+// records' files, the games and the way out; it takes the whole run's context.
 void runProgram(Context& ctx);
-void playGame(Context& ctx);
+// One game from the shuffle to the end-of-game questions.
+void playGame(GameTable& table);
 
 }  // namespace bh

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
+#include "game/game_table.h"
 #include "door/io/cursor_keys.h"
 #include "door/io/reading_output.h"
 #include "game/deck.h"
@@ -77,13 +77,13 @@ NamedSlots parseEntry(const std::string& entry, BoardPhase phase) {
   return named;
 }
 
-void endEcho(Context& ctx, std::string& entry) {
-  if (!entry.empty()) sayLine(ctx.screen, "");
+void endEcho(GameTable& table, std::string& entry) {
+  if (!entry.empty()) sayLine(table.screen, "");
   entry.clear();
 }
 
-std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase) {
-  GameState& game = ctx.game;
+std::uint8_t readingKey(GameTable& table, const KeySet& phaseKeys, BoardPhase phase) {
+  GameState& game = table.game;
   ReadingState& reading = game.reading;
   const bool pairing = phase == BoardPhase::pairing;
   if (reading.namedNext < reading.namedCount && reading.namedWhilePairing == pairing) {
@@ -95,16 +95,16 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
   std::string entry;
   bool overlong = false;
   for (;;) {
-    const std::uint8_t key = hotKey(ctx.keyWait, keys);
+    const std::uint8_t key = hotKey(table.keyWait, keys);
     if ((key >= '0' && key <= '9') || key == ' ' || key == ',') {
       if (overlong) continue;
       if (entry.size() < maxEntryLength) {
         entry.push_back(static_cast<char>(key));
-        sayText(ctx.screen, std::string(1, static_cast<char>(key)));
+        sayText(table.screen, std::string(1, static_cast<char>(key)));
       } else {
         // The rest of it, up to its ENTER, is let go with it.
-        endEcho(ctx, entry);
-        sayLine(ctx.screen, "That is longer than any slot number; type it again.");
+        endEcho(table, entry);
+        sayLine(table.screen, "That is longer than any slot number; type it again.");
         overlong = true;
       }
       continue;
@@ -112,7 +112,7 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
     if (key == key::backspace || key == key::del) {
       if (!entry.empty()) {
         entry.pop_back();
-        sayText(ctx.screen, "\b \b");
+        sayText(table.screen, "\b \b");
       }
       continue;
     }
@@ -123,11 +123,11 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
       }
       if (entry.empty()) return key;
       const std::string typed = entry;
-      endEcho(ctx, entry);
+      endEcho(table, entry);
       NamedSlots named = parseEntry(typed, phase);
       if (named.slots.empty() && named.problem.empty()) return key::enter;  // only spaces: ENTER alone
       if (!named.problem.empty()) {
-        sayLine(ctx.screen, named.problem);
+        sayLine(table.screen, named.problem);
         continue;
       }
       reading.namedCount = static_cast<std::int8_t>(named.slots.size());
@@ -138,22 +138,22 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
       putCursorOn(game, named.slots[0]);
       return placeKey;
     }
-    endEcho(ctx, entry);
+    endEcho(table, entry);
     for (const ArrowMove& a : arrowMoves)
       if (key == a.arrow) return a.move;
     if (key == 'B') {
-      sayBoard(ctx);
+      sayBoard(table);
     } else if (key == 'C' || key == chatDoneKey) {  // after a chat: where the game stands
-      sayHand(ctx, pairing);
+      sayHand(table, pairing);
     } else if (key == 'P') {
-      sayScore(ctx);
+      sayScore(table);
     } else if (key == '?') {
-      sayKeys(ctx, pairing);
+      sayKeys(table, pairing);
     } else {
       // I, S and H do nothing once a card is down; the game is given them
       // all the same, as the keypad's players give it them.
       if (key != 'Q' && !pairing && game.currentCard >= 2)
-        sayLine(ctx.screen, "I, S and H work only before the first card is placed.");
+        sayLine(table.screen, "I, S and H work only before the first card is placed.");
       return key;  // a letter of the phase: I, S, H, Q
     }
   }
@@ -161,9 +161,9 @@ std::uint8_t readingKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase)
 
 }  // namespace
 
-std::uint8_t boardKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase) {
-  if (!readingMode(ctx.screen)) return hotKey(ctx.keyWait, phaseKeys);
-  return readingKey(ctx, phaseKeys, phase);
+std::uint8_t boardKey(GameTable& table, const KeySet& phaseKeys, BoardPhase phase) {
+  if (!readingMode(table.screen)) return hotKey(table.keyWait, phaseKeys);
+  return readingKey(table, phaseKeys, phase);
 }
 
 }  // namespace bh

@@ -14,11 +14,11 @@
 
 namespace bh {
 
-struct Context;
+struct GameTable;
 
 enum class BoardPhase { filling, pairing };
 
 // The next key of the phase: hotKey's on the designed screens.
-std::uint8_t boardKey(Context& ctx, const KeySet& phaseKeys, BoardPhase phase);
+std::uint8_t boardKey(GameTable& table, const KeySet& phaseKeys, BoardPhase phase);
 
 }  // namespace bh

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "context.h"
+#include "game/game_table.h"
 #include "door/io/reading_output.h"
 #include "door/io/text_format.h"
 #include "game/card_names.h"
@@ -70,69 +70,69 @@ std::string plural(std::int32_t n, const char* one, const char* many) {
 
 }  // namespace
 
-void tellNewGame(Context& ctx) {
-  ctx.game.reading = ReadingState{};
-  if (!readingMode(ctx.screen)) return;
-  sayLine(ctx.screen, "A new game. A slot number 1 to 16 and ENTER places each card; ? lists keys.");
+void tellNewGame(GameTable& table) {
+  table.game.reading = ReadingState{};
+  if (!readingMode(table.screen)) return;
+  sayLine(table.screen, "A new game. A slot number 1 to 16 and ENTER places each card; ? lists keys.");
 }
 
-void tellCardInHand(Context& ctx) {
-  if (!readingMode(ctx.screen)) return;
-  const GameState& game = ctx.game;
-  sayLine(ctx.screen, "You hold the " + cardName(cardInHand(game)) + ". " + cardsLeft(game));
+void tellCardInHand(GameTable& table) {
+  if (!readingMode(table.screen)) return;
+  const GameState& game = table.game;
+  sayLine(table.screen, "You hold the " + cardName(cardInHand(game)) + ". " + cardsLeft(game));
 }
 
-void tellCursor(Context& ctx, bool moved) {
-  if (!readingMode(ctx.screen)) return;
-  const GameState& game = ctx.game;
+void tellCursor(GameTable& table, bool moved) {
+  if (!readingMode(table.screen)) return;
+  const GameState& game = table.game;
   const int slot = cursorSlot(game);
   if (!moved) {
-    sayLine(ctx.screen, "The edge of the board: you stay on " + slotName(slot) + ".");
+    sayLine(table.screen, "The edge of the board: you stay on " + slotName(slot) + ".");
     return;
   }
   std::string where = slotName(slot);
   where[0] = 'S';
-  sayLine(ctx.screen, where + ": " + slotHolds(game, slot) + ".");
+  sayLine(table.screen, where + ": " + slotHolds(game, slot) + ".");
 }
 
-void tellPlaced(Context& ctx) {
-  GameState& game = ctx.game;
+void tellPlaced(GameTable& table) {
+  GameState& game = table.game;
   const int slot = cursorSlot(game);
   if (slot == 0) return;
   game.reading.slotCard[slot] = static_cast<std::int16_t>(cardInHand(game));
-  if (!readingMode(ctx.screen)) return;
-  sayLine(ctx.screen, cardName(cardInHand(game)) + " to " + slotName(slot) + ".");
+  if (!readingMode(table.screen)) return;
+  sayLine(table.screen, cardName(cardInHand(game)) + " to " + slotName(slot) + ".");
 }
 
-void tellRefused(Context& ctx, Refusal why) {
-  if (!readingMode(ctx.screen)) return;
-  const GameState& game = ctx.game;
+void tellRefused(GameTable& table, Refusal why) {
+  if (!readingMode(table.screen)) return;
+  const GameState& game = table.game;
   const int slot = cursorSlot(game);
   if (why == Refusal::wrongKind) {
-    sayLine(ctx.screen, "Try somewhere else: " + allowedSlots(faceValue(cardInHand(game))));
+    sayLine(table.screen, "Try somewhere else: " + allowedSlots(faceValue(cardInHand(game))));
   } else {
-    sayLine(ctx.screen, "Card already there: slot " + std::to_string(slot) + " holds the " + slotHolds(game, slot) + ".");
-    sayLine(ctx.screen, emptySlots(game));
+    sayLine(table.screen, "Card already there: slot " + std::to_string(slot) + " holds the " + slotHolds(game, slot) + ".");
+    sayLine(table.screen, emptySlots(game));
   }
 }
 
-void tellPairPhase(Context& ctx) {
-  if (!readingMode(ctx.screen)) return;
-  sayLine(ctx.screen, "The board is full: take off a 10 alone, or two cards that make 10.");
-  sayLine(ctx.screen, "Type one slot for a 10, or two for a pair, and ENTER.");
+void tellPairPhase(GameTable& table) {
+  if (!readingMode(table.screen)) return;
+  sayLine(table.screen, "The board is full: take off a 10 alone, or two cards that make 10.");
+  sayLine(table.screen, "Type one slot for a 10, or two for a pair, and ENTER.");
 }
 
-void tellNoMorePairs(Context& ctx) {
-  if (!readingMode(ctx.screen)) return;
-  if (ctx.game.gameBlocked)
-    sayLine(ctx.screen, "No more pairs.");
+void tellNoMorePairs(GameTable& table) {
+  if (!readingMode(table.screen)) return;
+  if (table.game.gameBlocked)
+    sayLine(table.screen, "No more pairs.");
   else
-    sayLine(ctx.screen, "No more pairs. " + emptySlots(ctx.game));
-  if (!ctx.game.gameBlocked) sayLine(ctx.screen, "Press ENTER for the next card.");
+    sayLine(table.screen, "No more pairs. " + emptySlots(table.game));
+  if (!table.game.gameBlocked) sayLine(table.screen, "Press ENTER for the next card.");
 }
 
-void tellMark(Context& ctx, MarkOutcome outcome, int slot, int first) {
-  GameState& game = ctx.game;
+void tellMark(GameTable& table, MarkOutcome outcome, int slot, int first) {
+  GameState& game = table.game;
   ReadingState& reading = game.reading;
   const std::string card = slotHolds(game, slot);
   const std::string firstCard = slotHolds(game, first);
@@ -141,7 +141,7 @@ void tellMark(Context& ctx, MarkOutcome outcome, int slot, int first) {
   if (outcome == MarkOutcome::pairRemoved && first >= 1 && first <= slotCount) reading.slotCard[first] = 0;
   // A mark that came to nothing drops the rest of what was named with it.
   if (outcome == MarkOutcome::faceCard) reading.namedCount = reading.namedNext = 0;
-  if (!readingMode(ctx.screen)) return;
+  if (!readingMode(table.screen)) return;
   // The key that ends the phase after "No more pairs" has nothing to say
   // when it falls on an empty slot.
   const bool nothing = outcome == MarkOutcome::takenBack || outcome == MarkOutcome::emptySlot;
@@ -149,108 +149,108 @@ void tellMark(Context& ctx, MarkOutcome outcome, int slot, int first) {
   const std::string at = " in slot " + std::to_string(slot);
   switch (outcome) {
     case MarkOutcome::faceCard:
-      sayLine(ctx.screen, "Can't do that: the " + card + at + " never leaves the board.");
+      sayLine(table.screen, "Can't do that: the " + card + at + " never leaves the board.");
       break;
     case MarkOutcome::takenBack:
-      sayLine(ctx.screen, "Mark on slot " + std::to_string(slot) + " taken back.");
+      sayLine(table.screen, "Mark on slot " + std::to_string(slot) + " taken back.");
       break;
     case MarkOutcome::tenRemoved:
-      sayLine(ctx.screen, "The " + card + at + " is taken off.");
+      sayLine(table.screen, "The " + card + at + " is taken off.");
       break;
     case MarkOutcome::pairRemoved:
       if (first == 0)
-        sayLine(ctx.screen, "The " + card + at + " is taken off.");
+        sayLine(table.screen, "The " + card + at + " is taken off.");
       else
-        sayLine(ctx.screen, "The " + firstCard + " in slot " + std::to_string(first) + " and the " + card + at +
+        sayLine(table.screen, "The " + firstCard + " in slot " + std::to_string(first) + " and the " + card + at +
                          " are taken off.");
       break;
     case MarkOutcome::firstCard:
-      sayLine(ctx.screen, "1st card: the " + card + at + ". Now the card that makes 10 with it.");
+      sayLine(table.screen, "1st card: the " + card + at + ". Now the card that makes 10 with it.");
       break;
     case MarkOutcome::noPair:
-      sayLine(ctx.screen, "No pair: the " + (first == 0 ? std::string("empty slot") : firstCard) + " and the " +
+      sayLine(table.screen, "No pair: the " + (first == 0 ? std::string("empty slot") : firstCard) + " and the " +
                        card + " do not make 10. Both stay.");
       break;
     case MarkOutcome::emptySlot:
-      sayLine(ctx.screen, "Slot " + std::to_string(slot) + " is empty.");
+      sayLine(table.screen, "Slot " + std::to_string(slot) + " is empty.");
       break;
   }
 }
 
-void tellGameOver(Context& ctx, std::int32_t points) {
-  if (!readingMode(ctx.screen)) return;
-  const GameState& game = ctx.game;
+void tellGameOver(GameTable& table, std::int32_t points) {
+  if (!readingMode(table.screen)) return;
+  const GameState& game = table.game;
   if (game.gameWon) {
-    sayLine(ctx.screen, "Congratulations, you are a winner! All 52 cards are placed.");
+    sayLine(table.screen, "Congratulations, you are a winner! All 52 cards are placed.");
   } else {
     bool boardFull = true;
     for (int slot = 1; slot <= slotCount; ++slot) boardFull = boardFull && game.slotFilled[slot];
     if (boardFull)
-      sayLine(ctx.screen, "Game over: the board is full and no pair is left.");
+      sayLine(table.screen, "Game over: the board is full and no pair is left.");
     else
-      sayLine(ctx.screen, "Game over: the " + cardName(cardInHand(game)) + " has no free slot of its kind.");
+      sayLine(table.screen, "Game over: the " + cardName(cardInHand(game)) + " has no free slot of its kind.");
   }
   if (points == 0)
-    sayLine(ctx.screen, "This game scores no points: points come once the first 16 cards are down.");
+    sayLine(table.screen, "This game scores no points: points come once the first 16 cards are down.");
   else
-    sayLine(ctx.screen, "This game scores " + plural(points, "point.", "points."));
-  sayScore(ctx);
+    sayLine(table.screen, "This game scores " + plural(points, "point.", "points."));
+  sayScore(table);
 }
 
-void tellHallEntered(Context& ctx) {
-  if (!readingMode(ctx.screen)) return;
-  sayLine(ctx.screen, "You have reached King: your name is now in the Hall of Kings.");
-  sayLine(ctx.screen, "Your total starts again from 0.");
+void tellHallEntered(GameTable& table) {
+  if (!readingMode(table.screen)) return;
+  sayLine(table.screen, "You have reached King: your name is now in the Hall of Kings.");
+  sayLine(table.screen, "Your total starts again from 0.");
 }
 
-void tellGoodbye(Context& ctx) {
-  if (!readingMode(ctx.screen)) return;
-  sayLine(ctx.screen, "Thank you for playing Brambleholt. Back to the BBS.");
+void tellGoodbye(GameTable& table) {
+  if (!readingMode(table.screen)) return;
+  sayLine(table.screen, "Thank you for playing Brambleholt. Back to the BBS.");
 }
 
-void sayBoard(Context& ctx) {
-  const GameState& game = ctx.game;
+void sayBoard(GameTable& table) {
+  const GameState& game = table.game;
   for (int row = 1; row <= 4; ++row) {
     std::string line = "Row " + std::to_string(row) + ":";
     for (int column = 1; column <= 4; ++column)
       line += (column == 1 ? " " : ", ") + slotHolds(game, 4 * (row - 1) + column);
-    sayLine(ctx.screen, line + ".");
+    sayLine(table.screen, line + ".");
   }
   const int slot = cursorSlot(game);
-  if (slot != 0) sayLine(ctx.screen, "You are on " + slotName(slot) + ".");
+  if (slot != 0) sayLine(table.screen, "You are on " + slotName(slot) + ".");
 }
 
-void sayHand(Context& ctx, bool pairing) {
-  const GameState& game = ctx.game;
+void sayHand(GameTable& table, bool pairing) {
+  const GameState& game = table.game;
   if (pairing)
-    sayLine(ctx.screen, "No card in hand while pairs come off. " + std::to_string(deckSize - game.currentCard) +
+    sayLine(table.screen, "No card in hand while pairs come off. " + std::to_string(deckSize - game.currentCard) +
                      " cards left.");
   else
-    sayLine(ctx.screen, "You hold the " + cardName(cardInHand(game)) + ". " + cardsLeft(game));
+    sayLine(table.screen, "You hold the " + cardName(cardInHand(game)) + ". " + cardsLeft(game));
 }
 
-void sayScore(Context& ctx) {
-  const RecordsState& records = ctx.records;
-  sayLine(ctx.screen, "Your total is " + plural(records.playerTotal, "point", "points") + " in " +
+void sayScore(GameTable& table) {
+  const RecordsState& records = table.records;
+  sayLine(table.screen, "Your total is " + plural(records.playerTotal, "point", "points") + " in " +
                    plural(records.playerGames, "game", "games") + "; your rank is " + rankName(records.playerTotal) +
                    ".");
 }
 
-void sayKeys(Context& ctx, bool pairing) {
+void sayKeys(GameTable& table, bool pairing) {
   if (pairing) {
-    sayLine(ctx.screen, "Keys: one slot number and ENTER takes off a 10 there, two take off a pair.");
+    sayLine(table.screen, "Keys: one slot number and ENTER takes off a 10 there, two take off a pair.");
   } else {
-    sayLine(ctx.screen, "Keys: a slot number 1 to 16 and ENTER places the card in hand there.");
-    sayLine(ctx.screen, "Kings go to the corners: slots 1, 4, 13 and 16.");
-    sayLine(ctx.screen, "Queens go to slots 2, 3, 14 and 15; Jacks to slots 5, 8, 9 and 12.");
+    sayLine(table.screen, "Keys: a slot number 1 to 16 and ENTER places the card in hand there.");
+    sayLine(table.screen, "Kings go to the corners: slots 1, 4, 13 and 16.");
+    sayLine(table.screen, "Queens go to slots 2, 3, 14 and 15; Jacks to slots 5, 8, 9 and 12.");
   }
-  sayLine(ctx.screen, "Slots go row by row: row 1 is 1 to 4, row 4 is 13 to 16.");
-  sayLine(ctx.screen, "ENTER alone acts on the slot you are on; the arrow keys move from slot to slot.");
-  sayLine(ctx.screen, "B reads the board, C the card in hand and cards left, P the score, ? the keys.");
+  sayLine(table.screen, "Slots go row by row: row 1 is 1 to 4, row 4 is 13 to 16.");
+  sayLine(table.screen, "ENTER alone acts on the slot you are on; the arrow keys move from slot to slot.");
+  sayLine(table.screen, "B reads the board, C the card in hand and cards left, P the score, ? the keys.");
   if (pairing)
-    sayLine(ctx.screen, "Q quits.");
+    sayLine(table.screen, "Q quits.");
   else
-    sayLine(ctx.screen, "Before the first card: I instructions, S scoreboard, H Hall of Kings. Q quits.");
+    sayLine(table.screen, "Before the first card: I instructions, S scoreboard, H Hall of Kings. Q quits.");
 }
 
 }  // namespace bh

@@ -4,10 +4,10 @@
 
 namespace bh {
 
-struct Context;
+struct GameTable;
 
 // Fills the prompt's trailing pages 1, 3, 4, 5 and 7; the program's entry
 // calls it once at start-up.
-void registerScreenPages(Context& ctx);
+void registerScreenPages(GameTable& table);
 
 }  // namespace bh

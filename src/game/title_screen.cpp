@@ -2,7 +2,7 @@
 // the wait for ENTER. Also the reading and sending of ANSI picture files.
 #include "game/title_screen.h"
 
-#include "context.h"
+#include "game/game_table.h"
 #include "door/exit/data_files.h"
 #include "door/run/session_log.h"
 #include "door/io/colour_output.h"
@@ -39,87 +39,87 @@ std::vector<std::string> pictureLines(std::string_view data) {
   return lines;
 }
 
-void writeCredits(Context& ctx) {
-  doorGoto(ctx.screen, 1, 20);
-  codedWriteLine(ctx.screen, centreText(creditLine1, screenWidth));
-  doorGoto(ctx.screen, 1, 21);
-  codedWriteLine(ctx.screen, centreText(creditLine2, screenWidth));
-  doorGoto(ctx.screen, 1, 23);
-  codedWrite(ctx.screen, centreText(pressEnter, screenWidth));
+void writeCredits(GameTable& table) {
+  doorGoto(table.screen, 1, 20);
+  codedWriteLine(table.screen, centreText(creditLine1, screenWidth));
+  doorGoto(table.screen, 1, 21);
+  codedWriteLine(table.screen, centreText(creditLine2, screenWidth));
+  doorGoto(table.screen, 1, 23);
+  codedWrite(table.screen, centreText(pressEnter, screenWidth));
 }
 
 // Why a picture cannot be read, on the local screen and in the session log,
 // before the failed open is reported and ends the door.
-void tellUnreadablePicture(Context& ctx, const std::string& name, std::string_view why) {
+void tellUnreadablePicture(GameTable& table, const std::string& name, std::string_view why) {
   const std::string line = name + " " + std::string(why);
-  ctx.console().write(line);
-  ctx.console().newLine();
-  logFailure(ctx.eventLog, line, "looked for " + ctx.files().resolve(name));
+  table.screen.console().write(line);
+  table.screen.console().newLine();
+  logFailure(table.keyWait.log, line, "looked for " + table.dataFiles.files().resolve(name));
 }
 
 }  // namespace
 
-std::vector<std::string> loadScreenFile(Context& ctx, std::string_view baseName) {
+std::vector<std::string> loadScreenFile(GameTable& table, std::string_view baseName) {
   std::string name = std::string(baseName) + ".Ans";
   // Only a regular file is a picture: a folder, a FIFO or a device (a link
   // to /dev/zero) is refused before it is waited on or read.
-  const FileFacts facts = ctx.files().facts(name);
+  const FileFacts facts = table.dataFiles.files().facts(name);
   const bool notAFile = facts.kind == FileFacts::Kind::folder || facts.kind == FileFacts::Kind::other;
   if (notAFile) {
-    tellUnreadablePicture(ctx, name, facts.kind == FileFacts::Kind::folder
+    tellUnreadablePicture(table, name, facts.kind == FileFacts::Kind::folder
                                          ? "is a folder, not a picture file."
                                          : "is not a regular file (a device, FIFO or socket).");
   }
-  checkOpenResult(ctx.screen, "data", !notAFile);
-  DataFileLock lock = lockDataFile(ctx.dataFiles, name, true);
-  if (!lock) checkOpenResult(ctx.screen, "data", false);
+  checkOpenResult(table.screen, "data", !notAFile);
+  DataFileLock lock = lockDataFile(table.dataFiles, name, true);
+  if (!lock) checkOpenResult(table.screen, "data", false);
   // A line of the picture is cut to 255 bytes after its CR is taken off, so
   // one byte more is kept for the CR.
-  std::optional<std::string> data = ctx.files().readLines(name, maxScreenLines, maxTextLength + 1);
+  std::optional<std::string> data = table.dataFiles.files().readLines(name, maxScreenLines, maxTextLength + 1);
   if (!data) {
     lock.release();
-    tellUnreadablePicture(ctx, name, "cannot be read.");
+    tellUnreadablePicture(table, name, "cannot be read.");
   }
-  checkOpenResult(ctx.screen, "data", data.has_value());
+  checkOpenResult(table.screen, "data", data.has_value());
   lock.release();
   return pictureLines(*data);
 }
 
-void showScreenFile(Context& ctx, std::string_view baseName) {
-  if (ctx.game.quitRequested) return;
-  std::vector<std::string> lines = loadScreenFile(ctx, baseName);
-  if (readingMode(ctx.screen)) return;  // a picture: nothing in it to read
-  ctx.term.ansiPassthrough = true;
+void showScreenFile(GameTable& table, std::string_view baseName) {
+  if (table.game.quitRequested) return;
+  std::vector<std::string> lines = loadScreenFile(table, baseName);
+  if (readingMode(table.screen)) return;  // a picture: nothing in it to read
+  table.screen.term.ansiPassthrough = true;
   for (const std::string& line : lines) {
-    doorWrite(ctx.screen, line);
+    doorWrite(table.screen, line);
     if (line.empty()) break;
   }
-  ctx.term.ansiPassthrough = false;
-  codedWrite(ctx.screen, "`* ");
+  table.screen.term.ansiPassthrough = false;
+  codedWrite(table.screen, "`* ");
 }
 
-void titleScreen(Context& ctx) {
-  if (readingMode(ctx.screen)) {
-    sayLine(ctx.screen, ctx.door.bbsName.str() + " presents Brambleholt, " + plainText(versionLine) + ".");
+void titleScreen(GameTable& table) {
+  if (readingMode(table.screen)) {
+    sayLine(table.screen, table.door.bbsName.str() + " presents Brambleholt, " + plainText(versionLine) + ".");
   }
-  doorGoto(ctx.screen, 1, 2);
-  codedWriteLine(ctx.screen, centreText("`@" + ctx.door.bbsName.str(), titleWidth));
-  codedWriteLine(ctx.screen, centreText("`%PRESENTS", titleWidth));
-  showScreenFile(ctx, titlePictureName);
-  doorGoto(ctx.screen, 1, 19);
-  codedWriteLine(ctx.screen, centreText(versionLine, screenWidth));
-  writeCredits(ctx);
-  if (readingMode(ctx.screen)) {
-    sayLine(ctx.screen, creditLine1);
-    sayLine(ctx.screen, creditLine2);
-    sayLine(ctx.screen, "Screen reader mode: each change is said in a line; cards go by slot number.");
-    sayLine(ctx.screen, pressEnter);
+  doorGoto(table.screen, 1, 2);
+  codedWriteLine(table.screen, centreText("`@" + table.door.bbsName.str(), titleWidth));
+  codedWriteLine(table.screen, centreText("`%PRESENTS", titleWidth));
+  showScreenFile(table, titlePictureName);
+  doorGoto(table.screen, 1, 19);
+  codedWriteLine(table.screen, centreText(versionLine, screenWidth));
+  writeCredits(table);
+  if (readingMode(table.screen)) {
+    sayLine(table.screen, creditLine1);
+    sayLine(table.screen, creditLine2);
+    sayLine(table.screen, "Screen reader mode: each change is said in a line; cards go by slot number.");
+    sayLine(table.screen, pressEnter);
   }
-  ctx.keys.helpPage = 1;
-  hotKey(ctx.keyWait, keySet("\r"));
-  doorClearScreen(ctx.screen);
+  table.keyWait.keys.helpPage = 1;
+  hotKey(table.keyWait, keySet("\r"));
+  doorClearScreen(table.screen);
 }
 
-void redrawTitleFooter(Context& ctx) { writeCredits(ctx); }
+void redrawTitleFooter(GameTable& table) { writeCredits(table); }
 
 }  // namespace bh

@@ -8,20 +8,20 @@
 
 namespace bh {
 
-struct Context;
+struct GameTable;
 
 // A picture file holds at most this many lines; any further lines are ignored.
 inline constexpr std::size_t maxScreenLines = 20;
 inline constexpr std::string_view titlePictureName = "BHOLT";
 
-void titleScreen(Context& ctx);
+void titleScreen(GameTable& table);
 // Reads baseName + ".Ans": at most maxScreenLines lines of at most 255 bytes,
 // line ends taken out; an empty file gives one empty line. A missing or
 // unreadable file ends the program.
-std::vector<std::string> loadScreenFile(Context& ctx, std::string_view baseName);
+std::vector<std::string> loadScreenFile(GameTable& table, std::string_view baseName);
 // Sends the picture to both screens; does nothing while a quit is under way.
-void showScreenFile(Context& ctx, std::string_view baseName);
+void showScreenFile(GameTable& table, std::string_view baseName);
 // The title's bottom rows again, after a sysop chat covered them.
-void redrawTitleFooter(Context& ctx);
+void redrawTitleFooter(GameTable& table);
 
 }  // namespace bh

@@ -26,18 +26,18 @@ struct BoardScreen : ::testing::Test {
   void inHand(int code) { ctx.game.deck[ctx.game.currentCard] = static_cast<std::int16_t>(code); }
   void placeAt(int code, int x, int y) {
     inHand(code);
-    drawCardFace(ctx, x, y);
+    drawCardFace(ctx.table, x, y);
   }
 };
 
 TEST_F(BoardScreen, MainScreenWithTheFirstCardInHand) {
-  drawMainScreen(ctx);
-  drawDeckBack(ctx);
+  drawMainScreen(ctx.table);
+  drawDeckBack(ctx.table);
   ctx.game.currentCard = 1;
   inHand(kingOfSpades);
-  drawCardFace(ctx, 13, 6);
-  drawCardsLeft(ctx);
-  drawCursorBar(ctx);
+  drawCardFace(ctx.table, 13, 6);
+  drawCardsLeft(ctx.table);
+  drawCursorBar(ctx.table);
   EXPECT_TRUE(golden::matchesGolden(d.console, "main_screen"));
   EXPECT_FALSE(ctx.game.legendDimmed);
   EXPECT_EQ(ctx.game.currentRank, 10);
@@ -52,13 +52,13 @@ TEST(BoardScreenBytes, TheFirstScreenForACp437AndAUtf8Caller) {
   Context& ctx = d.ctx;
   ctx.door.localMode = false;
   d.console.setWindow(1, 1, 80, 24);
-  drawMainScreen(ctx);
-  drawDeckBack(ctx);
+  drawMainScreen(ctx.table);
+  drawDeckBack(ctx.table);
   ctx.game.currentCard = 1;
   ctx.game.deck[1] = kingOfSpades;
-  drawCardFace(ctx, 13, 6);
-  drawCardsLeft(ctx);
-  drawCursorBar(ctx);
+  drawCardFace(ctx.table, 13, 6);
+  drawCardsLeft(ctx.table);
+  drawCursorBar(ctx.table);
   std::string utf8;
   Utf8Codec codec;
   codec.encode(d.serial.sent, utf8);
@@ -77,7 +77,7 @@ TEST(BoardScreenBytes, TheFirstScreenForACp437AndAUtf8Caller) {
 }
 
 TEST_F(BoardScreen, PlacedTenAceAndFaceCard) {
-  drawBoardBoxes(ctx);
+  drawBoardBoxes(ctx.table);
   placeAt(aceOfClubs, 24, 5);
   placeAt(queenOfDiamonds, 34, 5);
   placeAt(tenOfHearts, 34, 10);
@@ -97,7 +97,7 @@ TEST(RankPanel, HighlightsTheRankOfTheTotal) {
     TestDoor d;
     d.ctx.door.localMode = true;
     d.ctx.records.playerTotal = c.total;
-    drawRankPanel(d.ctx);
+    drawRankPanel(d.ctx.table);
     EXPECT_EQ(d.ctx.game.currentRank, c.rank) << c.total;
     EXPECT_TRUE(golden::matchesGolden(d.console, c.golden));
   }
@@ -105,23 +105,23 @@ TEST(RankPanel, HighlightsTheRankOfTheTotal) {
 
 TEST_F(BoardScreen, CardsLeftWipesTheSecondDigit) {
   ctx.game.currentCard = 1;
-  drawCardsLeft(ctx);
+  drawCardsLeft(ctx.table);
   EXPECT_EQ(d.console.rowText(7).substr(0, 17), "  51 Cards Left  ");
   ctx.game.currentCard = 43;
-  drawCardsLeft(ctx);
+  drawCardsLeft(ctx.table);
   EXPECT_EQ(d.console.rowText(7).substr(0, 17), "  9 Cards Left   ");
   ctx.game.currentCard = 52;
-  drawCardsLeft(ctx);
+  drawCardsLeft(ctx.table);
   EXPECT_EQ(d.console.rowText(7).substr(0, 17), "  0 Cards Left   ");
 }
 
 TEST_F(BoardScreen, LegendDimsAndLightsAgain) {
-  drawMainScreen(ctx);
-  dimLegend(ctx);
+  drawMainScreen(ctx.table);
+  dimLegend(ctx.table);
   EXPECT_TRUE(ctx.game.legendDimmed);
   for (int row = 18; row <= 20; ++row) EXPECT_EQ(d.console.cell(2, row).attr, 0x07) << row;
   EXPECT_EQ(d.console.cell(2, 17).attr, 0x0A);  // Q stays lit
-  relightLegend(ctx);
+  relightLegend(ctx.table);
   for (int row = 18; row <= 20; ++row) EXPECT_EQ(d.console.cell(2, row).attr, 0x0A) << row;
   std::string letters;
   for (int row = 18; row <= 20; ++row) letters += static_cast<char>(d.console.cell(2, row).ch);
@@ -133,7 +133,7 @@ TEST_F(BoardScreen, ClearingAndPanelSideRows) {
   codedWrite(ctx.screen, "`@Card Already There!");
   doorGoto(ctx.screen, 1, 10);
   codedWrite(ctx.screen, "`@  No More Pairs");
-  clearMessageRows(ctx);
+  clearMessageRows(ctx.table);
   EXPECT_EQ(d.console.rowText(9), std::string(80, ' '));
   EXPECT_EQ(d.console.rowText(10), std::string(80, ' '));
 
@@ -147,12 +147,12 @@ TEST_F(BoardScreen, ClearingAndPanelSideRows) {
 // goes back to blue, then the new one turns red, with no colour sent twice.
 TEST_F(BoardScreen, OneCursorMoveSendsTheseBytes) {
   ctx.door.localMode = false;
-  drawBoardBoxes(ctx);
-  drawCursorBar(ctx);
+  drawBoardBoxes(ctx.table);
+  drawCursorBar(ctx.table);
   d.serial.sent.clear();
 
-  moveCursor(ctx, '6');
-  drawCursorBar(ctx);
+  moveCursor(ctx.table, '6');
+  drawCursorBar(ctx.table);
 
   const std::string bar = "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9";
   EXPECT_EQ(d.serial.sent, "\x1b[44m\x1b[5;20f" + bar + "\x1b[40m" +  // slot 1 back to blue

@@ -55,12 +55,12 @@ struct CallerViewTest : ::testing::Test {
 };
 
 TEST_F(CallerViewTest, TitleWithThePicture) {
-  titleScreen(d.ctx);
+  titleScreen(d.ctx.table);
   EXPECT_EQ(waits, 1);
 }
 
 TEST_F(CallerViewTest, InstructionPages) {
-  showInstructions(d.ctx);
+  showInstructions(d.ctx.table);
   EXPECT_EQ(waits, 3);
 }
 

@@ -31,7 +31,7 @@ struct EndOfGameTest : ::testing::Test {
     d.ctx.door.userLastName = "THORNE";
     prepareScoreFiles(d.ctx.playerRecords);
     loadPlayerRecord(d.ctx.playerRecords);
-    drawMainScreen(d.ctx);
+    drawMainScreen(d.ctx.table);
   }
 
   bool showing(int column, int row, std::string_view text) const {
@@ -91,7 +91,7 @@ TEST_P(ScoringTest, ScoresCountsSavesAndCrownsAtTenThousand) {
   game.gameBlocked = !c.won;
   game.currentCard = static_cast<std::int16_t>(c.currentCard);
   answerPlayAgainWith("Y");
-  gameOver(d.ctx);
+  gameOver(d.ctx.table);
   ASSERT_TRUE(atPlayAgain.has_value());
   const TextConsole& asked = *atPlayAgain;
   bool king = c.after >= kingThreshold;
@@ -157,14 +157,14 @@ void expectRing(const TextConsole& console, std::string_view shown) {
 
 TEST_F(EndOfGameTest, AnimationRunsFourTurnsLocallyAtAQuarterSecondAStep) {
   d.ctx.door.localMode = true;
-  winAnimation(d.ctx);
+  winAnimation(d.ctx.table);
   EXPECT_EQ(d.clock.delays, 48);
   EXPECT_EQ(d.clock.delayed, 12000);
   expectRing(d.console, "xxxxxxxxxxxx");
 }
 
 TEST_F(EndOfGameTest, AnimationDoesNotWaitForACaller) {
-  winAnimation(d.ctx);
+  winAnimation(d.ctx.table);
   EXPECT_EQ(d.clock.delays, 0);
   expectRing(d.console, "xxxxxxxxxxxx");
 }
@@ -181,7 +181,7 @@ TEST_F(EndOfGameTest, KeyDuringTheAnimationStopsItAndAnswersPlayAgain) {
   });
   game.gameWon = true;
   game.currentCard = 53;
-  gameOver(d.ctx);
+  gameOver(d.ctx.table);
   EXPECT_EQ(d.clock.delays, 5) << "stopped after the fifth step";
   ASSERT_TRUE(stopped.has_value());
   expectRing(*stopped, "xxxxx.......");
@@ -210,7 +210,7 @@ TEST_P(PlayAgainTest, AnswersLeadToTheNextGameOrOut) {
     atPressAnyKey = d.console;
     d.keyboard.push("z");
   });
-  playAgainPrompt(d.ctx);
+  playAgainPrompt(d.ctx.table);
   EXPECT_EQ(d.keyboard.pending(), 0u);
   EXPECT_EQ(game.quitRequested, c.quits);
   if (c.quits) {
@@ -243,7 +243,7 @@ TEST_F(EndOfGameTest, NoPlayAgainQuestionOnceAQuitOrRedealIsUnderWay) {
   for (bool quit : {true, false}) {
     game.quitRequested = quit;
     game.restartRequested = !quit;
-    playAgainPrompt(d.ctx);
+    playAgainPrompt(d.ctx.table);
     EXPECT_FALSE(showing(30, 22, "Play Again?"));
     EXPECT_EQ(d.keyboard.emptyPolls(), 0);
   }
@@ -256,7 +256,7 @@ TEST_F(EndOfGameTest, DecliningToQuitLetsThePhaseGoOn) {
   d.ctx.term.remoteBack = 0;
   d.serial.sent.clear();
   d.keyboard.push("N");
-  confirmQuit(d.ctx);
+  confirmQuit(d.ctx.table);
   EXPECT_FALSE(game.quitRequested);
   EXPECT_TRUE(game.pairAvailable);
   EXPECT_FALSE(game.cardPlaced);
@@ -265,8 +265,8 @@ TEST_F(EndOfGameTest, DecliningToQuitLetsThePhaseGoOn) {
 }
 
 TEST_F(EndOfGameTest, ChatOverTheQuitQuestionRedrawsTheBoardBottom) {
-  registerScreenPages(d.ctx);
-  expectChatRedrawsPrompt(d, "N", [&] { confirmQuit(d.ctx); });
+  registerScreenPages(d.ctx.table);
+  expectChatRedrawsPrompt(d, "N", [&] { confirmQuit(d.ctx.table); });
 }
 
 }  // namespace

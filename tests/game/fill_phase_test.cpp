@@ -45,7 +45,7 @@ TEST_F(FillPhase, PlacementBySlotKindThenOccupancy) {
     if (c.filled) fill({{c.slot, 4}});
     hand(c.value);
     cursorOn(c.slot);
-    placeCard(ctx);
+    placeCard(ctx.table);
     switch (c.outcome) {
       case Outcome::placed:
         EXPECT_EQ(message(9), "");
@@ -91,7 +91,7 @@ TEST_F(FillPhase, FaceCardWithEverySlotOfItsKindTakenBlocksTheGame) {
     game.gameBlocked = false;
     for (int slot : c.filled) fill({{slot, 7}});
     hand(c.value);
-    checkFaceCardBlocked(ctx);
+    checkFaceCardBlocked(ctx.table);
     EXPECT_EQ(game.gameBlocked, c.blocked) << "value " << c.value << ", " << c.filled.size() << " filled";
   }
 }
@@ -101,20 +101,20 @@ TEST_F(FillPhase, FullBoardLeadsToPairsOrLosesTheGame) {
   fillAll(king);
   fill({{16, 0}});
   game.currentCard = 20;
-  checkBoardFull(ctx);
+  checkBoardFull(ctx.table);
   EXPECT_FALSE(game.boardFull);
   EXPECT_FALSE(game.gameBlocked);
 
   // Full with a 4 and a 6: something can go.
   fill({{16, 4}, {6, 6}});
-  checkBoardFull(ctx);
+  checkBoardFull(ctx.table);
   EXPECT_TRUE(game.boardFull);
   EXPECT_TRUE(game.pairAvailable);
   EXPECT_FALSE(game.gameBlocked);
 
   // Full of face cards and 9, 9, 8, 7: lost.
   fill({{6, 9}, {7, 9}, {10, 8}, {11, 7}, {16, king}});
-  checkBoardFull(ctx);
+  checkBoardFull(ctx.table);
   EXPECT_TRUE(game.boardFull);
   EXPECT_FALSE(game.pairAvailable);
   EXPECT_TRUE(game.gameBlocked);
@@ -124,7 +124,7 @@ TEST_F(FillPhase, FullBoardLeadsToPairsOrLosesTheGame) {
   clearBoard(game);
   game.gameBlocked = false;
   game.currentCard = 52;
-  checkBoardFull(ctx);
+  checkBoardFull(ctx.table);
   EXPECT_TRUE(game.boardFull);
 }
 
@@ -150,7 +150,7 @@ TEST_F(FillPhase, CursorStepsStayOnTheBoard) {
 }
 
 TEST_F(FillPhase, EnterPlacesTheCardAndMovesToTheNext) {
-  drawBoardBoxes(ctx);
+  drawBoardBoxes(ctx.table);
   hand(king);
   cursorOn(6);
   // Refused on an inner slot, then placed in corner 1 with ENTER.
@@ -201,7 +201,7 @@ TEST_F(FillPhase, InstructionsScoresAndHallBeforeTheFirstCard) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     game.restartRequested = false;
-    drawMainScreen(ctx);
+    drawMainScreen(ctx.table);
     hand(king);
     cursorOn(6);
     int stage = 0;
@@ -249,7 +249,7 @@ TEST_F(FillPhase, KeysOutsideTheSetAreIgnored) {
 // A sysop chat clears rows 20 to 24 and leaves the cursor at column 1 of
 // row 20; key 3 then has the prompt draw its bottom row again.
 TEST_F(FillPhase, RedrawsTheBottomRowAfterAChat) {
-  registerFillPhasePage(ctx);
+  registerFillPhasePage(ctx.table);
   hand(7);
   cursorOn(14);
   int emptyPolls = 0;
@@ -276,8 +276,8 @@ TEST_F(FillPhase, RedrawsTheBottomRowAfterAChat) {
 // Ctrl-C from either keyboard is key 3 as well, with no chat before it: the
 // bottom row drawn again must land on row 20, not at the card cursor.
 TEST_F(FillPhase, CtrlCWithoutAChatLeavesTheScreenAsItWas) {
-  registerFillPhasePage(ctx);
-  drawMainScreen(ctx);
+  registerFillPhasePage(ctx.table);
+  drawMainScreen(ctx.table);
   hand(7);
   cursorOn(6);
   std::vector<std::string> before;

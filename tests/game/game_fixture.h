@@ -12,6 +12,7 @@
 
 #include "context.h"
 #include "game/deck.h"
+#include "game/game_table.h"
 #include "support/test_door.h"
 
 namespace bh {
@@ -70,10 +71,10 @@ struct GameFixture : ::testing::Test {
   }
   // Runs a phase on the keys; true when it returned by itself before the
   // script ran dry.
-  bool run(void (*phase)(Context&), std::string_view keys) {
+  bool run(void (*phase)(GameTable&), std::string_view keys) {
     d.keyboard.push(keys);
     try {
-      phase(ctx);
+      phase(ctx.table);
     } catch (const ScriptEnded&) {
       return false;
     }

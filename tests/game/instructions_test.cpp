@@ -28,7 +28,7 @@ TEST_F(InstructionsTest, GoldenPagesTurnedOnlyByEnter) {
     pages.push_back(d.console);
     d.keyboard.push("YN5 q\x1b\r");
   });
-  showInstructions(d.ctx);
+  showInstructions(d.ctx.table);
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(d.keyboard.pending(), 0u);
   EXPECT_TRUE(golden::matchesGolden(pages[0], "instructions_rules"));
@@ -37,7 +37,7 @@ TEST_F(InstructionsTest, GoldenPagesTurnedOnlyByEnter) {
 }
 
 TEST_F(InstructionsTest, DiagramLabelsSitInsideTheirBoxes) {
-  drawBoardDiagram(d.ctx);
+  drawBoardDiagram(d.ctx.table);
   struct Label {
     int column, row;
     std::string text;
@@ -60,7 +60,7 @@ TEST_F(InstructionsTest, RankScheduleFollowsTheRankTable) {
     pages.push_back(d.console);
     d.keyboard.push("\r");
   });
-  showInstructions(d.ctx);
+  showInstructions(d.ctx.table);
   ASSERT_EQ(pages.size(), 3u);
   for (int k = 1; k <= 10; ++k) {
     std::string row = pages[1].rowText(k + 7);
@@ -76,7 +76,7 @@ TEST_F(InstructionsTest, RankScheduleFollowsTheRankTable) {
 }
 
 TEST_F(InstructionsTest, ChatOverEachPageRedrawsItsBottomRows) {
-  registerScreenPages(d.ctx);
+  registerScreenPages(d.ctx.table);
   int redrawn = 0;
   std::optional<TextConsole> before;
   d.keyboard.onEmpty([&] {
@@ -90,7 +90,7 @@ TEST_F(InstructionsTest, ChatOverEachPageRedrawsItsBottomRows) {
     before.reset();
     d.keyboard.push("\r");
   });
-  showInstructions(d.ctx);
+  showInstructions(d.ctx.table);
   EXPECT_EQ(redrawn, 3);
 }
 

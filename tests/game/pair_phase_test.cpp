@@ -51,10 +51,10 @@ TEST_F(PairPhase, MarkingRemovesTensAndPairsAddingToTen) {
     const int inner[4] = {6, 7, 10, 11};
     for (int i = 0; i < 4; ++i) fill({{inner[i], c.inner[i]}});
     game.markCount = game.markSum = game.previousMarkSlot = game.firstMarkSlot = 0;
-    clearMessageRows(ctx);
+    clearMessageRows(ctx.table);
     for (int slot : c.marks) {
       cursorOn(slot);
-      markCardAtCursor(ctx);
+      markCardAtCursor(ctx.table);
     }
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(game.slotValue[inner[i]], c.left[i]) << "slot " << inner[i];
@@ -72,10 +72,10 @@ TEST_F(PairPhase, MarkingRemovesTensAndPairsAddingToTen) {
 TEST_F(PairPhase, EmptySlotThenTenRemovesOnlyTheTen) {
   for (int slot = 1; slot <= 16; ++slot) fill({{slot, faceBoard[slot]}});
   fill({{6, 3}, {7, 5}, {10, 0}, {11, 10}});
-  drawBoardBoxes(ctx);
+  drawBoardBoxes(ctx.table);
   for (int slot : {6, 7, 10, 11}) {
     cursorOn(slot);
-    markCardAtCursor(ctx);
+    markCardAtCursor(ctx.table);
   }
   EXPECT_EQ(game.slotValue[6], 3);
   EXPECT_EQ(game.slotValue[7], 5);
@@ -85,15 +85,15 @@ TEST_F(PairPhase, EmptySlotThenTenRemovesOnlyTheTen) {
 }
 
 TEST_F(PairPhase, RemovedCardLeavesAnEmptyBox) {
-  drawBoardBoxes(ctx);
+  drawBoardBoxes(ctx.table);
   for (int slot = 1; slot <= 16; ++slot) fill({{slot, faceBoard[slot]}});
   fill({{6, 10}, {7, 9}, {10, 9}, {11, 9}});
   game.deck[1] = 10;
   game.currentCard = 1;
-  drawCardFace(ctx, 34, 10);
+  drawCardFace(ctx.table, 34, 10);
   ASSERT_EQ(d.console.rowText(6).substr(30, 3), "10\x03");
   cursorOn(6);
-  markCardAtCursor(ctx);
+  markCardAtCursor(ctx.table);
   for (int r = 7; r <= 9; ++r) EXPECT_EQ(d.console.rowText(r).substr(29, 10), "\xB3       \xB3 ") << r;
   EXPECT_EQ(d.console.rowText(6).substr(29, 10), "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF ");
   EXPECT_EQ(d.console.cell(31, 7).attr, 0x09);

@@ -99,7 +99,7 @@ TEST(PlayGame, TwoDealsWithinOneSecondDiffer) {
   std::vector<std::vector<int>> decks;
   for (int game = 0; game < 2; ++game) {
     try {
-      playGame(d.ctx);
+      playGame(d.ctx.table);
     } catch (const ScriptEnded&) {
     }
     decks.emplace_back(d.ctx.game.deck.begin() + 1, d.ctx.game.deck.begin() + 53);

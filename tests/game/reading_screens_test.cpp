@@ -3,8 +3,10 @@
 // CP437 picture byte).
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "door/io/door_timers.h"
@@ -15,6 +17,7 @@
 #include "game/deck.h"
 #include "game/end_of_game.h"
 #include "game/fill_phase.h"
+#include "game/game_table.h"
 #include "game/instructions.h"
 #include "game/pair_phase.h"
 #include "game/reading_view.h"
@@ -100,10 +103,21 @@ void fullPairingBoard(ReadingDoor& r) {
   r.ctx.game.currentCard = 16;
 }
 
+// What a case shows: a game's step on the game's handle, or a records'
+// panel or a door's check on the run.
+struct ReadingShow {
+  std::function<void(Context&)> onRun;
+  ReadingShow(void (*onTable)(GameTable&)) : onRun([onTable](Context& c) { onTable(c.table); }) {}
+  template <class F>
+    requires std::invocable<F, Context&>
+  ReadingShow(F f) : onRun(std::move(f)) {}
+  void operator()(Context& c) const { onRun(c); }
+};
+
 struct ReadingScreenCase {
   const char* what;
   std::function<void(ReadingDoor&)> prepare;
-  std::function<void(Context&)> show;
+  ReadingShow show;
   const char* keys;  // typed by the caller
   std::vector<std::string> lines;
 };
@@ -122,8 +136,8 @@ std::vector<ReadingScreenCase> readingScreenCases() {
       {"a card dealt and placed by its slot's number",
        [](ReadingDoor& r) { r.hand(sevenC); },
        [](Context& c) {
-         tellCardInHand(c);
-         fillPhase(c);
+         tellCardInHand(c.table);
+         fillPhase(c.table);
        },
        "7\r", {"You hold the 7 of Clubs. 51 cards left.", "7", "7 of Clubs to slot 7, row 2, column 3."}},
       {"the card in hand said again after a sysop chat (key 3)", [](ReadingDoor& r) { r.hand(sevenC); }, fillPhase,
@@ -188,8 +202,8 @@ std::vector<ReadingScreenCase> readingScreenCases() {
          r.hand(sevenC);
        },
        [](Context& c) {
-         pairPhase(c);
-         fillPhase(c);
+         pairPhase(c.table);
+         fillPhase(c.table);
        },
        "6 7\r10\r",
        {"The board is full: take off a 10 alone, or two cards that make 10.",
@@ -342,7 +356,7 @@ TEST(ReadingScreens, TheChatSaysWhoSpeaks) {
 TEST(ReadingScreens, TheInstructionsAreThreePagesOfPlainLines) {
   ReadingDoor r;
   r.d.serial.type("\r\r\r");
-  showInstructions(r.ctx);
+  showInstructions(r.ctx.table);
   const std::vector<std::string> lines = r.lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "Welcome to Brambleholt.");

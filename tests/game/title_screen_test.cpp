@@ -43,7 +43,7 @@ class ScreenFileTest : public ::testing::TestWithParam<PictureCase> {};
 TEST_P(ScreenFileTest, SendsTheStoredLinesBackToBack) {
   TestDoor d;
   d.files.put("BHOLT.ANS", GetParam().file);
-  showScreenFile(d.ctx, "BHOLT");
+  showScreenFile(d.ctx.table, "BHOLT");
   EXPECT_EQ(d.serial.sent, GetParam().sent + afterPicture);
   EXPECT_FALSE(d.ctx.term.ansiPassthrough);
   EXPECT_FALSE(d.files.exists("BHOLT.AnX")) << "the picture's lock is released";
@@ -82,7 +82,7 @@ TEST(ScreenFile, RendersThePictureLocallyThroughTheAnsiInterpreter) {
   TestDoor d;
   d.ctx.door.localMode = true;
   d.files.put("BHOLT.ANS", "\x1b[5;10H\x1b[1;33mX\r\n\x1b[6;1HY\x1b[0m\r\n");
-  showScreenFile(d.ctx, "BHOLT");
+  showScreenFile(d.ctx.table, "BHOLT");
   EXPECT_EQ(d.console.cell(10, 5), (Cell{'X', 0x0E}));
   EXPECT_EQ(d.console.cell(1, 6), (Cell{'Y', 0x0E}));
   EXPECT_TRUE(d.serial.sent.empty());
@@ -92,14 +92,14 @@ TEST(ScreenFile, DoesNothingWhileAQuitIsUnderWay) {
   TestDoor d;
   d.files.put("BHOLT.ANS", "picture\r\n");
   d.ctx.game.quitRequested = true;
-  showScreenFile(d.ctx, "BHOLT");
+  showScreenFile(d.ctx.table, "BHOLT");
   EXPECT_EQ(d.serial.sent, "");
   EXPECT_EQ(d.files.all().size(), 1u) << "no lock file taken";
 }
 
 TEST(ScreenFile, MissingFileEndsTheProgramWithItsLogLine) {
   TestDoor d;
-  EXPECT_EQ(exitCodeOf([&] { showScreenFile(d.ctx, "BHOLT"); }), 0);
+  EXPECT_EQ(exitCodeOf([&] { showScreenFile(d.ctx.table, "BHOLT"); }), 0);
   EXPECT_NE(d.files.get("BHOLT.ERR").find("BHOLT.Ans Did Not Exist!"), std::string::npos);
   EXPECT_EQ(d.serial.sent, "");
 }
@@ -108,7 +108,7 @@ TEST(ScreenFile, UnreadableFileEndsTheProgramWithCode11AndNoLockLeft) {
   TestDoor d;
   d.files.put("BHOLT.ANS", "picture\r\n");
   d.files.failing.insert(MemoryFileSystem::key("BHOLT.ANS"));
-  EXPECT_EQ(exitCodeOf([&] { showScreenFile(d.ctx, "BHOLT"); }), 11);
+  EXPECT_EQ(exitCodeOf([&] { showScreenFile(d.ctx.table, "BHOLT"); }), 11);
   EXPECT_FALSE(d.files.exists("BHOLT.AnX"));
   EXPECT_EQ(d.serial.sent, "");
 }
@@ -128,7 +128,7 @@ TEST(TitleScreen, GoldenWithTheShippedPictureAndOnlyEnterLeaves) {
       d.keyboard.push("\r");
     }
   });
-  titleScreen(d.ctx);
+  titleScreen(d.ctx.table);
   EXPECT_EQ(waits, 1) << "only ENTER ended the wait";
   EXPECT_EQ(d.keyboard.pending(), 0u);
   EXPECT_TRUE(golden::matchesGolden(waiting, "title"));
@@ -141,11 +141,11 @@ TEST(TitleScreen, ShippedPictureFitsBetweenPresentsAndTheVersionLine) {
   TestDoor d;
   d.ctx.door.localMode = true;
   d.files.put("BHOLT.ANS", shippedFile("BHOLT.ANS"));
-  std::vector<std::string> lines = loadScreenFile(d.ctx, "BHOLT");
+  std::vector<std::string> lines = loadScreenFile(d.ctx.table, "BHOLT");
   ASSERT_LE(lines.size(), maxScreenLines);
   for (const std::string& line : lines) EXPECT_FALSE(line.empty()) << "an empty line would cut the picture short";
   d.console.gotoXY(1, 4);
-  showScreenFile(d.ctx, "BHOLT");
+  showScreenFile(d.ctx.table, "BHOLT");
   for (int row : {1, 2, 3, 19, 20, 21, 22, 23, 24}) {
     for (int column = 1; column <= 80; ++column) {
       Cell c = d.console.cell(column, row);
@@ -157,9 +157,9 @@ TEST(TitleScreen, ShippedPictureFitsBetweenPresentsAndTheVersionLine) {
 TEST(TitleScreen, ChatOverTheFooterRedrawsItAsItWas) {
   TestDoor d;
   d.ctx.door.localMode = true;
-  registerScreenPages(d.ctx);
+  registerScreenPages(d.ctx.table);
   d.files.put("BHOLT.ANS", "\x1b[8;30HPicture\r\n");
-  expectChatRedrawsPrompt(d, "\r", [&] { titleScreen(d.ctx); });
+  expectChatRedrawsPrompt(d, "\r", [&] { titleScreen(d.ctx.table); });
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ plants=(
   "setup:game/planted.h"
   "setup:context.h"
   "game:host/planted.h"
+  "game:context.h"
+  "game:setup/planted.h"
   "game:maintenance/planted.h"
   "maintenance:game/planted.h"
   "maintenance:context.h"
