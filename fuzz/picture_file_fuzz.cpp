@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   d.files.put("BHOLT.Ans", std::string(reinterpret_cast<const char*>(data), size));
   std::size_t kept = 0;
   bh::runWithExitSteps(d.ctx.exit, [&, &ctx = d.ctx] {
-    const std::vector<std::string> lines = bh::loadScreenFile(ctx.table, "BHOLT");
+    const std::vector<std::string> lines = bh::loadScreenFile(ctx.dataFiles, "BHOLT");
     if (lines.empty() || lines.size() > bh::maxScreenLines) __builtin_trap();
     for (const std::string& line : lines) {
       if (line.size() > 255) __builtin_trap();

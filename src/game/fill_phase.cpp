@@ -153,8 +153,7 @@ void takeSlot(GameTable& table, int slot) {
   game.slotValue[slot] = static_cast<std::int16_t>(cardInHandValue(game));
 }
 
-void checkFaceCardBlocked(GameTable& table) {
-  GameState& game = table.game;
+void checkFaceCardBlocked(GameState& game) {
   int value = cardInHandValue(game);
   if (value < jack || value > king) return;
   for (int slot : faceCardSlots[value - jack]) {

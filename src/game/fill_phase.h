@@ -17,7 +17,8 @@ struct GameState;
 void fillPhase(GameTable& table);
 void placeCard(GameTable& table);
 void takeSlot(GameTable& table, int slot);
-void checkFaceCardBlocked(GameTable& table);
+// The game is blocked when the face card in hand has no free slot of its kind.
+void checkFaceCardBlocked(GameState& game);
 void checkBoardFull(GameTable& table);
 
 // Whether a slot of this kind refuses a card of this face value.

@@ -117,7 +117,7 @@ void playGame(GameTable& table) {
     drawCardFace(table, handCursorX, handCursorY);
     drawCardsLeft(table);
     tellCardInHand(table);
-    checkFaceCardBlocked(table);
+    checkFaceCardBlocked(game);
     if (!game.gameBlocked) fillPhase(table);
     game.cardPlaced = false;
   }

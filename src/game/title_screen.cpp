@@ -50,44 +50,44 @@ void writeCredits(GameTable& table) {
 
 // Why a picture cannot be read, on the local screen and in the session log,
 // before the failed open is reported and ends the door.
-void tellUnreadablePicture(GameTable& table, const std::string& name, std::string_view why) {
+void tellUnreadablePicture(DataFiles& files, const std::string& name, std::string_view why) {
   const std::string line = name + " " + std::string(why);
-  table.screen.console().write(line);
-  table.screen.console().newLine();
-  logFailure(table.keyWait.log, line, "looked for " + table.dataFiles.files().resolve(name));
+  files.screen.console().write(line);
+  files.screen.console().newLine();
+  logFailure(files.log, line, "looked for " + files.files().resolve(name));
 }
 
 }  // namespace
 
-std::vector<std::string> loadScreenFile(GameTable& table, std::string_view baseName) {
+std::vector<std::string> loadScreenFile(DataFiles& files, std::string_view baseName) {
   std::string name = std::string(baseName) + ".Ans";
   // Only a regular file is a picture: a folder, a FIFO or a device (a link
   // to /dev/zero) is refused before it is waited on or read.
-  const FileFacts facts = table.dataFiles.files().facts(name);
+  const FileFacts facts = files.files().facts(name);
   const bool notAFile = facts.kind == FileFacts::Kind::folder || facts.kind == FileFacts::Kind::other;
   if (notAFile) {
-    tellUnreadablePicture(table, name, facts.kind == FileFacts::Kind::folder
+    tellUnreadablePicture(files, name, facts.kind == FileFacts::Kind::folder
                                          ? "is a folder, not a picture file."
                                          : "is not a regular file (a device, FIFO or socket).");
   }
-  checkOpenResult(table.screen, "data", !notAFile);
-  DataFileLock lock = lockDataFile(table.dataFiles, name, true);
-  if (!lock) checkOpenResult(table.screen, "data", false);
+  checkOpenResult(files.screen, "data", !notAFile);
+  DataFileLock lock = lockDataFile(files, name, true);
+  if (!lock) checkOpenResult(files.screen, "data", false);
   // A line of the picture is cut to 255 bytes after its CR is taken off, so
   // one byte more is kept for the CR.
-  std::optional<std::string> data = table.dataFiles.files().readLines(name, maxScreenLines, maxTextLength + 1);
+  std::optional<std::string> data = files.files().readLines(name, maxScreenLines, maxTextLength + 1);
   if (!data) {
     lock.release();
-    tellUnreadablePicture(table, name, "cannot be read.");
+    tellUnreadablePicture(files, name, "cannot be read.");
   }
-  checkOpenResult(table.screen, "data", data.has_value());
+  checkOpenResult(files.screen, "data", data.has_value());
   lock.release();
   return pictureLines(*data);
 }
 
 void showScreenFile(GameTable& table, std::string_view baseName) {
   if (table.game.quitRequested) return;
-  std::vector<std::string> lines = loadScreenFile(table, baseName);
+  std::vector<std::string> lines = loadScreenFile(table.dataFiles, baseName);
   if (readingMode(table.screen)) return;  // a picture: nothing in it to read
   table.screen.term.ansiPassthrough = true;
   for (const std::string& line : lines) {

@@ -91,7 +91,7 @@ TEST_F(FillPhase, FaceCardWithEverySlotOfItsKindTakenBlocksTheGame) {
     game.gameBlocked = false;
     for (int slot : c.filled) fill({{slot, 7}});
     hand(c.value);
-    checkFaceCardBlocked(ctx.table);
+    checkFaceCardBlocked(game);
     EXPECT_EQ(game.gameBlocked, c.blocked) << "value " << c.value << ", " << c.filled.size() << " filled";
   }
 }

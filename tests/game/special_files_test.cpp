@@ -44,13 +44,13 @@ TEST(SpecialFiles, AreRefusedWithoutBlockingOrEndlessReading) {
   const auto readDoorSys = [](Context& ctx) { readDropFile(ctx.dropFileReading); };
   const SpecialFileCase cases[] = {
       // Every picture that is not a regular file ends the door alike, and says why.
-      {"picture as a FIFO", "BHOLT.Ans", Kind::fifo, [](Context& ctx) { loadScreenFile(ctx.table, "BHOLT"); }, 11,
+      {"picture as a FIFO", "BHOLT.Ans", Kind::fifo, [](Context& ctx) { loadScreenFile(ctx.dataFiles, "BHOLT"); }, 11,
        "Error: Opening data file... Please notify Sysop.",
        "failure: BHOLT.Ans is not a regular file (a device, FIFO or socket). (looked for "},
       {"picture linked to /dev/zero", "BHOLT.Ans", Kind::endlessDevice,
-       [](Context& ctx) { loadScreenFile(ctx.table, "BHOLT"); }, 11, "Error: Opening data file... Please notify Sysop.",
+       [](Context& ctx) { loadScreenFile(ctx.dataFiles, "BHOLT"); }, 11, "Error: Opening data file... Please notify Sysop.",
        "failure: BHOLT.Ans is not a regular file (a device, FIFO or socket). (looked for "},
-      {"picture as a folder", "BHOLT.Ans", Kind::folder, [](Context& ctx) { loadScreenFile(ctx.table, "BHOLT"); }, 11,
+      {"picture as a folder", "BHOLT.Ans", Kind::folder, [](Context& ctx) { loadScreenFile(ctx.dataFiles, "BHOLT"); }, 11,
        "BHOLT.Ans is a folder, not a picture file.", "failure: BHOLT.Ans is a folder, not a picture file. (looked for "},
       {"DOOR.SYS as a FIFO", "DOOR.SYS", Kind::fifo, readDoorSys, 0, "Cannot load DOOR.SYS", nullptr},
       {"DOOR.SYS linked to /dev/zero", "DOOR.SYS", Kind::endlessDevice, readDoorSys, 0, "Cannot load DOOR.SYS",
@@ -98,7 +98,7 @@ TEST(SpecialFiles, APictureOfLongLinesIsReadAsFarAsItIsShown) {
   HostFileSystem host(root);
   d.ctx.platform.files = &host;
   std::vector<std::string> lines;
-  EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&] { lines = loadScreenFile(d.ctx.table, "BHOLT"); }), 0);
+  EXPECT_EQ(runWithExitSteps(d.ctx.exit, [&] { lines = loadScreenFile(d.ctx.dataFiles, "BHOLT"); }), 0);
   ASSERT_EQ(lines.size(), maxScreenLines);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i], std::string(255, static_cast<char>('A' + i % 26))) << i;

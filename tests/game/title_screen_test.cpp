@@ -141,7 +141,7 @@ TEST(TitleScreen, ShippedPictureFitsBetweenPresentsAndTheVersionLine) {
   TestDoor d;
   d.ctx.door.localMode = true;
   d.files.put("BHOLT.ANS", shippedFile("BHOLT.ANS"));
-  std::vector<std::string> lines = loadScreenFile(d.ctx.table, "BHOLT");
+  std::vector<std::string> lines = loadScreenFile(d.ctx.dataFiles, "BHOLT");
   ASSERT_LE(lines.size(), maxScreenLines);
   for (const std::string& line : lines) EXPECT_FALSE(line.empty()) << "an empty line would cut the picture short";
   d.console.gotoXY(1, 4);
