@@ -31,9 +31,9 @@ constexpr int cannotWriteCode = 11;
 // The settings a node without a file of its own has at the door: the
 // door's own, and doorio.ctl's when it is there (one setup cannot read is
 // passed over: the door's own hold).
-NodeSettings settingsWithoutFile(NodeSetup& setup) {
+NodeSettings settingsWithoutFile(FileSystem& files) {
   NodeSettings settings;
-  if (std::optional<std::string> fallback = setup.files().readAll(fallbackControlFile)) {
+  if (std::optional<std::string> fallback = files.readAll(fallbackControlFile)) {
     NodeSettings withFallback;
     if (applyNodeFile(*fallback, withFallback, false)) settings = withFallback;
   }
@@ -43,28 +43,27 @@ NodeSettings settingsWithoutFile(NodeSetup& setup) {
 // Why setup cannot write the node's file, as a sentence; empty when it may.
 // The folder must take new files (the lock file, a new node file), and a
 // node file already there must be writable.
-std::string writeProblem(NodeSetup& setup, const std::string& name, bool existed) {
-  FileSystem& files = setup.files();
+std::string writeProblem(FileSystem& files, const std::string& name, bool existed) {
   if (const int error = files.writeError(""); error != 0)
-    return "Setup cannot make files in its folder" + asUser(setup.files()) + ": " + std::strerror(error) + ".";
+    return "Setup cannot make files in its folder" + asUser(files) + ": " + std::strerror(error) + ".";
   if (const int error = existed ? files.writeError(name) : 0; error != 0)
-    return "Setup cannot write " + name + asUser(setup.files()) + ": " + std::strerror(error) + ".";
+    return "Setup cannot write " + name + asUser(files) + ": " + std::strerror(error) + ".";
   return {};
 }
 
 // The reason on the message row and what it is about below it (the screen
 // stays when setup has ended); nothing has been saved.
-[[noreturn]] void cannotWrite(NodeSetup& setup, const std::string& why, const std::string& where) {
+[[noreturn]] void cannotWrite(Screen& screen, const std::string& why, const std::string& where) {
   for (int row = tellRow; row <= tellRow + 2; ++row) {
-    setup.screen.console().gotoXY(1, row);
-    setup.screen.console().clearEol();
+    screen.console().gotoXY(1, row);
+    screen.console().clearEol();
   }
-  setup.screen.console().gotoXY(tellColumn, tellRow);
-  localCodedWriteLine(setup.screen, "`@" + why);
-  setup.screen.console().gotoXY(tellColumn, tellRow + 1);
-  localCodedWriteLine(setup.screen, "`@" + where);
-  setup.screen.console().gotoXY(tellColumn, tellRow + 2);
-  localCodedWrite(setup.screen, "`%Nothing was saved. Exiting at Errorlevel " + std::to_string(cannotWriteCode));
+  screen.console().gotoXY(tellColumn, tellRow);
+  localCodedWriteLine(screen, "`@" + why);
+  screen.console().gotoXY(tellColumn, tellRow + 1);
+  localCodedWriteLine(screen, "`@" + where);
+  screen.console().gotoXY(tellColumn, tellRow + 2);
+  localCodedWrite(screen, "`%Nothing was saved. Exiting at Errorlevel " + std::to_string(cannotWriteCode));
   endProgram(cannotWriteCode);
 }
 
@@ -92,8 +91,8 @@ void writeNodeFile(NodeSetup& setup, NodeSettings& settings) {
   bool existed = fileExists(setup.files(), name);
   const std::string text = nodeFileText(settings, existed);
   if (text == settings.savedText) return;
-  if (const std::string why = writeProblem(setup, name, existed); !why.empty())
-    cannotWrite(setup, why, existed ? setup.files().resolve(name) : setup.files().resolve(""));
+  if (const std::string why = writeProblem(setup.files(), name, existed); !why.empty())
+    cannotWrite(setup.screen, why, existed ? setup.files().resolve(name) : setup.files().resolve(""));
   // A lock that cannot be had says so itself, from the message row.
   setup.screen.console().gotoXY(tellColumn, tellRow);
   DataFileLock lock = lockDataFile(setup.dataFiles, name, false);
@@ -103,7 +102,7 @@ void writeNodeFile(NodeSetup& setup, NodeSettings& settings) {
   const int error = errno;
   lock.release();
   if (!written) {
-    cannotWrite(setup, "Setup cannot write " + name + (error != 0 ? ": " + std::string(std::strerror(error)) : "") + ".",
+    cannotWrite(setup.screen, "Setup cannot write " + name + (error != 0 ? ": " + std::string(std::strerror(error)) : "") + ".",
                 setup.files().resolve(name));
   }
   settings.savedText = nodeFileText(settings, true);
@@ -119,14 +118,14 @@ void openNode(NodeSetup& setup, NodeSettings& settings, bool steppedFromShown) {
   } else if (copy) {
     settings.dropPathText = "";
   } else {
-    settings = settingsWithoutFile(setup);
+    settings = settingsWithoutFile(setup.files());
   }
   settings.nodeText = node;
   if (there) readNodeFile(setup, settings);
   drawSetupMenu(setup.screen, settings);
   settings.savedText = nodeFileText(settings, there);
   const std::string name = nodeFileName(settings);
-  if (const std::string why = writeProblem(setup, name, there); !why.empty()) {
+  if (const std::string why = writeProblem(setup.files(), name, there); !why.empty()) {
     // Said before anything is changed, so the sysop knows nothing will keep.
     showSetupMessage(setup.screen, "`@" + why);
     setup.screen.console().gotoXY(tellColumn, tellRow + 1);

@@ -6,6 +6,7 @@
 
 #include "door/config/node_argument.h"
 #include "door/io/key_input.h"
+#include "door/io/key_wait.h"
 #include "door/io/local_writer.h"
 #include "door/io/screen.h"
 #include "door/io/text_format.h"
@@ -75,31 +76,31 @@ std::string_view chosen(const std::array<Choice, N>& choices, std::uint8_t key) 
 }
 
 // The start of a dialogue: the cursor at its place, light cyan.
-void beginDialogue(NodeSetup& setup, int column) {
-  setup.screen.console().gotoXY(column, 19);
-  localCodedWrite(setup.screen, "`!");
+void beginDialogue(Screen& screen, int column) {
+  screen.console().gotoXY(column, 19);
+  localCodedWrite(screen, "`!");
 }
 
 // A prompt and a line typed after it; the prompt area is cleared when it is empty.
-std::string promptLine(NodeSetup& setup, std::string_view prompt) {
-  beginDialogue(setup, 3);
-  localCodedWrite(setup.screen, prompt);
-  std::string line = readLocalLine(setup.keyWait);
-  clearPromptArea(setup.screen);
+std::string promptLine(KeyWait& wait, std::string_view prompt) {
+  beginDialogue(wait.screen, 3);
+  localCodedWrite(wait.screen, prompt);
+  std::string line = readLocalLine(wait);
+  clearPromptArea(wait.screen);
   return line;
 }
 
 template <std::size_t N>
-std::uint8_t promptChoice(NodeSetup& setup, std::string_view prompt, const std::array<Choice, N>& choices) {
-  localCodedWrite(setup.screen, prompt);
-  std::uint8_t key = hotKey(setup.keyWait, choiceKeys(choices));
-  clearPromptArea(setup.screen);
+std::uint8_t promptChoice(KeyWait& wait, std::string_view prompt, const std::array<Choice, N>& choices) {
+  localCodedWrite(wait.screen, prompt);
+  std::uint8_t key = hotKey(wait, choiceKeys(choices));
+  clearPromptArea(wait.screen);
   return key;
 }
 
-void lockSpeedToZero(NodeSetup& setup, NodeSettings& s) {
+void lockSpeedToZero(Screen& screen, NodeSettings& s) {
   s.lockSpeedText = "0";
-  showSettingValue(setup.screen, rowH, "0");
+  showSettingValue(screen, rowH, "0");
 }
 
 // A node is asked again until it is one the door accepts, with the door's
@@ -125,107 +126,107 @@ void editNodeNumber(NodeSetup& setup, NodeSettings& s) {
   openNode(setup, s);
 }
 
-void editSysopName(NodeSetup& setup, NodeSettings& s) {
-  std::string line = promptLine(setup, "`3Enter Sysop Name : ");
+void editSysopName(KeyWait& wait, NodeSettings& s) {
+  std::string line = promptLine(wait, "`3Enter Sysop Name : ");
   if (line.empty()) return;
   std::size_t space = line.find(' ');
   s.sysopName = line;
   s.sysopFirst = line.substr(0, space);
   s.sysopLast = space == std::string::npos ? std::string() : line.substr(space + 1);
-  showSettingValue(setup.screen, rowB, line);
+  showSettingValue(wait.screen, rowB, line);
 }
 
-void editBbsName(NodeSetup& setup, NodeSettings& s) {
-  std::string line = promptLine(setup, "`3Enter BBS Name : ");
+void editBbsName(KeyWait& wait, NodeSettings& s) {
+  std::string line = promptLine(wait, "`3Enter BBS Name : ");
   if (line.empty()) return;
   s.bbsNameText = line;
-  showSettingValue(setup.screen, rowC, line);
+  showSettingValue(wait.screen, rowC, line);
 }
 
-void editBbsType(NodeSetup& setup, NodeSettings& s) {
-  beginDialogue(setup, 1);
-  for (std::string_view line : bbsTypeList) localCodedWriteLine(setup.screen, line);
-  const int promptX = setup.screen.console().whereX(), promptY = setup.screen.console().whereY();
-  setup.screen.console().gotoXY(door32ChoiceColumn, promptY);
-  localCodedWrite(setup.screen, door32Choice);
-  setup.screen.console().gotoXY(promptX, promptY);
-  std::uint8_t key = promptChoice(setup, "`3Enter Drop File Type : ", bbsTypeChoices);
+void editBbsType(KeyWait& wait, NodeSettings& s) {
+  beginDialogue(wait.screen, 1);
+  for (std::string_view line : bbsTypeList) localCodedWriteLine(wait.screen, line);
+  const int promptX = wait.screen.console().whereX(), promptY = wait.screen.console().whereY();
+  wait.screen.console().gotoXY(door32ChoiceColumn, promptY);
+  localCodedWrite(wait.screen, door32Choice);
+  wait.screen.console().gotoXY(promptX, promptY);
+  std::uint8_t key = promptChoice(wait, "`3Enter Drop File Type : ", bbsTypeChoices);
   if (key == key::enter) return;
   s.bbsTypeText = chosen(bbsTypeChoices, key);
-  if (key == 'F') lockSpeedToZero(setup, s);
-  showSettingValue(setup.screen, rowE, s.bbsTypeText);
+  if (key == 'F') lockSpeedToZero(wait.screen, s);
+  showSettingValue(wait.screen, rowE, s.bbsTypeText);
 }
 
-void editDropPath(NodeSetup& setup, NodeSettings& s) {
-  std::string line = promptLine(setup, "`3Enter Drop File Path : ");
+void editDropPath(KeyWait& wait, NodeSettings& s) {
+  std::string line = promptLine(wait, "`3Enter Drop File Path : ");
   if (line.empty()) return;
   // A path that already ends in a separator of either kind gets none added;
   // one with a "/" in it is a Linux path and gets that. It keeps its case:
   // Linux file names are not DOS's.
   if (line.back() != '\\' && line.back() != '/') line += line.find('/') != std::string::npos ? '/' : '\\';
   s.dropPathText = line;
-  showSettingValue(setup.screen, rowF, s.dropPathText);
+  showSettingValue(wait.screen, rowF, s.dropPathText);
 }
 
-void editDriver(NodeSetup& setup, NodeSettings& s) {
-  beginDialogue(setup, 3);
-  localCodedWriteLine(setup.screen, "`9<`!1`9> Internal Com Routines");
-  localCodedWriteLine(setup.screen, "  `9<`!2`9> `3Standard Fossil");
-  localCodedWriteLine(setup.screen, "  `9<`!3`9> `3Extended Fossil Driver");
-  localCodedWriteLine(setup.screen, "  `9<`!4`9> `3DIGI Board");
-  localCodedWriteLine(setup.screen, "");
-  std::uint8_t key = promptChoice(setup, "  `3Enter Fossil Driver : ", driverChoices);
+void editDriver(KeyWait& wait, NodeSettings& s) {
+  beginDialogue(wait.screen, 3);
+  localCodedWriteLine(wait.screen, "`9<`!1`9> Internal Com Routines");
+  localCodedWriteLine(wait.screen, "  `9<`!2`9> `3Standard Fossil");
+  localCodedWriteLine(wait.screen, "  `9<`!3`9> `3Extended Fossil Driver");
+  localCodedWriteLine(wait.screen, "  `9<`!4`9> `3DIGI Board");
+  localCodedWriteLine(wait.screen, "");
+  std::uint8_t key = promptChoice(wait, "  `3Enter Fossil Driver : ", driverChoices);
   if (key == key::enter) return;
   s.driverKeyword = chosen(driverChoices, key);
-  if (key == '1') lockSpeedToZero(setup, s);
-  showSettingValue(setup.screen, rowG, driverDescription(s.driverKeyword));
+  if (key == '1') lockSpeedToZero(wait.screen, s);
+  showSettingValue(wait.screen, rowG, driverDescription(s.driverKeyword));
 }
 
-void editLockSpeed(NodeSetup& setup, NodeSettings& s) {
-  beginDialogue(setup, 3);
-  localCodedWriteLine(setup.screen, "`9<`!1`9> `30               `9<`!4`9> `314400        `9<`!7`9> `357600");
-  localCodedWriteLine(setup.screen, "  `9<`!2`9> `32400            `9<`!5`9> `319200        `9<`!8`9> `364000");
-  localCodedWriteLine(setup.screen, "  `9<`!3`9> `39600            `9<`!6`9> `338400        `9<`!9`9> `3115200");
-  localCodedWriteLine(setup.screen, "");
-  std::uint8_t key = promptChoice(setup, "  Lock port speed : ", speedChoices);
+void editLockSpeed(KeyWait& wait, NodeSettings& s) {
+  beginDialogue(wait.screen, 3);
+  localCodedWriteLine(wait.screen, "`9<`!1`9> `30               `9<`!4`9> `314400        `9<`!7`9> `357600");
+  localCodedWriteLine(wait.screen, "  `9<`!2`9> `32400            `9<`!5`9> `319200        `9<`!8`9> `364000");
+  localCodedWriteLine(wait.screen, "  `9<`!3`9> `39600            `9<`!6`9> `338400        `9<`!9`9> `3115200");
+  localCodedWriteLine(wait.screen, "");
+  std::uint8_t key = promptChoice(wait, "  Lock port speed : ", speedChoices);
   if (key == key::enter) return;
   s.lockSpeedText = chosen(speedChoices, key);
-  showSettingValue(setup.screen, rowH, s.lockSpeedText);
+  showSettingValue(wait.screen, rowH, s.lockSpeedText);
 }
 
-void editComport(NodeSetup& setup, NodeSettings& s) {
+void editComport(KeyWait& wait, NodeSettings& s) {
   static constexpr std::array<Choice, 3> comportChoices{{{'1', ""}, {'2', ""}, {'3', ""}}};
-  beginDialogue(setup, 3);
-  localCodedWriteLine(setup.screen, "`9<`!1`9> `3Read Comport from Drop File `9(`@Default`9)");
-  localCodedWriteLine(setup.screen, "  `9<`!2`9> `3Non-standard settings.  Format: PORT1 03F8 4  `9(`3Port Hex Address IRQ`9)");
-  localCodedWriteLine(setup.screen, "  `9<`!3`9> `3Force Comport Number.   Format: 2  `9(`@NOT RECOMMENDED`9)");
-  localCodedWriteLine(setup.screen, "");
-  localCodedWrite(setup.screen, "  Comport Setting : ");
-  std::uint8_t key = hotKey(setup.keyWait, choiceKeys(comportChoices));
+  beginDialogue(wait.screen, 3);
+  localCodedWriteLine(wait.screen, "`9<`!1`9> `3Read Comport from Drop File `9(`@Default`9)");
+  localCodedWriteLine(wait.screen, "  `9<`!2`9> `3Non-standard settings.  Format: PORT1 03F8 4  `9(`3Port Hex Address IRQ`9)");
+  localCodedWriteLine(wait.screen, "  `9<`!3`9> `3Force Comport Number.   Format: 2  `9(`@NOT RECOMMENDED`9)");
+  localCodedWriteLine(wait.screen, "");
+  localCodedWrite(wait.screen, "  Comport Setting : ");
+  std::uint8_t key = hotKey(wait, choiceKeys(comportChoices));
   if (key == '1') {
-    showSettingValue(setup.screen, rowI, "Read From Drop File");
-    clearPromptArea(setup.screen);
+    showSettingValue(wait.screen, rowI, "Read From Drop File");
+    clearPromptArea(wait.screen);
     s.comportSetting = ";COMPORT";
     return;
   }
   if (key == key::enter) {
-    clearPromptArea(setup.screen);
+    clearPromptArea(wait.screen);
     return;
   }
-  setup.screen.console().gotoXY(3, 23);
-  setup.screen.console().clearEol();
-  localCodedWrite(setup.screen, key == '2' ? "`3Enter Port Settings : " : "`3Enter Comport Number : ");
-  std::string line = readLocalLine(setup.keyWait);
-  clearPromptArea(setup.screen);
+  wait.screen.console().gotoXY(3, 23);
+  wait.screen.console().clearEol();
+  localCodedWrite(wait.screen, key == '2' ? "`3Enter Port Settings : " : "`3Enter Comport Number : ");
+  std::string line = readLocalLine(wait);
+  clearPromptArea(wait.screen);
   if (line.empty()) return;
   s.comportSetting = upperCase(line);
-  showSettingValue(setup.screen, rowI, line);
+  showSettingValue(wait.screen, rowI, line);
 }
 
-void toggle(NodeSetup& setup, int row, BoundedText<3>& setting, std::string_view on, std::string_view off) {
+void toggle(Screen& screen, int row, BoundedText<3>& setting, std::string_view on, std::string_view off) {
   setting = setting == on ? off : on;
-  clearPromptArea(setup.screen);
-  showSettingValue(setup.screen, row, setting);
+  clearPromptArea(screen);
+  showSettingValue(screen, row, setting);
 }
 
 }  // namespace
@@ -233,15 +234,15 @@ void toggle(NodeSetup& setup, int row, BoundedText<3>& setting, std::string_view
 void editSetting(NodeSetup& setup, NodeSettings& s, char letter) {
   switch (letter) {
     case 'A': editNodeNumber(setup, s); break;
-    case 'B': editSysopName(setup, s); break;
-    case 'C': editBbsName(setup, s); break;
-    case 'E': editBbsType(setup, s); break;
-    case 'F': editDropPath(setup, s); break;
-    case 'G': editDriver(setup, s); break;
-    case 'H': editLockSpeed(setup, s); break;
-    case 'I': editComport(setup, s); break;
-    case 'J': toggle(setup, rowJ, s.statusSetting, "ON", "OFF"); break;
-    case 'K': toggle(setup, rowK, s.directSetting, "YES", "NO"); break;
+    case 'B': editSysopName(setup.keyWait, s); break;
+    case 'C': editBbsName(setup.keyWait, s); break;
+    case 'E': editBbsType(setup.keyWait, s); break;
+    case 'F': editDropPath(setup.keyWait, s); break;
+    case 'G': editDriver(setup.keyWait, s); break;
+    case 'H': editLockSpeed(setup.keyWait, s); break;
+    case 'I': editComport(setup.keyWait, s); break;
+    case 'J': toggle(setup.screen, rowJ, s.statusSetting, "ON", "OFF"); break;
+    case 'K': toggle(setup.screen, rowK, s.directSetting, "YES", "NO"); break;
     default: break;
   }
 }
