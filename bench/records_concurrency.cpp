@@ -55,18 +55,18 @@ struct Node {
 
 bool playRound(Node& n) {
   return runWithExitSteps(n.ctx.exit, [&ctx = n.ctx] {
-           loadPlayerRecord(ctx);
+           loadPlayerRecord(ctx.playerRecords);
            ctx.records.playerTotal += pointsPerGame;
            ctx.records.playerGames += 1;
-           savePlayerRecord(ctx);
+           savePlayerRecord(ctx.playerRecords);
          }) == 0;
 }
 
 int runNode(FileSystem& files, int index, int rounds) {
   Node own(files, "Node", std::to_string(index));
   Node shared(files, "Shared", "Player");
-  if (runWithExitSteps(own.ctx.exit, [&] { prepareScoreFiles(own.ctx); }) != 0) return 1;
-  if (runWithExitSteps(shared.ctx.exit, [&] { prepareScoreFiles(shared.ctx); }) != 0) return 1;
+  if (runWithExitSteps(own.ctx.exit, [&] { prepareScoreFiles(own.ctx.playerRecords); }) != 0) return 1;
+  if (runWithExitSteps(shared.ctx.exit, [&] { prepareScoreFiles(shared.ctx.playerRecords); }) != 0) return 1;
   for (int r = 0; r < rounds; ++r) {
     if (!playRound(own) || !playRound(shared)) return 2;
   }

@@ -64,21 +64,21 @@ int main(int argc, char** argv) {
   ctx.platform.files = &files;
 
   std::size_t shown = 0;
-  double top = medianMs([&] { runWithExitSteps(ctx.exit, [&] { shown = readScoreTable(ctx).top.size(); }); });
+  double top = medianMs([&] { runWithExitSteps(ctx.exit, [&] { shown = readScoreTable(ctx.dataFiles).top.size(); }); });
 
   int newcomer = 0;
   double add = medianMs([&] {
     ctx.door.userFirstName = "Newcomer";
     ctx.door.userLastName = std::to_string(newcomer++);
-    runWithExitSteps(ctx.exit, [&] { addPlayerIfMissing(ctx); });
+    runWithExitSteps(ctx.exit, [&] { addPlayerIfMissing(ctx.playerRecords); });
   });
 
   ctx.door.userFirstName = "Player";
   ctx.door.userLastName = std::to_string(players - 1);
-  runWithExitSteps(ctx.exit, [&] { loadPlayerRecord(ctx); });
+  runWithExitSteps(ctx.exit, [&] { loadPlayerRecord(ctx.playerRecords); });
   double save = medianMs([&] {
     ctx.records.playerTotal += 1;
-    runWithExitSteps(ctx.exit, [&] { savePlayerRecord(ctx); });
+    runWithExitSteps(ctx.exit, [&] { savePlayerRecord(ctx.playerRecords); });
   });
 
   std::printf("%lld players (file %zu bytes), median of %d runs (%s):\n", players, data.size(), runs,

@@ -22,15 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   d.files.put("BHScores.dat", std::string(record.begin(), record.end()));
   d.keyboard.push("\r");
   bh::runWithExitSteps(d.ctx.exit, [&, &ctx = d.ctx] {
-    bh::loadHallTable(ctx);
+    bh::loadHallTable(ctx.dataFiles, ctx.records);
     for (int i = 1; i <= bh::hallSize; ++i) {
       const bh::HallEntry& e = ctx.records.hallTable[static_cast<std::size_t>(i)];
       if (bh::cleanName(e.name.str()) != e.name.str() || bh::cleanName(e.average.str()) != e.average.str()) {
         __builtin_trap();
       }
-      if (!e.name.empty()) bh::drawHallRow(ctx, i);
+      if (!e.name.empty()) bh::drawHallRow(ctx.recordPanels, i);
     }
-    bh::enterHall(ctx);
+    bh::enterHall(ctx.playerRecords);
   });
   for (char c : d.serial.sent) {
     // The door's own output is ESC sequences, CR and LF; a file's BEL, BS or DEL never goes out.

@@ -22,15 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   d.files.put("BHScores.dat", file);
   d.files.put("HofK.dat", std::string(bh::hallRecordSize, '\0'));
   bh::runWithExitSteps(d.ctx.exit, [&, &ctx = d.ctx] {
-    const bh::ScoreTable table = bh::readScoreTable(ctx);
+    const bh::ScoreTable table = bh::readScoreTable(ctx.dataFiles);
     if (table.count != static_cast<std::int64_t>(size / bh::scoreRecordSize)) __builtin_trap();
     for (const bh::ScoreEntry& e : table.top) {
       if (bh::cleanName(e.name) != e.name || e.name.size() > bh::storedNameLength) __builtin_trap();
     }
-    bh::loadPlayerRecord(ctx);
+    bh::loadPlayerRecord(ctx.playerRecords);
     ctx.records.playerTotal = bh::addSaturating(ctx.records.playerTotal, 500);
-    bh::savePlayerRecord(ctx);
-    bh::prepareScoreFiles(ctx);
+    bh::savePlayerRecord(ctx.playerRecords);
+    bh::prepareScoreFiles(ctx.playerRecords);
   });
   const std::string after = d.files.get("BHScores.dat");
   // A caller the file did not hold is appended over any partial tail.

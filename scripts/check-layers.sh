@@ -15,8 +15,8 @@
 #   setup        the node setup program, on the door's rooms it uses; it
 #                takes narrow handles, never the run's context
 #   context.h    one run's context: the door's state and the handles made of it
-#   records, game   the records reach only the door's rooms they use; the
-#                game takes its own handle, never the context
+#   records, game   the records reach only the door's rooms they use; each
+#                takes its own handles, never the context
 #   game/program_entry.cpp   the game's entry, the program's composition: it
 #                chooses the door, the setup program and the records' files,
 #                and reaches the context
@@ -52,7 +52,7 @@ rules=(
   "monitor/windows:monitor platform platform/windows"
   "door:platform"
   "context.h:setup door platform"
-  "records:door/run door/io door/exit context.h platform"
+  "records:door/run door/io door/exit platform"
   "setup:door/run door/io door/config door/exit door/start platform"
   "game:records door platform"
   "game/program_entry.cpp:game records setup door context.h platform"

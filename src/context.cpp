@@ -6,6 +6,8 @@
 #include "game/game_state.h"
 #include "game/game_table.h"
 #include "records/hall_of_kings.h"
+#include "records/panel_frame.h"
+#include "records/player_records.h"
 #include "records/records_state.h"
 #include "records/score_file.h"
 #include "records/top_board.h"
@@ -56,16 +58,20 @@ Context::Context()
       starting{settings,   dropFileReading, door,  link, args, screen, keyWait, eventLog, start, exit, platform.dos,
                platform.view},
       nodeSetup{door, screen, keyWait, dataFiles},
-      table(*ownTable) {
+      table(*ownTable),
+      ownPlayerRecords(std::make_unique<PlayerRecords>(PlayerRecords{
+          dataFiles, door.userFirstName.str(), door.userLastName.str(), door.callerTag.str(), records})),
+      ownRecordPanels(std::make_unique<RecordPanels>(RecordPanels{*ownPlayerRecords, keyWait, link})),
+      playerRecords(*ownPlayerRecords),
+      recordPanels(*ownRecordPanels) {
   // The game reaches the records' panels, and they the board under them,
   // through these.
-  table.panels = {[this] { loadScoreTable(*this); }, [this] { showHall(*this); }, [this] { enterHall(*this); },
-                  [this] { savePlayerRecord(*this); }};
-  records.board = {[](Context& ctx) { return ctx.game.quitRequested; },
-                   [](Context& ctx) { putBoardBack(ctx.table); },
-                   [](Context& ctx, int column, int row) {
-                     ctx.game.cursorX = static_cast<std::int16_t>(column);
-                     ctx.game.cursorY = static_cast<std::int16_t>(row);
+  table.panels = {[this] { loadScoreTable(recordPanels); }, [this] { showHall(recordPanels); },
+                  [this] { enterHall(playerRecords); }, [this] { savePlayerRecord(playerRecords); }};
+  records.board = {[this] { return game.quitRequested; }, [this] { putBoardBack(table); },
+                   [this](int column, int row) {
+                     game.cursorX = static_cast<std::int16_t>(column);
+                     game.cursorY = static_cast<std::int16_t>(row);
                    }};
 }
 

@@ -44,6 +44,8 @@ struct Context;
 struct GameState;     // game/game_state.h
 struct GameTable;     // game/game_table.h
 struct RecordsState;  // records/records_state.h
+struct PlayerRecords;  // records/player_records.h
+struct RecordPanels;   // records/panel_frame.h
 
 // Borrowed services; whoever builds the context owns them.
 struct Platform {
@@ -121,6 +123,17 @@ struct Context {
   NodeSetup nodeSetup;
   // The handle the game takes.
   GameTable& table;
+
+ private:
+  // The records' handles, made once the members they refer to are.
+  std::unique_ptr<PlayerRecords> ownPlayerRecords;
+  std::unique_ptr<RecordPanels> ownRecordPanels;
+
+ public:
+  // The handles the records take: the player's record and the shared files,
+  // and the panels drawn over the board.
+  PlayerRecords& playerRecords;
+  RecordPanels& recordPanels;
 
   TextConsole& console() { return *platform.console; }
   Clock& clock() { return *platform.clock; }

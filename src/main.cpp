@@ -75,7 +75,7 @@ int runRecordTool(bh::Context& ctx) {
   ctx.sessionLog.node = "-";
   ctx.door.localMode = true;  // no caller whose carrier a lock wait watches
   bh::RecordToolsPlatform host(ctx);
-  bh::ToolRun run{ctx.dataFiles, ctx.records, host.terminal(), command.yes, ctx};
+  bh::ToolRun run{ctx.dataFiles, ctx.records, host.terminal(), command.yes};
   return bh::shown(host.terminal(), bh::runRecordCommand(run, command));
 }
 

@@ -72,7 +72,7 @@ void runProgram(Context& ctx) {
   resetRun(ctx);
   installSessionEnd(ctx.exit, ctx.eventLog);
   installExitProcedure(ctx.dataFiles);
-  installRecordSave(ctx);  // runs before the log
+  installRecordSave(ctx.playerRecords);  // runs before the log
   NodeArgument node = parseNodeArgument(first);
   ctx.sessionLog.node = node.nodeText;
   if (!node.valid) {
@@ -85,10 +85,10 @@ void runProgram(Context& ctx) {
   ctx.door.nodeNumber = static_cast<std::uint8_t>(node.nodeNumber);
   offerMonitor(ctx.platform.monitor, ctx.keyWait, ctx.exit, ctx.door, ctx.link);
   doorClearScreen(ctx.screen);
-  prepareScoreFiles(ctx);
-  clearHallTable(ctx);
+  prepareScoreFiles(ctx.playerRecords);
+  clearHallTable(ctx.records);
   titleScreen(ctx.table);
-  loadPlayerRecord(ctx);
+  loadPlayerRecord(ctx.playerRecords);
   drawMainScreen(ctx.table);
 
   while (!ctx.game.quitRequested) playGame(ctx.table);

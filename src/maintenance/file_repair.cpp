@@ -151,8 +151,8 @@ std::string mendScores(const std::string& bytes, std::vector<HallRecord>& kings,
 
 std::vector<std::string> repairDataFiles(ToolRun& run, const std::vector<DataFileState>& checked) {
   std::vector<std::string> done;
-  sharedFileAccess(run.ctx, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
-    sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& scoreFile) {
+  sharedFileAccess(run.data, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
+    sharedFileAccess(run.data, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& scoreFile) {
       // Read again under the locks: doors may have played since the check.
       const std::string hallWas = wholeFile(hallFile);
       const std::string scoresWere = wholeFile(scoreFile);
@@ -180,7 +180,7 @@ std::vector<std::string> repairDataFiles(ToolRun& run, const std::vector<DataFil
           return;
         }
         writeBack(hallFile, hallWas, hallMended, hallRecordSize);
-        for (const HallRecord& king : kings) addHallRecord(run.ctx, hallFile, king);
+        for (const HallRecord& king : kings) addHallRecord(run.records, hallFile, king);
         writeBack(scoreFile, scoresWere, scoresMended, scoreRecordSize);
         done.insert(done.end(), mends.begin(), mends.end());
       }

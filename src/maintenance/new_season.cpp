@@ -41,13 +41,13 @@ std::string closingTopBoard(Clock& clock, const ScoreTable& table) {
 ToolResult newSeason(ToolRun& run) {
   FileSystem& files = run.data.files();
   std::int64_t players = 0, kings = 0;
-  sharedFileAccess(run.ctx, sharedHallFile, OpenMode::readOnly, [&](OpenFile& file) {
+  sharedFileAccess(run.data, sharedHallFile, OpenMode::readOnly, [&](OpenFile& file) {
     forEachRecord(file, hallRecordSize, [&](std::int64_t, const std::uint8_t* bytes) {
       kings += bytes[0] != 0;
       return true;
     });
   });
-  sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly,
+  sharedFileAccess(run.data, sharedScoreFile, OpenMode::readOnly,
                    [&](OpenFile& file) { players = recordCount(file, scoreRecordSize); });
   ToolResult result;
   if (!confirmed(run, result,
@@ -60,8 +60,8 @@ ToolResult newSeason(ToolRun& run) {
   std::optional<std::vector<std::string>> names;
   std::string failure;
   ScoreTable table;
-  sharedFileAccess(run.ctx, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
-    sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& scoreFile) {
+  sharedFileAccess(run.data, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
+    sharedFileAccess(run.data, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& scoreFile) {
       names = freeNames(files, dateStamp(run.data.clock(), false), {{"BHScores", ".dat"}, {"HofK", ".dat"}, {"Top15", ".txt"}});
       if (!names) {
         failure = "every dated name for today's season files is taken";

@@ -32,7 +32,7 @@ std::optional<Found> find(OpenFile& file, const std::string& key) {
 
 std::optional<Found> lookUp(ToolRun& run, const std::string& key) {
   std::optional<Found> f;
-  sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) { f = find(file, key); });
+  sharedFileAccess(run.data, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) { f = find(file, key); });
   return f;
 }
 
@@ -86,7 +86,7 @@ ToolResult changeOnePlayer(ToolRun& run, const std::string& key,
   ToolResult result;
   if (!confirmed(run, result, question(*before))) return result;
   std::optional<Outcome> outcome;
-  sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& file) {
+  sharedFileAccess(run.data, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& file) {
     if (std::optional<Found> now = find(file, key)) outcome = change(file, *now);
   });
   if (!outcome) return goneMeanwhile(key);
@@ -132,7 +132,7 @@ ToolResult renamePlayer(ToolRun& run, const std::string& from, const std::string
                               shownName(newKey) + " joins the two";
   std::optional<Found> before;
   bool isTaken = false;
-  sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
+  sharedFileAccess(run.data, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
     before = find(file, oldKey);
     isTaken = before && taken(file, before->index);
   });
@@ -158,7 +158,7 @@ ToolResult mergePlayers(ToolRun& run, const std::string& from, const std::string
   const std::string& fromKey = std::get<Keys>(keys)[0];
   const std::string& intoKey = std::get<Keys>(keys)[1];
   std::optional<Found> source, target;
-  sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
+  sharedFileAccess(run.data, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
     source = find(file, fromKey);
     target = find(file, intoKey);
   });
@@ -176,13 +176,13 @@ ToolResult mergePlayers(ToolRun& run, const std::string& from, const std::string
   // The Hall first, then the scores, as the game nests them: a King made by
   // the sum enters the Hall before his figures go back to zero.
   std::optional<std::string> done;
-  sharedFileAccess(run.ctx, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
-    sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& file) {
+  sharedFileAccess(run.data, sharedHallFile, OpenMode::readWrite, [&](OpenFile& hallFile) {
+    sharedFileAccess(run.data, sharedScoreFile, OpenMode::readWrite, [&](OpenFile& file) {
       source = find(file, fromKey);
       target = find(file, intoKey);
       if (!source || !target || source->index == target->index) return;
       const MergedRecord merged = mergeRecords(target->record, source->record);
-      if (merged.king) addHallRecord(run.ctx, hallFile, *merged.king);
+      if (merged.king) addHallRecord(run.records, hallFile, *merged.king);
       writeScoreRecord(file, target->index, merged.record);
       removeRecord(file, scoreRecordSize, source->index);
       done = "merged " + describe(source->record) + " into " + describe(target->record) + ": " +

@@ -33,7 +33,7 @@ ToolResult listPlayers(ToolRun& run) {
   // The file is copied under its lock and sorted once the doors may use it again.
   auto sorted = std::make_shared<SortedRecords>();
   std::vector<std::uint8_t>& records = sorted->records;
-  sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
+  sharedFileAccess(run.data, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
     forEachRecordPiece(file, scoreRecordSize, [&](std::int64_t, const std::uint8_t* bytes, std::size_t n) {
       records.insert(records.end(), bytes, bytes + n * scoreRecordSize);
       return true;
@@ -70,7 +70,7 @@ ToolResult showPlayer(ToolRun& run, const std::string& name) {
   ScoreRecord found;
   std::int64_t at = -1;
   std::int64_t position = 0;
-  sharedFileAccess(run.ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
+  sharedFileAccess(run.data, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& file) {
     at = findScoreRecord(file, key, &found);
     if (at < 0) return;
     // His place: after every higher total, and after equal totals earlier in the file.

@@ -12,7 +12,6 @@
 
 namespace bh {
 
-struct Context;
 struct DataFiles;
 struct RecordsState;
 class SysopTerminal;
@@ -31,8 +30,6 @@ struct ToolRun {
   RecordsState& records;
   SysopTerminal& terminal;
   bool yes;  // --yes: no question even on a terminal
-  // The run the records' routines that still take the whole of it are called with.
-  Context& ctx;
 };
 
 // What a command came to: what it prints on standard output, what it says

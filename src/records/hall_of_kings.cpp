@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "context.h"
 #include "door/run/clean_name.h"
 #include "door/run/program_exit.h"
 #include "door/io/text_format.h"
+#include "records/player_records.h"
 #include "records/record_file.h"
 #include "records/records_state.h"
 #include "records/score_file.h"
@@ -23,10 +23,10 @@ SharedFile hallFile(std::string_view missingMessage) {
 
 // The average points per game of the player's record as last saved; a record
 // with no games gives its total, and a player without a record the run's figures.
-std::string hallAverageText(Context& ctx) {
-  std::int32_t total = ctx.records.playerTotal;
-  std::int16_t games = ctx.records.playerGames;
-  if (auto r = readPlayerRecord(ctx, scoresMissingOnLoad)) {
+std::string hallAverageText(PlayerRecords& player) {
+  std::int32_t total = player.records.playerTotal;
+  std::int16_t games = player.records.playerGames;
+  if (auto r = readPlayerRecord(player, scoresMissingOnLoad)) {
     total = r->totalPoints;
     games = r->gamesPlayed;
   }
@@ -51,16 +51,16 @@ HallRecord decodeHallRecord(const std::uint8_t* bytes) {
                     cleanName(readField(bytes + averageOffset, hallAverageLength))};
 }
 
-void clearHallTable(Context& ctx) { ctx.records.hallTable.fill(HallEntry{}); }
+void clearHallTable(RecordsState& records) { records.hallTable.fill(HallEntry{}); }
 
 namespace {
 
-void fillHallTable(Context& ctx, OpenFile& file) {
-  clearHallTable(ctx);
+void fillHallTable(RecordsState& records, OpenFile& file) {
+  clearHallTable(records);
   forEachRecord(file, hallRecordSize, [&](std::int64_t index, const std::uint8_t* bytes) {
     if (index >= hallSize) return false;  // a longer file, written by other means: the rest is not listed
     HallRecord r = decodeHallRecord(bytes);
-    auto& entry = ctx.records.hallTable[static_cast<std::size_t>(index) + 1];
+    auto& entry = records.hallTable[static_cast<std::size_t>(index) + 1];
     entry.name = upperCase(r.playerName);
     entry.average = r.hallAverage;
     return true;
@@ -69,26 +69,26 @@ void fillHallTable(Context& ctx, OpenFile& file) {
 
 }  // namespace
 
-void loadHallTable(Context& ctx) { loadHallTableUnder(ctx, DataFileLock{}); }
+void loadHallTable(DataFiles& data, RecordsState& records) { loadHallTableUnder(data, records, DataFileLock{}); }
 
-void loadHallTableUnder(Context& ctx, DataFileLock hall) {
-  clearHallTable(ctx);
-  sharedFileAccess(ctx, std::move(hall), hallFile(hallMissing), OpenMode::readOnly,
-                   [&](OpenFile& file) { fillHallTable(ctx, file); });
+void loadHallTableUnder(DataFiles& data, RecordsState& records, DataFileLock hall) {
+  clearHallTable(records);
+  sharedFileAccess(data, std::move(hall), hallFile(hallMissing), OpenMode::readOnly,
+                   [&](OpenFile& file) { fillHallTable(records, file); });
 }
 
-void enterHall(Context& ctx) {
+void enterHall(PlayerRecords& player) {
   // The table is read, rotated and written under one hold of the lock: two
   // Kings crowned at the same moment on two nodes must not both rotate the
   // same old table, the later write dropping the earlier King. The score
   // file is read inside it (locks are only ever nested Hall, then scores).
-  sharedFileAccess(ctx, hallFile(hallMissing), OpenMode::readWrite, [&](OpenFile& file) {
-    addHallRecord(ctx, file, HallRecord{playerKey(ctx), hallAverageText(ctx)});
+  sharedFileAccess(player.files, hallFile(hallMissing), OpenMode::readWrite, [&](OpenFile& file) {
+    addHallRecord(player.records, file, HallRecord{playerKey(player), hallAverageText(player)});
   });
 }
 
-void addHallRecord(Context& ctx, OpenFile& file, const HallRecord& newcomer) {
-  fillHallTable(ctx, file);
+void addHallRecord(RecordsState& records, OpenFile& file, const HallRecord& newcomer) {
+  fillHallTable(records, file);
   auto newBytes = encodeHallRecord(newcomer);
   std::int64_t count = 0;
   std::int64_t emptySlot = -1;
@@ -106,7 +106,7 @@ void addHallRecord(Context& ctx, OpenFile& file, const HallRecord& newcomer) {
     // Full: the oldest leaves and the newcomer is fifteenth.
     std::int64_t at = 0;
     for (int i = 2; i <= hallSize; ++i) {
-      const auto& e = ctx.records.hallTable[static_cast<std::size_t>(i)];
+      const auto& e = records.hallTable[static_cast<std::size_t>(i)];
       auto bytes = encodeHallRecord(HallRecord{e.name.str(), e.average.str()});
       writeRecord(file, hallRecordSize, at++, bytes.data());
     }

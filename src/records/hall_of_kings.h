@@ -14,8 +14,10 @@
 
 namespace bh {
 
-struct Context;
 class OpenFile;
+struct PlayerRecords;
+struct RecordPanels;
+struct RecordsState;
 
 inline constexpr std::string_view hallFileName = "HofK.dat";
 inline constexpr std::size_t hallRecordSize = 47;
@@ -35,20 +37,21 @@ struct HallRecord {
 std::array<std::uint8_t, hallRecordSize> encodeHallRecord(const HallRecord& r);
 HallRecord decodeHallRecord(const std::uint8_t* bytes);
 
-// Reads the file into ctx.records.hallTable (at most 15 entries, names upper-cased).
-void loadHallTable(Context& ctx);
+// Reads the file into records.hallTable (at most 15 entries, names upper-cased).
+void loadHallTable(DataFiles& data, RecordsState& records);
 // The same, under the Hall file's lock the caller has taken.
-void loadHallTableUnder(Context& ctx, DataFileLock hall);
+void loadHallTableUnder(DataFiles& data, RecordsState& records, DataFileLock hall);
 // Adds the player, with the average of his record as last saved.
-void enterHall(Context& ctx);
+void enterHall(PlayerRecords& player);
 // Adds newcomer to the open Hall file as enterHall adds a new King: into the
 // first empty slot, else at the end, else (fifteen there) the oldest leaves.
-void addHallRecord(Context& ctx, OpenFile& file, const HallRecord& newcomer);
+// records.hallTable is left holding the file as it was before.
+void addHallRecord(RecordsState& records, OpenFile& file, const HallRecord& newcomer);
 // The average points per game as the Hall keeps it ("1,037", at most 10 characters).
 std::string hallAverageOf(std::int32_t totalPoints, std::int16_t gamesPlayed);
-void showHall(Context& ctx);
-void drawHallRow(Context& ctx, int i);
+void showHall(RecordPanels& panels);
+void drawHallRow(RecordPanels& panels, int i);
 // Empties the in-memory list.
-void clearHallTable(Context& ctx);
+void clearHallTable(RecordsState& records);
 
 }  // namespace bh

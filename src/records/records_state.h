@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "platform/bounded_text.h"
 
@@ -18,19 +19,17 @@ struct HallEntry {
   BoundedText<hallAverageLength> average;
 };
 
-struct Context;
-
 // The game board the Top 15 and Hall of Kings panels are drawn over belongs
 // to the game, which lends the panels these so that they can hand the board
 // back without knowing how it is kept or drawn. Left empty, a panel is drawn
 // and waited on alone.
 struct BoardUnderPanels {
   // The visit is ending: a panel skips its wait and leaves the board as it is.
-  bool (*visitEnding)(Context&) = nullptr;
+  std::function<bool()> visitEnding;
   // The board's boxes and message field drawn again over a closed panel.
-  void (*putBack)(Context&) = nullptr;
+  std::function<void()> putBack;
   // Where the player's cursor goes once the panel is closed.
-  void (*placeCursor)(Context&, int column, int row) = nullptr;
+  std::function<void(int column, int row)> placeCursor;
 };
 
 struct RecordsState {

@@ -1,7 +1,8 @@
 #include "records/save_at_exit.h"
 
-#include "context.h"
+#include "door/exit/data_files.h"
 #include "door/run/program_exit.h"
+#include "records/player_records.h"
 #include "records/records_state.h"
 #include "records/score_file.h"
 
@@ -9,21 +10,23 @@ namespace bh {
 
 namespace {
 
-void saveAtExit(Context& ctx) {
+void saveAtExit(PlayerRecords& player) {
   // A record that was never read holds nothing of the player's: saving it
   // would overwrite his total with zeros.
-  if (!ctx.records.recordLoaded) return;
+  if (!player.records.recordLoaded) return;
   try {
-    savePlayerRecord(ctx);
+    savePlayerRecord(player);
   } catch (const ProgramExit& stop) {
-    ctx.exit.exitCode = stop.code;  // the save's own message is out; the log still follows
+    player.files.exit.exitCode = stop.code;  // the save's own message is out; the log still follows
   } catch (const RunTimeFailure& failure) {
-    noteRunTimeFailure(ctx.exit, failure);
+    noteRunTimeFailure(player.files.exit, failure);
   }
 }
 
 }  // namespace
 
-void installRecordSave(Context& ctx) { installExitStep(ctx.exit, [&ctx] { saveAtExit(ctx); }); }
+void installRecordSave(PlayerRecords& player) {
+  installExitStep(player.files.exit, [&player] { saveAtExit(player); });
+}
 
 }  // namespace bh

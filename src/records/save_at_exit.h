@@ -3,11 +3,11 @@
 
 namespace bh {
 
-struct Context;
+struct PlayerRecords;
 
 // Installs the save. Installed after the error log's step, it runs before it;
 // a save that fails ends with its code and message, and the log and the
 // remaining steps still run.
-void installRecordSave(Context& ctx);
+void installRecordSave(PlayerRecords& player);
 
 }  // namespace bh

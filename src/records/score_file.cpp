@@ -5,12 +5,12 @@
 #include <cstring>
 #include <limits>
 
-#include "context.h"
 #include "door/run/clean_name.h"
 #include "platform/cp437.h"
 #include "door/exit/data_files.h"
 #include "door/run/program_exit.h"
 #include "records/hall_of_kings.h"
+#include "records/player_records.h"
 #include "records/record_file.h"
 #include "records/saturating.h"
 #include "records/records_state.h"
@@ -37,16 +37,16 @@ SharedFile scoreFile(std::string_view missingMessage) {
   return SharedFile{scoreFileName, scoreRecordSize, missingMessage, scoresOpenFailed};
 }
 
-ScoreRecord newPlayer(Context& ctx) { return ScoreRecord{playerKey(ctx), 0, 0}; }
+ScoreRecord newPlayer(const PlayerRecords& player) { return ScoreRecord{playerKey(player), 0, 0}; }
 
 // Under the file's lock; a failure is noted on its way out.
-void createFile(Context& ctx, std::string_view name, const std::uint8_t* record, std::size_t size) {
+void createFile(DataFiles& data, std::string_view name, const std::uint8_t* record, std::size_t size) {
   try {
-    auto file = ctx.files().open(name, OpenMode::create);
+    auto file = data.files().open(name, OpenMode::create);
     if (!file) raiseRunTimeFailure(createFailure);
     writeRecord(*file, size, 0, record);
   } catch (const RunTimeFailure& failure) {
-    noteDataFileFailure(ctx, name, failure);
+    noteDataFileFailure(data.log, name, failure);
     throw;
   }
 }
@@ -72,15 +72,14 @@ std::int32_t averagePoints(std::int32_t totalPoints, std::int16_t gamesPlayed) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(average, INT32_MAX));
 }
 
-std::string playerKey(Context& ctx) {
-  const DoorInfo& door = ctx.door;
-  if (door.callerTag.empty()) return upperAscii(cleanName(door.userFirstName.str() + " " + door.userLastName.str()));
+std::string playerKey(const PlayerRecords& player) {
+  if (player.callerTag.empty()) return upperAscii(cleanName(player.firstName + " " + player.lastName));
   // A served caller: his BBS's tag before his name, a handle without a last
   // name kept whole; matching looks at the first 35 characters, so the same
   // caller always finds the same record however long his name.
-  std::string name = door.userFirstName.str();
-  if (!door.userLastName.empty()) name += " " + door.userLastName.str();
-  return upperAscii(cleanName("[" + door.callerTag.str() + "]" + name));
+  std::string name = player.firstName;
+  if (!player.lastName.empty()) name += " " + player.lastName;
+  return upperAscii(cleanName("[" + player.callerTag + "]" + name));
 }
 
 bool matchesPlayerKey(std::string_view storedName, std::string_view key) {
@@ -130,11 +129,11 @@ std::int64_t findScoreRecord(OpenFile& file, std::string_view key, ScoreRecord* 
 namespace {
 
 // As addPlayerIfMissing, under the score file's lock given (or one taken here).
-void addPlayerUnder(Context& ctx, DataFileLock scores) {
-  std::string key = playerKey(ctx);
-  sharedFileAccess(ctx, std::move(scores), scoreFile(scoresMissing), OpenMode::readWrite, [&](OpenFile& file) {
+void addPlayerUnder(PlayerRecords& player, DataFileLock scores) {
+  std::string key = playerKey(player);
+  sharedFileAccess(player.files, std::move(scores), scoreFile(scoresMissing), OpenMode::readWrite, [&](OpenFile& file) {
     if (findScoreRecord(file, key, nullptr) >= 0) return;
-    auto record = encodeScoreRecord(newPlayer(ctx));
+    auto record = encodeScoreRecord(newPlayer(player));
     // After the last whole record: a damaged tail is written over, not grown.
     writeRecord(file, scoreRecordSize, recordCount(file, scoreRecordSize), record.data());
   });
@@ -142,40 +141,41 @@ void addPlayerUnder(Context& ctx, DataFileLock scores) {
 
 }  // namespace
 
-void prepareScoreFiles(Context& ctx) {
+void prepareScoreFiles(PlayerRecords& player) {
+  DataFiles& data = player.files;
   // Whether the file is missing is decided under its lock: nodes starting
   // together must not each create it anew.
   {
-    DataFileLock scores = lockDataFile(ctx.dataFiles, scoreFileName, false);
-    if (!scores) stopWithDataFileError(ctx, scoresOpenFailed);
-    if (const std::string kind = ctx.files().notAFile(scoreFileName); !kind.empty()) {
+    DataFileLock scores = lockDataFile(data, scoreFileName, false);
+    if (!scores) stopWithDataFileError(data, scoresOpenFailed);
+    if (const std::string kind = data.files().notAFile(scoreFileName); !kind.empty()) {
       scores.release();
-      refuseNotAFile(ctx, scoreFileName, kind, scoresOpenFailed);
+      refuseNotAFile(data, scoreFileName, kind, scoresOpenFailed);
     }
-    if (fileExists(ctx.files(), scoreFileName)) {
-      addPlayerUnder(ctx, std::move(scores));
+    if (fileExists(data.files(), scoreFileName)) {
+      addPlayerUnder(player, std::move(scores));
     } else {
-      auto record = encodeScoreRecord(newPlayer(ctx));
-      createFile(ctx, scoreFileName, record.data(), scoreRecordSize);
+      auto record = encodeScoreRecord(newPlayer(player));
+      createFile(data, scoreFileName, record.data(), scoreRecordSize);
     }
   }
-  DataFileLock hall = lockDataFile(ctx.dataFiles, hallFileName, false);
-  if (!hall) stopWithDataFileError(ctx, hallOpenFailed);
-  if (const std::string kind = ctx.files().notAFile(hallFileName); !kind.empty()) {
+  DataFileLock hall = lockDataFile(data, hallFileName, false);
+  if (!hall) stopWithDataFileError(data, hallOpenFailed);
+  if (const std::string kind = data.files().notAFile(hallFileName); !kind.empty()) {
     hall.release();
-    refuseNotAFile(ctx, hallFileName, kind, hallOpenFailed);
+    refuseNotAFile(data, hallFileName, kind, hallOpenFailed);
   }
-  if (!fileExists(ctx.files(), hallFileName)) {
+  if (!fileExists(data.files(), hallFileName)) {
     std::array<std::uint8_t, hallRecordSize> emptySlot{};
-    createFile(ctx, hallFileName, emptySlot.data(), hallRecordSize);
+    createFile(data, hallFileName, emptySlot.data(), hallRecordSize);
   }
 }
 
-void addPlayerIfMissing(Context& ctx) { addPlayerUnder(ctx, DataFileLock{}); }
+void addPlayerIfMissing(PlayerRecords& player) { addPlayerUnder(player, DataFileLock{}); }
 
-void loadPlayerRecord(Context& ctx) {
-  RecordsState& rs = ctx.records;
-  if (auto r = readPlayerRecord(ctx, scoresMissingOnLoad)) {
+void loadPlayerRecord(PlayerRecords& player) {
+  RecordsState& rs = player.records;
+  if (auto r = readPlayerRecord(player, scoresMissingOnLoad)) {
     rs.playerTotal = r->totalPoints;
     rs.playerGames = r->gamesPlayed;
   }
@@ -184,22 +184,22 @@ void loadPlayerRecord(Context& ctx) {
   rs.recordLoaded = true;
 }
 
-std::optional<ScoreRecord> readPlayerRecord(Context& ctx, std::string_view missingMessage) {
-  std::string key = playerKey(ctx);
+std::optional<ScoreRecord> readPlayerRecord(PlayerRecords& player, std::string_view missingMessage) {
+  std::string key = playerKey(player);
   std::optional<ScoreRecord> result;
-  sharedFileAccess(ctx, scoreFile(missingMessage), OpenMode::readOnly, [&](OpenFile& file) {
+  sharedFileAccess(player.files, scoreFile(missingMessage), OpenMode::readOnly, [&](OpenFile& file) {
     ScoreRecord r;
     if (findScoreRecord(file, key, &r) >= 0) result = r;
   });
   return result;
 }
 
-void savePlayerRecord(Context& ctx) {
-  std::string key = playerKey(ctx);
-  sharedFileAccess(ctx, scoreFile(scoresMissing), OpenMode::readWrite, [&](OpenFile& file) {
+void savePlayerRecord(PlayerRecords& player) {
+  std::string key = playerKey(player);
+  sharedFileAccess(player.files, scoreFile(scoresMissing), OpenMode::readWrite, [&](OpenFile& file) {
     ScoreRecord stored;
     std::int64_t at = findScoreRecord(file, key, &stored);
-    RecordsState& rs = ctx.records;
+    RecordsState& rs = player.records;
     if (at < 0 && !rs.recordLoaded) return;  // nothing of this run's to save
     ScoreRecord saved{key, rs.playerTotal, rs.playerGames};
     if (rs.recordLoaded) {
@@ -211,7 +211,7 @@ void savePlayerRecord(Context& ctx) {
         // visit, which starts from nothing and so holds no less. One who
         // has played nothing since is not made again.
         if (gainedGames <= 0 && gainedPoints <= 0) return;
-        stored = newPlayer(ctx);
+        stored = newPlayer(player);
         gainedPoints = std::max<std::int64_t>(gainedPoints, 0);
         gainedGames = std::max<std::int64_t>(gainedGames, 0);
         // After the last whole record: a damaged tail is written over, not grown.

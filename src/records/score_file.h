@@ -13,7 +13,7 @@
 
 namespace bh {
 
-struct Context;
+struct PlayerRecords;
 
 inline constexpr std::string_view scoreFileName = "BHScores.dat";
 inline constexpr std::size_t scoreRecordSize = 42;
@@ -37,7 +37,7 @@ std::int32_t averagePoints(std::int32_t totalPoints, std::int16_t gamesPlayed);
 // The caller's first name, a space and the last name, letters a-z upper-cased;
 // a door server's caller has "[TAG]" before his name (and no space after a
 // one-word name).
-std::string playerKey(Context& ctx);
+std::string playerKey(const PlayerRecords& player);
 // Whether a stored name is the key's: names are compared upper-cased (CP437's
 // letters, not only ASCII's), on at most the 35 characters a record keeps,
 // trailing spaces dropped (a one-word name is stored with the space its
@@ -65,17 +65,17 @@ inline constexpr std::string_view scoresOpenFailed = "Error Opening BHScores.Dat
 // The score file as most operations open it, with their messages.
 inline constexpr SharedFile sharedScoreFile{scoreFileName, scoreRecordSize, scoresMissing, scoresOpenFailed};
 
-void prepareScoreFiles(Context& ctx);
-void addPlayerIfMissing(Context& ctx);
+void prepareScoreFiles(PlayerRecords& player);
+void addPlayerIfMissing(PlayerRecords& player);
 // Sets playerTotal and playerGames from the player's record (unchanged when
 // there is none).
-void loadPlayerRecord(Context& ctx);
+void loadPlayerRecord(PlayerRecords& player);
 // Writes the player's record; nothing when there is none. Once the record has
 // been loaded, what playerTotal and playerGames gained (or lost) since it was
 // last read or written is added to the figures the file holds now, and both
 // take the result: another node's save in between is kept, not overwritten.
-void savePlayerRecord(Context& ctx);
+void savePlayerRecord(PlayerRecords& player);
 // The player's record as the file holds it now.
-std::optional<ScoreRecord> readPlayerRecord(Context& ctx, std::string_view missingMessage);
+std::optional<ScoreRecord> readPlayerRecord(PlayerRecords& player, std::string_view missingMessage);
 
 }  // namespace bh

@@ -11,7 +11,7 @@
 
 namespace bh {
 
-struct Context;
+struct EventLog;
 struct RunTimeFailure;
 
 struct SharedFile {
@@ -25,23 +25,23 @@ struct SharedFile {
 // end whatever way it comes. A read or write that fails once the file is
 // open (a run-time failure thrown by work) notes why in the session log on
 // its way out.
-void sharedFileAccess(Context& ctx, const SharedFile& file, OpenMode mode,
+void sharedFileAccess(DataFiles& data, const SharedFile& file, OpenMode mode,
                       const std::function<void(OpenFile&)>& work);
 // The same, under a lock of the file the caller has already taken (or, when
 // lock is empty, one taken here).
-void sharedFileAccess(Context& ctx, DataFileLock lock, const SharedFile& file, OpenMode mode,
+void sharedFileAccess(DataFiles& data, DataFileLock lock, const SharedFile& file, OpenMode mode,
                       const std::function<void(OpenFile&)>& work);
 
 // The data-file error end: the message on the local console (and in the
 // session log, and in what the stop said), exit code 1.
-[[noreturn]] void stopWithDataFileError(Context& ctx, std::string_view message);
+[[noreturn]] void stopWithDataFileError(DataFiles& data, std::string_view message);
 // A data file that is no regular file (kind: what notAFile says it is) is
 // not opened: said so, then the file's "Error Opening" end.
-[[noreturn]] void refuseNotAFile(Context& ctx, std::string_view name, std::string_view kind,
+[[noreturn]] void refuseNotAFile(DataFiles& data, std::string_view name, std::string_view kind,
                                  std::string_view openFailedMessage);
 
 // What a failed read or write of a data file leaves: a line in the session
 // log saying why.
-void noteDataFileFailure(Context& ctx, std::string_view name, const RunTimeFailure& failure);
+void noteDataFileFailure(EventLog& log, std::string_view name, const RunTimeFailure& failure);
 
 }  // namespace bh

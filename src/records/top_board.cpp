@@ -34,9 +34,9 @@ void rankInto(std::vector<Candidate>& top, const std::uint8_t* record) {
 
 }  // namespace
 
-ScoreTable readScoreTable(Context& ctx) {
+ScoreTable readScoreTable(DataFiles& data) {
   ScoreTable table;
-  sharedFileAccess(ctx, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& open) { table = rankScoreFile(open); });
+  sharedFileAccess(data, sharedScoreFile, OpenMode::readOnly, [&](OpenFile& open) { table = rankScoreFile(open); });
   return table;
 }
 

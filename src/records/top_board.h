@@ -8,8 +8,9 @@
 
 namespace bh {
 
-struct Context;
 class OpenFile;
+struct DataFiles;
+struct RecordPanels;
 
 inline constexpr int topBoardRows = 15;
 
@@ -27,12 +28,12 @@ struct ScoreTable {
 };
 
 // Ranks every record of the score file in one pass, under its lock.
-ScoreTable readScoreTable(Context& ctx);
+ScoreTable readScoreTable(DataFiles& data);
 // The same on the score file opened by the caller, who holds its lock.
 ScoreTable rankScoreFile(OpenFile& file);
 // Reads, ranks and draws the board; while the visit is ending it returns
 // without waiting for ENTER.
-void loadScoreTable(Context& ctx);
-void showTopBoard(Context& ctx, const ScoreTable& table);
+void loadScoreTable(RecordPanels& panels);
+void showTopBoard(RecordPanels& panels, const ScoreTable& table);
 
 }  // namespace bh

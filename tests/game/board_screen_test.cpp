@@ -138,7 +138,7 @@ TEST_F(BoardScreen, ClearingAndPanelSideRows) {
   EXPECT_EQ(d.console.rowText(10), std::string(80, ' '));
 
   doorGoto(ctx.screen, 21, 5);
-  drawPanelSide(ctx);
+  drawPanelSide(ctx.screen);
   EXPECT_EQ(d.console.rowText(5), std::string(20, ' ') + "\xB3" + std::string(37, ' ') + "\xB3" +
                                       std::string(21, ' '));
 }

@@ -29,8 +29,8 @@ struct EndOfGameTest : ::testing::Test {
   EndOfGameTest() {
     d.ctx.door.userFirstName = "ADA";
     d.ctx.door.userLastName = "THORNE";
-    prepareScoreFiles(d.ctx);
-    loadPlayerRecord(d.ctx);
+    prepareScoreFiles(d.ctx.playerRecords);
+    loadPlayerRecord(d.ctx.playerRecords);
     drawMainScreen(d.ctx.table);
   }
 
@@ -51,20 +51,20 @@ struct EndOfGameTest : ::testing::Test {
   void setTotals(std::int32_t total, std::int16_t games) {
     records.playerTotal = total;
     records.playerGames = games;
-    savePlayerRecord(d.ctx);
+    savePlayerRecord(d.ctx.playerRecords);
   }
 
   // The figures the score file holds for the player.
   std::pair<std::int32_t, std::int16_t> storedTotals() {
     records.playerTotal = -1;
     records.playerGames = -1;
-    loadPlayerRecord(d.ctx);
+    loadPlayerRecord(d.ctx.playerRecords);
     return {records.playerTotal, records.playerGames};
   }
 
   bool inHall() {
-    clearHallTable(d.ctx);
-    loadHallTable(d.ctx);
+    clearHallTable(d.ctx.records);
+    loadHallTable(d.ctx.dataFiles, d.ctx.records);
     for (const HallEntry& e : records.hallTable) {
       if (e.name.str().find("THORNE") != std::string::npos) return true;
     }

@@ -197,7 +197,7 @@ TEST_F(FillPhase, InstructionsScoresAndHallBeforeTheFirstCard) {
   };
   ctx.door.userFirstName = "ANN";
   ctx.door.userLastName = "EXAMPLE";
-  prepareScoreFiles(ctx);
+  prepareScoreFiles(ctx.playerRecords);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     game.restartRequested = false;

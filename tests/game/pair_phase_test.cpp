@@ -133,7 +133,7 @@ TEST_F(PairPhase, PromptsAndClearsCantDoThat) {
 TEST_F(PairPhase, QuitQuestionGoesOnOrEnds) {
   ctx.door.userFirstName = "ANN";
   ctx.door.userLastName = "EXAMPLE";
-  prepareScoreFiles(ctx);
+  prepareScoreFiles(ctx.playerRecords);
   for (int slot = 1; slot <= 16; ++slot) fill({{slot, faceBoard[slot]}});
   fill({{6, 10}, {7, 10}, {10, 9}, {11, 9}});
   cursorOn(6);

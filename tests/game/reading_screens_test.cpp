@@ -74,11 +74,11 @@ struct ReadingDoor {
   }
   // The score files made, the player's record saved with these figures.
   void records(std::int32_t total = 0, std::int16_t games = 0) {
-    prepareScoreFiles(ctx);
-    loadPlayerRecord(ctx);
+    prepareScoreFiles(ctx.playerRecords);
+    loadPlayerRecord(ctx.playerRecords);
     ctx.records.playerTotal = total;
     ctx.records.playerGames = games;
-    savePlayerRecord(ctx);
+    savePlayerRecord(ctx.playerRecords);
   }
   // What the caller was sent, line by line; a last piece without its line
   // end is a line too.
@@ -254,7 +254,7 @@ std::vector<ReadingScreenCase> readingScreenCases() {
        [](ReadingDoor& r) {
          r.records(1000, 3);
        },
-       loadScoreTable, "\r",
+       [](Context& c) { loadScoreTable(c.recordPanels); }, "\r",
        {"Brambleholt Top 15, by total points:", "1. ADA THORNE, Page, 1,000 points in 3 games, average 333.",
         "Press <ENTER> To Continue"}},
       {"a name's CP437 letters said as plain ones",
@@ -263,18 +263,18 @@ std::vector<ReadingScreenCase> readingScreenCases() {
          r.ctx.door.userLastName = "\xA5" "U\xB1" "EZ";
          r.records(5, 1);
        },
-       loadScoreTable, "\r",
+       [](Context& c) { loadScoreTable(c.recordPanels); }, "\r",
        {"Brambleholt Top 15, by total points:", "1. RENeE NU?EZ, Jester, 5 points in 1 game, average 5.",
         "Press <ENTER> To Continue"}},
-      {"an empty Hall of Kings", [](ReadingDoor& r) { r.records(); }, showHall, "\r",
+      {"an empty Hall of Kings", [](ReadingDoor& r) { r.records(); }, [](Context& c) { showHall(c.recordPanels); }, "\r",
        {"Hall of Kings, the last players who reached King:", "Nobody has reached King yet.",
         "Press <ENTER> To Continue"}},
       {"a Hall of Kings with a King",
        [](ReadingDoor& r) {
          r.records(9800, 40);
-         enterHall(r.ctx);
+         enterHall(r.ctx.playerRecords);
        },
-       showHall, "\r",
+       [](Context& c) { showHall(c.recordPanels); }, "\r",
        {"Hall of Kings, the last players who reached King:", "1. ADA THORNE, average 245 points a game.",
         "Press <ENTER> To Continue"}},
       {"asleep at the keyboard",

@@ -47,6 +47,7 @@ plants=(
   "records:door/config/planted.h"
   "records:door/dropfiles/planted.h"
   "records:door/start/planted.h"
+  "records:context.h"
   "setup:door/serial/planted.h"
   "setup:door/dropfiles/planted.h"
   "setup:game/planted.h"

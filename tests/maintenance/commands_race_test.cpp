@@ -34,7 +34,7 @@ std::string spare(int i) { return "SPARE " + std::to_string(i); }
 int command(HostNode& sysop, const std::vector<std::string>& args) {
   FakeSysopTerminal terminal;
   const RecordCommand c = parseRecordCommand(args);
-  ToolRun run{sysop.ctx.dataFiles, sysop.ctx.records, terminal, false, sysop.ctx};
+  ToolRun run{sysop.ctx.dataFiles, sysop.ctx.records, terminal, false};
   return runRecordCommand(run, c).code;
 }
 
@@ -60,13 +60,13 @@ TEST(CommandsRace, SixteenSavingDoorsLoseNothing) {
       char c;
       if (::read(start[0], &c, 1) != 0) return 9;
       HostNode door(dir, "Door", std::to_string(i));
-      if (runWithExitSteps(door.ctx.exit, [&] { prepareScoreFiles(door.ctx); }) != 0) return 1;
+      if (runWithExitSteps(door.ctx.exit, [&] { prepareScoreFiles(door.ctx.playerRecords); }) != 0) return 1;
       for (int r = 0; r < gamesPerDoor; ++r) {
         const int code = runWithExitSteps(door.ctx.exit, [&ctx = door.ctx] {
-          loadPlayerRecord(ctx);
+          loadPlayerRecord(ctx.playerRecords);
           ctx.records.playerTotal += pointsPerGame;
           ctx.records.playerGames += 1;
-          savePlayerRecord(ctx);
+          savePlayerRecord(ctx.playerRecords);
         });
         if (code != 0) return 2;
       }

@@ -197,9 +197,9 @@ TEST_P(FileCheck, RepairMendsWhatNeedsNoGuessAndKeepsTheFilesAsTheyWere) {
   door.files.put("HofK.dat", d.hall());
   ScoreTable table;
   EXPECT_EQ(door.run([&](Context& ctx) {
-    loadPlayerRecord(ctx);
-    table = readScoreTable(ctx);
-    loadHallTable(ctx);
+    loadPlayerRecord(ctx.playerRecords);
+    table = readScoreTable(ctx.dataFiles);
+    loadHallTable(ctx.dataFiles, ctx.records);
   }),
             0);
   EXPECT_EQ(table.count, static_cast<std::int64_t>(d.scores().size() / scoreRecordSize));

@@ -99,12 +99,12 @@ TEST(NewSeason, ADoorPlayingAcrossTheCommandCountsItsLaterGamesInTheNewFile) {
     door.ctx.platform.files = &sysop.files;  // one folder
     sysop.files.put("BHScores.dat", scores);
     sysop.files.put("HofK.dat", hall);
-    ASSERT_EQ(door.run(loadPlayerRecord), 0);
+    ASSERT_EQ(door.run([](Context& ctx) { loadPlayerRecord(ctx.playerRecords); }), 0);
     ASSERT_EQ(sysop.command(c.command), 0) << sysop.terminal.err;
     ASSERT_EQ(door.run([](Context& ctx) {
       ctx.records.playerTotal += 45;
       ctx.records.playerGames += 1;
-      savePlayerRecord(ctx);
+      savePlayerRecord(ctx.playerRecords);
     }), 0);
     EXPECT_EQ(sysop.scores(), c.scoresAfter);
   }

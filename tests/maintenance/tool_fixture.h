@@ -36,7 +36,7 @@ struct ToolDoor : RecordsDoor {
       terminal.err += c.error;
       return toolUsageError;
     }
-    ToolRun run{ctx.dataFiles, ctx.records, terminal, c.yes, ctx};
+    ToolRun run{ctx.dataFiles, ctx.records, terminal, c.yes};
     return shown(terminal, runRecordCommand(run, c));
   }
   std::string sessionLog() { return log.files["BHOLT.LOG"]; }

@@ -36,7 +36,7 @@ TEST_P(ToolResults, SayWhatTheCommandCameTo) {
   if (!c.failing.empty()) d.files.failing.insert(MemoryFileSystem::key(c.failing));
   const RecordCommand command = parseRecordCommand(c.args);
   ASSERT_EQ(command.error, "");
-  ToolRun run{d.ctx.dataFiles, d.ctx.records, d.terminal, command.yes, d.ctx};
+  ToolRun run{d.ctx.dataFiles, d.ctx.records, d.terminal, command.yes};
   const ToolResult got = runRecordCommand(run, command);
   EXPECT_EQ(got.code, c.expected.code);
   EXPECT_EQ(got.out, c.expected.out);

@@ -27,10 +27,10 @@ constexpr int pointsPerRound = 3;
 // One game's worth on the player's record, as the game does it: load, add, save.
 bool playRound(HostNode& n) {
   return runWithExitSteps(n.ctx.exit, [&ctx = n.ctx] {
-           loadPlayerRecord(ctx);
+           loadPlayerRecord(ctx.playerRecords);
            ctx.records.playerTotal += pointsPerRound;
            ctx.records.playerGames += 1;
-           savePlayerRecord(ctx);
+           savePlayerRecord(ctx.playerRecords);
          }) == 0;
 }
 
@@ -48,8 +48,8 @@ TEST(ConcurrentSaves, NodesStartingTogetherLoseNoUpdate) {
       if (::read(start[0], &c, 1) != 0) return 9;  // wait for the start: the parent closes the pipe
       HostNode own(dir, "Node", std::to_string(i));
       HostNode shared(dir, "Shared", "Player");
-      if (runWithExitSteps(own.ctx.exit, [&] { prepareScoreFiles(own.ctx); }) != 0) return 1;
-      if (runWithExitSteps(shared.ctx.exit, [&] { prepareScoreFiles(shared.ctx); }) != 0) return 1;
+      if (runWithExitSteps(own.ctx.exit, [&] { prepareScoreFiles(own.ctx.playerRecords); }) != 0) return 1;
+      if (runWithExitSteps(shared.ctx.exit, [&] { prepareScoreFiles(shared.ctx.playerRecords); }) != 0) return 1;
       for (int r = 0; r < roundsPerNode; ++r) {
         if (!playRound(own) || !playRound(shared)) return 2;
       }

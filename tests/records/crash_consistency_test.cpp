@@ -42,11 +42,11 @@ pid_t startNode(const std::string& dir, unsigned seed, int progress) {
     for (int round = 0; round < maxRounds; ++round) {
       HostNode node(dir, "PLAYER", playerName(static_cast<int>(random() % playerCount)));
       const int code = runWithExitSteps(node.ctx.exit, [&ctx = node.ctx] {
-        prepareScoreFiles(ctx);
-        loadPlayerRecord(ctx);
+        prepareScoreFiles(ctx.playerRecords);
+        loadPlayerRecord(ctx.playerRecords);
         ctx.records.playerTotal += points;
         ctx.records.playerGames += 1;
-        savePlayerRecord(ctx);
+        savePlayerRecord(ctx.playerRecords);
       });
       if (code != 0 || ::write(progress, "g", 1) != 1) return 1;
     }
@@ -143,10 +143,10 @@ TEST(CrashConsistency, KilledNodesLeaveTheScoreFileWholeAndNoTotalLower) {
   // The next door: its start-up breaks any lock a killed node left, and saves.
   HostNode next(dir, "PLAYER", "NEXT");
   EXPECT_EQ(runWithExitSteps(next.ctx.exit, [&ctx = next.ctx] {
-    prepareScoreFiles(ctx);
-    loadPlayerRecord(ctx);
+    prepareScoreFiles(ctx.playerRecords);
+    loadPlayerRecord(ctx.playerRecords);
     ctx.records.playerTotal += points;
-    savePlayerRecord(ctx);
+    savePlayerRecord(ctx.playerRecords);
   }), 0);
   const std::map<std::string, std::int32_t> last = totalsIn(fileBytes(scores), whole, unique);
   EXPECT_TRUE(whole && unique);

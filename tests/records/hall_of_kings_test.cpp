@@ -136,7 +136,7 @@ TEST(LoadHallTable, FillsUpToFifteenEntriesUpperCased) {
   EXPECT_EQ(t[1].name.str(), "OLD KING");
   EXPECT_EQ(t[1].average.str(), "300");
   EXPECT_EQ(t[15].name.str(), "KING 15");
-  clearHallTable(d.ctx);
+  clearHallTable(d.ctx.records);
   EXPECT_TRUE(d.ctx.records.hallTable[1].name.empty());
   EXPECT_TRUE(d.ctx.records.hallTable[1].average.empty());
 }

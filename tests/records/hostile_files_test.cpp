@@ -24,6 +24,7 @@ namespace bh {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::onRun;
 using testing::RecordsDoor;
 using testing::scoreBytes;
 
@@ -64,15 +65,15 @@ TEST_F(HostileFolder, ALinkForADataFileOrALockFileIsRefused) {
   const std::vector<std::string> lockLink = {"Cannot use the lock file BHScores.daX: it is a symbolic link.",
                                              "Exiting at Errorlevel 1"};
   const Case cases[] = {
-      {"score file to a file elsewhere", "BHScores.dat", true, prepareScoreFiles, scoresLink},
-      {"score file to nowhere", "BHScores.dat", false, prepareScoreFiles, scoresLink},
-      {"score file, at a save", "BHScores.dat", true, savePlayerRecord, scoresLink},
-      {"Hall file to a file elsewhere", "HofK.dat", true, prepareScoreFiles,
+      {"score file to a file elsewhere", "BHScores.dat", true, onRun(prepareScoreFiles), scoresLink},
+      {"score file to nowhere", "BHScores.dat", false, onRun(prepareScoreFiles), scoresLink},
+      {"score file, at a save", "BHScores.dat", true, onRun(savePlayerRecord), scoresLink},
+      {"Hall file to a file elsewhere", "HofK.dat", true, onRun(prepareScoreFiles),
        {"HofK.dat is a symbolic link; the door does not follow it.",
         "Error Opening HofK.Dat - Exiting at Errorlevel 1"}},
-      {"lock file to nowhere", "BHScores.daX", false, loadPlayerRecord,
+      {"lock file to nowhere", "BHScores.daX", false, onRun(loadPlayerRecord),
        lockLink},
-      {"lock file to a file elsewhere", "BHScores.daX", true, loadPlayerRecord,
+      {"lock file to a file elsewhere", "BHScores.daX", true, onRun(loadPlayerRecord),
        lockLink},
   };
   for (const Case& c : cases) {

@@ -45,7 +45,7 @@ TEST(HostileNames, ASecondCallerSeesTheNameInertAtTheTop15) {
     first.files.put("DOOR.SYS", textFile({{1, "COM1:"}, {10, hostileName}}));
     ASSERT_EQ(first.run([](Context& ctx) {
       readDropFile(ctx.dropFileReading);
-      prepareScoreFiles(ctx);
+      prepareScoreFiles(ctx.playerRecords);
     }), 0);
     EXPECT_EQ(first.scores(), scoreBytes(cleanedName.substr(0, 35), 0, 0));
     shared.put("BHScores.dat", first.scores());
@@ -67,9 +67,9 @@ TEST(HostileNames, FilesWrittenByOthersAreShownInert) {
   d.files.put("HofK.dat", hallBytes(dirty, "1\x1bP0"));
   d.ctx.game.quitRequested = true;
   ASSERT_EQ(d.run([](Context& ctx) {
-    loadScoreTable(ctx);
-    loadHallTable(ctx);
-    drawHallRow(ctx, 1);
+    loadScoreTable(ctx.recordPanels);
+    loadHallTable(ctx.dataFiles, ctx.records);
+    drawHallRow(ctx.recordPanels, 1);
   }), 0);
   EXPECT_NE(d.serial.sent.find("EV[2JIL]0;X"), std::string::npos);
   EXPECT_NE(d.serial.sent.find("1P0"), std::string::npos);
@@ -80,9 +80,9 @@ TEST(HostileNames, AStoredDirtyNameIsStillThePlayersAndIsSavedClean) {
   RecordsDoor d("JOHN", "SMITH");
   d.files.put("BHScores.dat", scoreBytes("JOHN\x1b SMITH", 70, 2));
   ASSERT_EQ(d.run([](Context& ctx) {
-    loadPlayerRecord(ctx);
+    loadPlayerRecord(ctx.playerRecords);
     ctx.records.playerTotal += 10;
-    savePlayerRecord(ctx);
+    savePlayerRecord(ctx.playerRecords);
   }), 0);
   EXPECT_EQ(d.scores(), scoreBytes("JOHN SMITH", 80, 2));
 }

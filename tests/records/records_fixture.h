@@ -9,6 +9,8 @@
 
 #include "context.h"
 #include "door/run/program_exit.h"
+#include "records/panel_frame.h"
+#include "records/player_records.h"
 #include "support/test_door.h"
 
 namespace bh::testing {
@@ -36,6 +38,18 @@ inline std::string hallBytes(std::string_view name, std::string_view average) {
   return fieldBytes(name, 35) + fieldBytes(average, 10);
 }
 
+// A records operation as a body run by the door: called with the handle it
+// takes, made by the run's context.
+inline std::function<void(Context&)> onRun(void (*operation)(PlayerRecords&)) {
+  return [operation](Context& ctx) { operation(ctx.playerRecords); };
+}
+inline std::function<void(Context&)> onRun(void (*operation)(RecordPanels&)) {
+  return [operation](Context& ctx) { operation(ctx.recordPanels); };
+}
+inline std::function<void(Context&)> onRun(void (*operation)(DataFiles&, RecordsState&)) {
+  return [operation](Context& ctx) { operation(ctx.dataFiles, ctx.records); };
+}
+
 struct RecordsDoor : TestDoor {
   explicit RecordsDoor(std::string_view first = "John", std::string_view last = "Smith") {
     ctx.door.userFirstName = first;
@@ -43,6 +57,9 @@ struct RecordsDoor : TestDoor {
   }
   // Runs body as the program would and returns its exit code.
   int run(const std::function<void(Context&)>& body) { return runWithExitSteps(ctx.exit, [&] { body(ctx); }); }
+  int run(void (*operation)(PlayerRecords&)) { return run(onRun(operation)); }
+  int run(void (*operation)(RecordPanels&)) { return run(onRun(operation)); }
+  int run(void (*operation)(DataFiles&, RecordsState&)) { return run(onRun(operation)); }
   std::string scores() const { return files.get("BHScores.dat"); }
   std::string hall() const { return files.get("HofK.dat"); }
   // The console row without its trailing blanks.

@@ -17,9 +17,9 @@ TEST(ExitProcedure, SavesTheLoadedRecordAtEveryEnd) {
   RecordsDoor d;
   d.files.put("BHScores.dat", scoreBytes("JOHN SMITH", 100, 4));
   installExitProcedure(d.ctx.dataFiles);
-  installRecordSave(d.ctx);
+  installRecordSave(d.ctx.playerRecords);
   int code = d.run([](Context& ctx) {
-    loadPlayerRecord(ctx);
+    loadPlayerRecord(ctx.playerRecords);
     ctx.records.playerTotal += 52;
     ctx.records.playerGames += 1;
     endProgram(0);  // e.g. the carrier dropped at a prompt
@@ -33,7 +33,7 @@ TEST(ExitProcedure, ARecordNeverLoadedIsNotOverwritten) {
   RecordsDoor d;
   d.files.put("BHScores.dat", scoreBytes("JOHN SMITH", 100, 4));
   installExitProcedure(d.ctx.dataFiles);
-  installRecordSave(d.ctx);
+  installRecordSave(d.ctx.playerRecords);
   EXPECT_EQ(d.run([](Context&) { endProgram(0); }), 0);  // before the record was read
   EXPECT_EQ(d.scores(), scoreBytes("JOHN SMITH", 100, 4));
 }
@@ -43,7 +43,7 @@ TEST(ExitProcedure, AFailedSaveStillWritesTheLog) {
   bool firstStepRan = false;
   installExitStep(d.ctx.exit, [&] { firstStepRan = true; });  // runs last, after the failed save
   installExitProcedure(d.ctx.dataFiles);
-  installRecordSave(d.ctx);
+  installRecordSave(d.ctx.playerRecords);
   bool laterStepRan = false;
   installExitStep(d.ctx.exit, [&] { laterStepRan = true; });  // the door's step runs first
   int code = d.run([](Context& ctx) {

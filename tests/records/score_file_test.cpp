@@ -47,7 +47,7 @@ TEST(ScoreRecordLayout, DamagedNameLengthReadsAsThirtyFive) {
 
 TEST(PlayerKey, UpperCasesOnlyAToZAndMatchesOnThirtyFiveCharacters) {
   RecordsDoor d("jöhn", "o'brien-smith");
-  EXPECT_EQ(playerKey(d.ctx), "JöHN O'BRIEN-SMITH");
+  EXPECT_EQ(playerKey(d.ctx.playerRecords), "JöHN O'BRIEN-SMITH");
   EXPECT_TRUE(matchesPlayerKey("john smith", "JOHN SMITH"));
   EXPECT_FALSE(matchesPlayerKey("JOHN  SMITH", "JOHN SMITH"));
   std::string longKey = std::string(30, 'A') + " " + std::string(20, 'B');
@@ -103,7 +103,7 @@ TEST(PlayerKey, AServedCallerCarriesHisBbsTag) {
   for (const Case& c : cases) {
     RecordsDoor d(c.first, c.last);
     d.ctx.door.callerTag = c.tag;
-    EXPECT_EQ(playerKey(d.ctx), c.key);
+    EXPECT_EQ(playerKey(d.ctx.playerRecords), c.key);
   }
 }
 
@@ -239,7 +239,7 @@ TEST(PlayerRecord, TheSamePlayerOnTwoNodesKeepsBothGames) {
 TEST(SharedFileAccess, MissingFileStopsWithItsMessageAndCodeOne) {
   struct Case {
     const char* what;
-    void (*operation)(Context&);
+    void (*operation)(PlayerRecords&);
     const char* message;
   };
   const Case cases[] = {

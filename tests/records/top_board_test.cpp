@@ -21,7 +21,7 @@ std::vector<Ranked> rank(const std::string& file) {
   RecordsDoor d;
   d.files.put("BHScores.dat", file);
   ScoreTable t;
-  d.run([&](Context& ctx) { t = readScoreTable(ctx); });
+  d.run([&](Context& ctx) { t = readScoreTable(ctx.dataFiles); });
   std::vector<Ranked> out;
   for (const auto& e : t.top) out.push_back({e.name, e.total, e.average});
   return out;
@@ -64,7 +64,7 @@ TEST(ScoreTable, EveryRecordIsRankedHoweverLongTheFile) {
 
 TEST(ScoreTable, MissingFileStopsWithCodeOne) {
   RecordsDoor d;
-  EXPECT_EQ(d.run([](Context& ctx) { readScoreTable(ctx); }), 1);
+  EXPECT_EQ(d.run([](Context& ctx) { readScoreTable(ctx.dataFiles); }), 1);
   EXPECT_EQ(d.row(1), "BHScores.Dat does not exist!  Exiting at Errorlevel 1!");
 }
 

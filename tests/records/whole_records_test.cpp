@@ -15,6 +15,7 @@ namespace bh {
 namespace {
 
 using testing::hallBytes;
+using testing::onRun;
 using testing::RecordsDoor;
 using testing::scoreBytes;
 
@@ -37,12 +38,12 @@ TEST(WholeRecords, AWriteThatDoesNotFitIsTakenBackOff) {
     const char* logged;  // the file the session log names
   };
   const Case cases[] = {
-      {"a new caller's record, 22 bytes of room", jane, false, 22, prepareScoreFiles, jane, kings, "BHScores.dat"},
-      {"over a damaged tail the file is cut to whole records", jane + "tail", false, 10, prepareScoreFiles, jane, kings,
+      {"a new caller's record, 22 bytes of room", jane, false, 22, onRun(prepareScoreFiles), jane, kings, "BHScores.dat"},
+      {"over a damaged tail the file is cut to whole records", jane + "tail", false, 10, onRun(prepareScoreFiles), jane, kings,
        "BHScores.dat"},
-      {"a new score file", "", true, 0, prepareScoreFiles, "", kings, "BHScores.dat"},
+      {"a new score file", "", true, 0, onRun(prepareScoreFiles), "", kings, "BHScores.dat"},
       {"a new King", scoreBytes("JOHN SMITH", 9800, 40), false, 46,
-       [](Context& ctx) { enterHall(ctx); }, scoreBytes("JOHN SMITH", 9800, 40), kings, "HofK.dat"},
+       onRun(enterHall), scoreBytes("JOHN SMITH", 9800, 40), kings, "HofK.dat"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -71,9 +72,9 @@ TEST(WholeRecords, ASaveInPlaceNeedsNoRoom) {
   d.files.put("BHScores.dat", scoreBytes("JOHN SMITH", 70, 2));
   d.files.spaceLeft = 0;
   EXPECT_EQ(d.run([](Context& ctx) {
-    loadPlayerRecord(ctx);
+    loadPlayerRecord(ctx.playerRecords);
     ctx.records.playerTotal += 30;
-    savePlayerRecord(ctx);
+    savePlayerRecord(ctx.playerRecords);
   }), 0);
   EXPECT_EQ(d.scores(), scoreBytes("JOHN SMITH", 100, 2));
 }

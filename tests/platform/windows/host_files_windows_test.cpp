@@ -124,10 +124,10 @@ constexpr int pointsPerGame = 3;
 
 bool playRound(Node& n) {
   return runWithExitSteps(n.ctx.exit, [&ctx = n.ctx] {
-           loadPlayerRecord(ctx);
+           loadPlayerRecord(ctx.playerRecords);
            ctx.records.playerTotal += pointsPerGame;
            ctx.records.playerGames += 1;
-           savePlayerRecord(ctx);
+           savePlayerRecord(ctx.playerRecords);
          }) == 0;
 }
 
@@ -148,7 +148,7 @@ TEST(WindowsFiles, NodesSavingAtOnceLoseNoUpdate) {
         results[i] = result;
         for (int row = 1; row <= 4; ++row) said[i] += own.console.rowText(row) + "|" + shared.console.rowText(row) + "\n";
       };
-      if (runWithExitSteps(own.ctx.exit, [&] { prepareScoreFiles(own.ctx); }) != 0 || runWithExitSteps(shared.ctx.exit, [&] { prepareScoreFiles(shared.ctx); }) != 0)
+      if (runWithExitSteps(own.ctx.exit, [&] { prepareScoreFiles(own.ctx.playerRecords); }) != 0 || runWithExitSteps(shared.ctx.exit, [&] { prepareScoreFiles(shared.ctx.playerRecords); }) != 0)
         return fail(1);
       for (int r = 0; r < rounds; ++r)
         if (!playRound(own) || !playRound(shared)) return fail(2);
