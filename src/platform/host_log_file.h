@@ -16,7 +16,7 @@ class HostLogFile : public LogFile {
   HostLogFile(std::function<bool()> localScreen, std::function<int()> callerDescriptor)
       : localScreen_(std::move(localScreen)), callerDescriptor_(std::move(callerDescriptor)) {}
 
-  bool append(const std::string& path, std::string_view text) override;
+  WriteResult append(const std::string& path, std::string_view text) override;
   void tellSysop(std::string_view line) override;
 
  private:
@@ -25,9 +25,9 @@ class HostLogFile : public LogFile {
 };
 
 // One write of text at the end of the file at path (created 0664 when
-// missing, never through a symbolic link at that name); false unless all of
-// it went in, and then none of it stays there. errno says why.
-bool appendInOneWrite(const std::string& path, std::string_view text);
+// missing, never through a symbolic link at that name); not done unless all
+// of it went in, and then none of it stays there.
+WriteResult appendInOneWrite(const std::string& path, std::string_view text);
 
 // True when descriptor a and b lead to the same open file, terminal or socket.
 bool sameFile(int a, int b);

@@ -17,13 +17,10 @@ class MemoryLogFile : public LogFile {
   std::map<std::string, std::string> files;    // path -> text appended
   std::vector<std::string> told;               // lines given to tellSysop
 
-  bool append(const std::string& path, std::string_view text) override {
-    if (failing) {
-      errno = ENOSPC;
-      return false;
-    }
+  WriteResult append(const std::string& path, std::string_view text) override {
+    if (failing) return WriteResult::failed(ENOSPC);
     files[path] += text;
-    return true;
+    return {};
   }
   void tellSysop(std::string_view line) override { told.emplace_back(line); }
 };

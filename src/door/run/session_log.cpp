@@ -1,7 +1,6 @@
 #include "door/run/session_log.h"
 
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <cstdio>
 
@@ -117,9 +116,9 @@ std::string sessionLogLine(EventLog& log, std::string_view text) {
 void logEvent(EventLog& log, std::string_view text) {
   SessionLog& record = log.record;
   if (record.off || log.file == nullptr || log.clock == nullptr) return;
-  errno = 0;
-  if (log.file->append(record.path, sessionLogLine(log, text) + "\n") || record.failureTold) return;
-  const int error = errno;
+  const WriteResult wrote = log.file->append(record.path, sessionLogLine(log, text) + "\n");
+  if (wrote || record.failureTold) return;
+  const int error = wrote.error;
   record.failureTold = true;
   // Whether the door goes on is not known here: a folder it cannot write
   // may end it next.

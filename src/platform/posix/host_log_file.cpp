@@ -28,7 +28,7 @@ void takeBack(int fd, ssize_t put) {
 
 }  // namespace
 
-bool appendInOneWrite(const std::string& path, std::string_view text) {
+WriteResult appendInOneWrite(const std::string& path, std::string_view text) {
   // O_NONBLOCK: a FIFO with no reader refuses at once instead of holding the
   // door; for a regular file it changes nothing. O_NOFOLLOW: a link planted
   // at the log's name would put its lines, which hold text a caller chose,
@@ -36,7 +36,7 @@ bool appendInOneWrite(const std::string& path, std::string_view text) {
   // Only a regular file takes the lines: a device or a FIFO with a reader
   // planted at the name is given none.
   const int fd = openFileOnly(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) return false;
+  if (fd < 0) return WriteResult::failed(errno);
   giveToFolderOwner(fd, path);
   ssize_t put = 0;
   do {
@@ -48,8 +48,7 @@ bool appendInOneWrite(const std::string& path, std::string_view text) {
     error = ENOSPC;  // what a short write to a file means; the kernel tells it only on the next one
   }
   ::close(fd);
-  errno = error;
-  return put == static_cast<ssize_t>(text.size());
+  return put == static_cast<ssize_t>(text.size()) ? WriteResult{} : WriteResult::failed(error);
 }
 
 bool sameFile(int a, int b) {
@@ -57,7 +56,9 @@ bool sameFile(int a, int b) {
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool HostLogFile::append(const std::string& path, std::string_view text) { return appendInOneWrite(path, text); }
+WriteResult HostLogFile::append(const std::string& path, std::string_view text) {
+  return appendInOneWrite(path, text);
+}
 
 void HostLogFile::tellSysop(std::string_view line) {
   if (localScreen_ && localScreen_()) return;

@@ -46,21 +46,21 @@ std::string windowsLineEnds(std::string_view text) {
 
 }  // namespace
 
-bool appendInOneWrite(const std::string& path, std::string_view text) {
+WriteResult appendInOneWrite(const std::string& path, std::string_view text) {
   HANDLE h = CreateFileW(win::widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) return WriteResult::failed(0);
   DWORD put = 0;
   // A pipe with nobody reading would hold the door: only files on a disk are written.
   const bool ok = GetFileType(h) == FILE_TYPE_DISK &&
                   WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &put, nullptr) && put == text.size();
   CloseHandle(h);
-  return ok;
+  return ok ? WriteResult{} : WriteResult::failed(0);
 }
 
 bool sameFile(int a, int b) { return sameHandle(osHandle(a), osHandle(b)); }
 
-bool HostLogFile::append(const std::string& path, std::string_view text) {
+WriteResult HostLogFile::append(const std::string& path, std::string_view text) {
   return appendInOneWrite(path, windowsLineEnds(text));
 }
 

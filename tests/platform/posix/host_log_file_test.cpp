@@ -118,9 +118,9 @@ TEST(HostLogFile, AFullDiskLosesTheLineWholeAndTheNextLineFitsAgain) {
   const std::string path = disk.path() + "/BHOLT.LOG";
   ASSERT_TRUE(appendInOneWrite(path, "first\n"));
   TmpfsFolder::fill(disk.path());
-  errno = 0;
-  EXPECT_FALSE(appendInOneWrite(path, std::string(8192, 'x') + "\n"));
-  EXPECT_EQ(errno, ENOSPC);
+  const WriteResult lost = appendInOneWrite(path, std::string(8192, 'x') + "\n");
+  EXPECT_FALSE(lost);
+  EXPECT_EQ(lost.error, ENOSPC);
   EXPECT_TRUE(appendInOneWrite(path, "after\n"));
   EXPECT_EQ(fileBytes(path), "first\nafter\n");
 }
