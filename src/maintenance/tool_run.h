@@ -1,8 +1,8 @@
 // One run of a sysop's record command: the handle it works through (the
 // data files with their locks, clock and session log; the records' state),
-// the sysop's terminal, and what every command shares:
-// the question before a change, the line in the session log after it, and
-// names as the sysop types and reads them.
+// the sysop's terminal, and what every command shares: the question before
+// a change, the line in the session log after it, and names as the sysop
+// types and reads them.
 #pragma once
 
 #include <cstdint>
