@@ -42,11 +42,13 @@ void writeBack(OpenFile& file, const std::string& was, const std::string& mended
   while (from < mended.size() && from < was.size() && mended.compare(from, recordSize, was, from, recordSize) == 0)
     from += recordSize;
   for (std::size_t at = from; at < mended.size(); at += piece) {
-    if (!file.writeAt(static_cast<std::int64_t>(at), mended.data() + at, std::min(piece, mended.size() - at)))
-      raiseRunTimeFailure(writeFailureCode, std::strerror(errno));
+    const WriteResult wrote =
+        file.writeAt(static_cast<std::int64_t>(at), mended.data() + at, std::min(piece, mended.size() - at));
+    if (!wrote) raiseRunTimeFailure(writeFailureCode, std::strerror(wrote.error));
   }
-  if (mended.size() != was.size() && !file.truncate(static_cast<std::int64_t>(mended.size())))
-    raiseRunTimeFailure(writeFailureCode, std::strerror(errno));
+  if (mended.size() == was.size()) return;
+  if (const WriteResult cut = file.truncate(static_cast<std::int64_t>(mended.size())); !cut)
+    raiseRunTimeFailure(writeFailureCode, std::strerror(cut.error));
 }
 
 const std::uint8_t* at(const std::string& bytes, std::size_t recordSize, std::int64_t i) {

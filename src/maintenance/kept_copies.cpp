@@ -47,13 +47,13 @@ std::optional<std::vector<std::string>> freeNames(
 
 bool copyInto(FileSystem& files, OpenFile& from, const std::string& name) {
   const std::int64_t size = from.size();
-  auto to = size >= 0 ? files.open(name, OpenMode::create) : nullptr;
+  OpenResult to = size >= 0 ? files.open(name, OpenMode::create) : OpenResult{};
   if (!to) return false;
   std::vector<std::uint8_t> buffer;
   for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(copyPiece)) {
     buffer.resize(static_cast<std::size_t>(std::min<std::int64_t>(copyPiece, size - at)));
     if (!from.readAt(at, buffer.data(), buffer.size()) || !to->writeAt(at, buffer.data(), buffer.size())) {
-      to.reset();
+      to.file.reset();
       files.remove(name);
       return false;
     }

@@ -16,6 +16,16 @@
 
 namespace bh {
 
+// What a write or a cut came to: done, or not done with the errno value that
+// says why (0 when the file system cannot tell). The reason travels with the
+// result: errno itself may be changed by any call made before it is read.
+struct WriteResult {
+  bool done = true;
+  int error = 0;
+  static WriteResult failed(int error) { return WriteResult{false, error}; }
+  explicit operator bool() const { return done; }
+};
+
 // An open file, for record access.
 class OpenFile {
  public:
@@ -23,13 +33,23 @@ class OpenFile {
   virtual std::int64_t size() = 0;
   // Reads exactly n bytes at offset; false when fewer are there or on error.
   virtual bool readAt(std::int64_t offset, void* data, std::size_t n) = 0;
-  // Writes n bytes at offset (extending the file); false on error.
-  virtual bool writeAt(std::int64_t offset, const void* data, std::size_t n) = 0;
-  // Cuts the file to size bytes; false on error (and where not supported).
-  virtual bool truncate(std::int64_t size) {
+  // Writes n bytes at offset (extending the file).
+  virtual WriteResult writeAt(std::int64_t offset, const void* data, std::size_t n) = 0;
+  // Cuts the file to size bytes (not done where not supported).
+  virtual WriteResult truncate(std::int64_t size) {
     (void)size;
-    return false;
+    return WriteResult::failed(0);
   }
+};
+
+// An open for record access: the file, or none and the errno value that says
+// why (0 when the file system cannot tell).
+struct OpenResult {
+  std::unique_ptr<OpenFile> file;
+  int error = 0;
+  explicit operator bool() const { return file != nullptr; }
+  OpenFile& operator*() const { return *file; }
+  OpenFile* operator->() const { return file.get(); }
 };
 
 // The kernel's exclusive advisory lock on a file, held until destroyed. It
@@ -43,10 +63,11 @@ class FileLock {
 };
 
 // One try at a file's kernel lock: the lock, or busy (another process holds
-// it), or neither (the file cannot be made or opened: errno says why).
+// it), or neither (the file cannot be made or opened).
 struct LockAttempt {
   std::unique_ptr<FileLock> lock;
   bool busy = false;
+  int error = 0;  // for neither, the errno value that says why (0 when the file system cannot tell)
 };
 
 // What stands under a name, without opening it.
@@ -103,13 +124,13 @@ class FileSystem {
   // never read. Nothing when it cannot be read, as for readAll.
   virtual std::optional<std::string> readLines(std::string_view name, std::size_t maxLines,
                                                std::size_t maxLineLength);
-  // Creates or truncates, then writes; false on failure.
-  virtual bool writeAll(std::string_view name, std::string_view data) = 0;
-  // Appends, creating the file when missing; false on failure.
-  virtual bool append(std::string_view name, std::string_view data) = 0;
-  // Opens for record access; null on failure. The shared data files are
-  // opened this way, and a symbolic link is never followed: the open fails.
-  virtual std::unique_ptr<OpenFile> open(std::string_view name, OpenMode mode) = 0;
+  // Creates or truncates, then writes.
+  virtual WriteResult writeAll(std::string_view name, std::string_view data) = 0;
+  // Appends, creating the file when missing.
+  virtual WriteResult append(std::string_view name, std::string_view data) = 0;
+  // Opens for record access. The shared data files are opened this way, and
+  // a symbolic link is never followed: the open fails.
+  virtual OpenResult open(std::string_view name, OpenMode mode) = 0;
   // Why the door's user may not write the named file, or, for an empty
   // name, make and remove files in the folder itself: an errno value, 0 when
   // it may (or this file system cannot tell).

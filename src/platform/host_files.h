@@ -24,9 +24,9 @@ class HostFileSystem : public FileSystem {
   std::optional<std::string> readAll(std::string_view name) override;
   std::optional<std::string> readLines(std::string_view name, std::size_t maxLines,
                                        std::size_t maxLineLength) override;
-  bool writeAll(std::string_view name, std::string_view data) override;
-  bool append(std::string_view name, std::string_view data) override;
-  std::unique_ptr<OpenFile> open(std::string_view name, OpenMode mode) override;
+  WriteResult writeAll(std::string_view name, std::string_view data) override;
+  WriteResult append(std::string_view name, std::string_view data) override;
+  OpenResult open(std::string_view name, OpenMode mode) override;
   bool isSymbolicLink(std::string_view name) const override;
 #ifndef _WIN32
   std::string notAFile(std::string_view name) const override;

@@ -1,7 +1,6 @@
 #include "records/record_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -85,12 +84,13 @@ void forEachRecord(OpenFile& file, std::size_t recordSize,
 void writeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index, const std::uint8_t* bytes) {
   const std::int64_t offset = index * static_cast<std::int64_t>(recordSize);
   const std::int64_t before = file.size();
-  if (file.writeAt(offset, bytes, recordSize)) return;
-  const std::string why = std::strerror(errno);
+  const WriteResult wrote = file.writeAt(offset, bytes, recordSize);
+  if (wrote) return;
   // A record that grew the file but did not fit (a full disk) is taken back
   // off again, down to the last whole record, so the file stays whole records.
-  if (before >= 0 && offset + static_cast<std::int64_t>(recordSize) > before) file.truncate(std::min(before, offset));
-  raiseRunTimeFailure(writeFailureCode, why);
+  if (before >= 0 && offset + static_cast<std::int64_t>(recordSize) > before)
+    (void)file.truncate(std::min(before, offset));
+  raiseRunTimeFailure(writeFailureCode, std::strerror(wrote.error));
 }
 
 void removeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index) {
@@ -103,10 +103,11 @@ void removeRecord(OpenFile& file, std::size_t recordSize, std::int64_t index) {
     const auto n = static_cast<std::size_t>(std::min(recordsPerMove, count - from));
     buffer.resize(n * recordSize);
     if (!file.readAt(from * size, buffer.data(), buffer.size())) raiseRunTimeFailure(readFailureCode);
-    if (!file.writeAt((from - 1) * size, buffer.data(), buffer.size()))
-      raiseRunTimeFailure(writeFailureCode, std::strerror(errno));
+    if (const WriteResult moved = file.writeAt((from - 1) * size, buffer.data(), buffer.size()); !moved)
+      raiseRunTimeFailure(writeFailureCode, std::strerror(moved.error));
   }
-  if (!file.truncate((count - 1) * size)) raiseRunTimeFailure(writeFailureCode, std::strerror(errno));
+  if (const WriteResult cut = file.truncate((count - 1) * size); !cut)
+    raiseRunTimeFailure(writeFailureCode, std::strerror(cut.error));
 }
 
 }  // namespace bh

@@ -54,14 +54,11 @@ void sharedFileAccess(DataFiles& data, DataFileLock lock, const SharedFile& file
     lock.release();
     stopWithDataFileError(data, file.missingMessage);
   }
-  std::unique_ptr<OpenFile> open;
-  int error = 0;
+  OpenResult open;
   for (int attempt = 0; attempt < openTries && !open; ++attempt) {
-    errno = 0;
     open = data.files().open(file.name, mode);
-    error = errno;
     // No wait mends a file the door's user may not open.
-    if (!open && (error == EACCES || error == EPERM || error == EROFS)) break;
+    if (!open && (open.error == EACCES || open.error == EPERM || open.error == EROFS)) break;
     if (!open) data.clock().delay(retryDelayMs);
   }
   // The lock stays: the next operation finds it this run's own, or another
@@ -69,15 +66,15 @@ void sharedFileAccess(DataFiles& data, DataFileLock lock, const SharedFile& file
   if (!open) {
     lock.leaveInPlace();
     const std::string user = data.files().userName();
-    if (error != 0)
+    if (open.error != 0)
       logEvent(data.log, "cannot open " + data.files().resolve(file.name) + (user.empty() ? "" : " as user " + user) +
-                        ": " + std::strerror(error));
+                        ": " + std::strerror(open.error));
     stopWithDataFileError(data, file.openFailedMessage);
   }
   try {
     work(*open);
   } catch (const RunTimeFailure& failure) {
-    open.reset();
+    open.file.reset();
     noteDataFileFailure(data.log, file.name, failure);
     throw;  // the lock lets go on the way out
   }

@@ -1,5 +1,4 @@
 // Reading, writing and opening a node's control file under its lock.
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -97,12 +96,12 @@ void writeNodeFile(NodeSetup& setup, NodeSettings& settings) {
   setup.screen.console().gotoXY(tellColumn, tellRow);
   DataFileLock lock = lockDataFile(setup.dataFiles, name, false);
   if (!lock) checkOpenResult(setup.screen, reportedFileName, false);
-  errno = 0;
-  const bool written = setup.files().writeAll(name, text);
-  const int error = errno;
+  const WriteResult written = setup.files().writeAll(name, text);
   lock.release();
   if (!written) {
-    cannotWrite(setup.screen, "Setup cannot write " + name + (error != 0 ? ": " + std::string(std::strerror(error)) : "") + ".",
+    cannotWrite(setup.screen,
+                "Setup cannot write " + name +
+                    (written.error != 0 ? ": " + std::string(std::strerror(written.error)) : "") + ".",
                 setup.files().resolve(name));
   }
   settings.savedText = nodeFileText(settings, true);

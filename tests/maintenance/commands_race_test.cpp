@@ -89,7 +89,7 @@ TEST(CommandsRace, SixteenSavingDoorsLoseNothing) {
   for (pid_t pid : children) EXPECT_EQ(waitNode(pid), 0);
 
   HostFileSystem files(dir);
-  const auto file = files.open("BHScores.dat", OpenMode::readOnly);
+  const auto file = files.open("BHScores.dat", OpenMode::readOnly).file;
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->size() % static_cast<std::int64_t>(scoreRecordSize), 0);
   std::map<std::string, std::pair<int, int>> records;

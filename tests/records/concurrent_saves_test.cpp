@@ -61,7 +61,7 @@ TEST(ConcurrentSaves, NodesStartingTogetherLoseNoUpdate) {
   for (pid_t pid : children) EXPECT_EQ(waitNode(pid), 0);
 
   HostFileSystem files(dir);
-  auto file = files.open("BHScores.dat", OpenMode::readOnly);
+  auto file = files.open("BHScores.dat", OpenMode::readOnly).file;
   ASSERT_NE(file, nullptr);
   std::map<std::string, std::pair<int, int>> records;
   int count = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -332,16 +333,19 @@ TEST(NodeSetup, BadStatusOrBbsTypeEndsSilentlyAndReleasesTheLock) {
 TEST(NodeSetup, AFileThatCannotBeWrittenIsToldOnTheScreen) {
   struct Case {
     const char* failing;
+    int reason;  // what the failing write gives as its reason (0: none)
     int exitCode;
     const char* row21;
     const char* below;  // a row under it starts so
   } cases[] = {
-      {"bh.1", 11, "  Setup cannot write BH.1.", "  BH.1"},
-      {"bh.x", 1, "  Cannot use the lock file BH.X: it cannot be made.", "Exiting at Errorlevel 1"},
+      {"bh.1", 0, 11, "  Setup cannot write BH.1.", "  BH.1"},
+      {"bh.1", ENOSPC, 11, "  Setup cannot write BH.1: No space left on device.", "  BH.1"},
+      {"bh.x", 0, 1, "  Cannot use the lock file BH.X: it cannot be made.", "Exiting at Errorlevel 1"},
   };
   for (const auto& c : cases) {
     TestDoor door;
     door.files.failing.insert(c.failing);
+    door.files.failureReason = c.reason;
     EXPECT_EQ(runSetupWith(door, "J"), c.exitCode) << c.failing;
     EXPECT_EQ(trimmedRow(door, 21), c.row21) << c.failing;
     EXPECT_EQ(trimmedRow(door, 22), c.below) << c.failing;

@@ -28,6 +28,9 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> failing;
   // How many of the next opens (open, readAll, writeAll, append) fail.
   int failNextOpens = 0;
+  // The errno value a failing open or write gives as its reason (0: none,
+  // as from a file system that cannot tell). errno itself is left alone.
+  int failureReason = 0;
   // Bytes a record write may still add to the files, as on a disk nearly
   // full: a write that needs more adds what fits and then fails (negative: no limit).
   std::int64_t spaceLeft = -1;
@@ -70,17 +73,17 @@ class MemoryFileSystem : public FileSystem {
     if (fails(name) || !exists(name)) return std::nullopt;
     return files_[key(name)].data;
   }
-  bool writeAll(std::string_view name, std::string_view data) override {
-    if (fails(name)) return false;
+  WriteResult writeAll(std::string_view name, std::string_view data) override {
+    if (fails(name)) return WriteResult::failed(failureReason);
     entry(name).data = std::string(data);
-    return true;
+    return {};
   }
-  bool append(std::string_view name, std::string_view data) override {
-    if (fails(name)) return false;
+  WriteResult append(std::string_view name, std::string_view data) override {
+    if (fails(name)) return WriteResult::failed(failureReason);
     entry(name).data += data;
-    return true;
+    return {};
   }
-  std::unique_ptr<OpenFile> open(std::string_view name, OpenMode mode) override;
+  OpenResult open(std::string_view name, OpenMode mode) override;
 
  private:
   bool fails(std::string_view name) {
@@ -109,8 +112,8 @@ class MemoryOpenFile : public OpenFile {
     std::memcpy(out, d.data() + offset, n);
     return true;
   }
-  bool writeAt(std::int64_t offset, const void* in, std::size_t n) override {
-    if (!writable_ || offset < 0 || fs_.failing.count(key_)) return false;
+  WriteResult writeAt(std::int64_t offset, const void* in, std::size_t n) override {
+    if (!writable_ || offset < 0 || fs_.failing.count(key_)) return WriteResult::failed(fs_.failureReason);
     std::string& d = data();
     const std::int64_t growth = offset + static_cast<std::int64_t>(n) - static_cast<std::int64_t>(d.size());
     bool fits = true;
@@ -121,13 +124,12 @@ class MemoryOpenFile : public OpenFile {
     if (fs_.spaceLeft >= 0 && growth > 0) fs_.spaceLeft -= std::min(growth, fs_.spaceLeft);
     if (d.size() < static_cast<std::size_t>(offset) + n) d.resize(static_cast<std::size_t>(offset) + n, '\0');
     std::memcpy(d.data() + offset, in, n);
-    if (!fits) errno = ENOSPC;
-    return fits;
+    return fits ? WriteResult{} : WriteResult::failed(ENOSPC);
   }
-  bool truncate(std::int64_t size) override {
-    if (!writable_ || size < 0 || fs_.failing.count(key_)) return false;
+  WriteResult truncate(std::int64_t size) override {
+    if (!writable_ || size < 0 || fs_.failing.count(key_)) return WriteResult::failed(fs_.failureReason);
     data().resize(static_cast<std::size_t>(size), '\0');
-    return true;
+    return {};
   }
 
  private:
@@ -137,14 +139,14 @@ class MemoryOpenFile : public OpenFile {
   bool writable_;
 };
 
-inline std::unique_ptr<OpenFile> MemoryFileSystem::open(std::string_view name, OpenMode mode) {
-  if (fails(name)) return nullptr;
+inline OpenResult MemoryFileSystem::open(std::string_view name, OpenMode mode) {
+  if (fails(name)) return OpenResult{nullptr, failureReason};
   if (mode == OpenMode::create) {
     entry(name).data.clear();
   } else if (!exists(name)) {
-    return nullptr;
+    return OpenResult{nullptr, ENOENT};
   }
-  return std::make_unique<MemoryOpenFile>(*this, key(name), mode != OpenMode::readOnly);
+  return OpenResult{std::make_unique<MemoryOpenFile>(*this, key(name), mode != OpenMode::readOnly), 0};
 }
 
 }  // namespace bh

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -128,15 +127,13 @@ std::shared_ptr<FileLock> takeLock(DataFiles& files, const std::string& lockName
   int waits = 0;
   bool broken = false;
   for (int pass = 0; pass < maxLockFilePasses;) {
-    errno = 0;
     LockAttempt attempt = files.files().tryLockExclusive(lockName);
-    const int error = errno;
     if (attempt.busy) {
       if (++busyWaits > maxLockBusyWaits) return nullptr;
       lockWaitStep(files, lockBusyWaitMs);
       continue;
     }
-    if (!attempt.lock) lockFileUnusable(files, lockName, error);
+    if (!attempt.lock) lockFileUnusable(files, lockName, attempt.error);
     std::shared_ptr<FileLock> lock = std::move(attempt.lock);
     // A lock file there before us, still there once its kernel lock is ours,
     // is left by a node that died or by another program: waited for, then broken.

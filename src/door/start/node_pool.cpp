@@ -20,9 +20,7 @@ std::string nodeFileName(int node) { return "BHNODE." + std::to_string(node); }
 int takePoolNode(FileSystem& files, StartState& start) {
   start.poolProblem.clear();
   for (int node = firstPoolNode; node <= lastPoolNode; ++node) {
-    errno = 0;
     LockAttempt attempt = files.tryLockOwnFile(nodeFileName(node));
-    const int error = errno;
     if (attempt.lock) {
       start.nodeLock = std::move(attempt.lock);
       return node;
@@ -35,7 +33,7 @@ int takePoolNode(FileSystem& files, StartState& start) {
       start.poolProblem = files.resolve(nodeFileName(node)) +
                           (!kind.empty() ? " is " + kind
                            : " cannot be made" + (user.empty() ? std::string() : " as user " + user) + ": " +
-                                 std::strerror(error != 0 ? error : EACCES)) +
+                                 std::strerror(attempt.error != 0 ? attempt.error : EACCES)) +
                           ".";
     }
   }

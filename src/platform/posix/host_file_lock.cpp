@@ -84,6 +84,10 @@ int createLocked(const std::string& path) {
   return fd;
 }
 
+// Neither locked nor busy: EAGAIN when the file changed under us and
+// another pass may lock it.
+LockAttempt notLocked(int error) { return LockAttempt{nullptr, false, error}; }
+
 // wait: sleep in the kernel while another process holds the lock; otherwise
 // report it busy at once. A lock file that is a symbolic link is never
 // opened through (ELOOP), whether it points anywhere or not.
@@ -96,29 +100,29 @@ int createLocked(const std::string& path) {
 LockAttempt lockNamed(const std::string& path, bool wait) {
   int fd = openFileOnly(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    if (errno != ENOENT) return {};
+    if (errno != ENOENT) return notLocked(errno);
     fd = createLocked(path);
     if (fd >= 0) return LockAttempt{std::make_unique<HostFileLock>(fd, true), false};
-    if (errno == EEXIST) errno = EAGAIN;  // made by another between the two tries: try again
-    return {};
+    // Made by another between the two tries: try again.
+    return notLocked(errno == EEXIST ? EAGAIN : errno);
   }
   if (!lockFd(fd, wait)) {
-    const bool busy = errno == EWOULDBLOCK;
+    const int error = errno;
     ::close(fd);
-    return LockAttempt{nullptr, busy};
+    return error == EWOULDBLOCK ? LockAttempt{nullptr, true} : notLocked(error);
   }
   if (stillNamed(fd, path)) return LockAttempt{std::make_unique<HostFileLock>(fd, false), false};
   ::close(fd);
-  errno = EAGAIN;
-  return {};
+  return notLocked(EAGAIN);
 }
 
 LockAttempt lockPathWithPasses(const std::string& path, bool wait) {
+  LockAttempt attempt = notLocked(EAGAIN);
   for (int pass = 0; pass < maxLockPasses; ++pass) {
-    LockAttempt attempt = lockNamed(path, wait);
-    if (attempt.lock || attempt.busy || errno != EAGAIN) return attempt;
+    attempt = lockNamed(path, wait);
+    if (attempt.lock || attempt.busy || attempt.error != EAGAIN) return attempt;
   }
-  return {};
+  return attempt;
 }
 
 LockAttempt lockWithPasses(const HostFileSystem& files, std::string_view name, bool wait) {
@@ -188,13 +192,14 @@ LockAttempt HostFileSystem::lockFileItself(std::string_view name, int waitMs) {
   // regular file: a FIFO would block the open, a device could act on it.
   const std::string path = resolve(name);
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  if (::lstat(path.c_str(), &st) != 0) return notLocked(errno);
+  if (!S_ISREG(st.st_mode)) return notLocked(notAFileErrno);
   const int fd = openFileOnly(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return {};
+  if (fd < 0) return notLocked(errno);
   if (flockWithin(fd, waitMs)) return LockAttempt{std::make_unique<HostFileLock>(fd, false), false};
-  const bool busy = errno == EWOULDBLOCK;
+  const int error = errno;
   ::close(fd);
-  return LockAttempt{nullptr, busy};
+  return error == EWOULDBLOCK ? LockAttempt{nullptr, true} : notLocked(error);
 }
 
 }  // namespace bh

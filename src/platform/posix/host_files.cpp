@@ -62,28 +62,31 @@ class HostOpenFile : public OpenFile {
     return true;
   }
 
-  bool writeAt(std::int64_t offset, const void* data, std::size_t n) override {
+  WriteResult writeAt(std::int64_t offset, const void* data, std::size_t n) override {
     const auto* p = static_cast<const char*>(data);
     while (n > 0) {
       ssize_t put = ::pwrite(fd_, p, n, offset);
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
+      if (put < 0) return WriteResult::failed(errno);
+      if (put == 0) return WriteResult::failed(EIO);  // nothing taken and no reason given
       p += put;
       n -= static_cast<std::size_t>(put);
       offset += put;
     }
-    return true;
+    return {};
   }
 
-  bool truncate(std::int64_t size) override { return ::ftruncate(fd_, size) == 0; }
+  WriteResult truncate(std::int64_t size) override {
+    return ::ftruncate(fd_, size) == 0 ? WriteResult{} : WriteResult::failed(errno);
+  }
 
  private:
   int fd_;
 };
 
-bool writeAllTo(int fd, std::string_view data) {
+WriteResult writeAllTo(int fd, std::string_view data) {
   HostOpenFile file(fd);
-  return data.empty() || file.writeAt(file.size(), data.data(), data.size());
+  return data.empty() ? WriteResult{} : file.writeAt(file.size(), data.data(), data.size());
 }
 
 // The folder a path's last name is in.
@@ -239,16 +242,17 @@ bool HostFileSystem::readFileChunks(std::string_view name, std::size_t limit,
   return readChunks(fd, limit, take);
 }
 
-bool HostFileSystem::writeAll(std::string_view name, std::string_view data) {
+WriteResult HostFileSystem::writeAll(std::string_view name, std::string_view data) {
   // Written in place of a regular file only: a FIFO or a device at the name
   // is neither waited on nor written to.
   const std::string path = resolve(name);
   int fd = openFileOnly(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
+  if (fd < 0) return WriteResult::failed(errno);
   giveToFolderOwner(fd, path);
   if (::ftruncate(fd, 0) != 0) {
+    const int error = errno;
     ::close(fd);
-    return false;
+    return WriteResult::failed(error);
   }
   return writeAllTo(fd, data);
 }
@@ -257,7 +261,7 @@ bool HostFileSystem::writeAll(std::string_view name, std::string_view data) {
 // again, and a file it created is removed, so a log holds whole entries. A
 // symbolic link at the name is not followed (the open fails), as for the
 // data files, and anything but a regular file is refused without waiting.
-bool HostFileSystem::append(std::string_view name, std::string_view data) {
+WriteResult HostFileSystem::append(std::string_view name, std::string_view data) {
   const std::string path = resolve(name);
   bool created = true;
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0664);
@@ -266,17 +270,19 @@ bool HostFileSystem::append(std::string_view name, std::string_view data) {
     fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   }
   if (fd >= 0) fd = onlyIfFile(fd);
-  if (fd < 0) return false;
+  if (fd < 0) return WriteResult::failed(errno);
   if (created) giveToFolderOwner(fd, path);
   HostOpenFile file(fd);
   const std::int64_t before = file.size();
-  if (data.empty() || file.writeAt(before, data.data(), data.size())) return true;
+  if (data.empty()) return {};
+  const WriteResult wrote = file.writeAt(before, data.data(), data.size());
+  if (wrote) return wrote;
   if (created) {
     ::unlink(path.c_str());
   } else if (before >= 0) {
-    file.truncate(before);
+    (void)file.truncate(before);
   }
-  return false;
+  return wrote;
 }
 
 bool HostFileSystem::isSymbolicLink(std::string_view name) const { return isLink(resolve(name)); }
@@ -326,7 +332,7 @@ std::string HostFileSystem::userName() const {
 
 // O_NONBLOCK and the check of what was opened: a FIFO or a device put at the
 // name between the look and the open is refused, not waited on.
-std::unique_ptr<OpenFile> HostFileSystem::open(std::string_view name, OpenMode mode) {
+OpenResult HostFileSystem::open(std::string_view name, OpenMode mode) {
   int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   switch (mode) {
     case OpenMode::readOnly: flags |= O_RDONLY; break;
@@ -335,11 +341,14 @@ std::unique_ptr<OpenFile> HostFileSystem::open(std::string_view name, OpenMode m
   }
   std::string path = resolve(name);
   struct stat st {};
-  if (mode != OpenMode::create && (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) return nullptr;
+  if (mode != OpenMode::create) {
+    if (::lstat(path.c_str(), &st) != 0) return OpenResult{nullptr, errno};
+    if (!S_ISREG(st.st_mode)) return OpenResult{nullptr, 0};  // what it is, notAFile tells
+  }
   int fd = openFileOnly(path, flags);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return OpenResult{nullptr, errno};
   if (mode == OpenMode::create) giveToFolderOwner(fd, path);
-  return std::make_unique<HostOpenFile>(fd);
+  return OpenResult{std::make_unique<HostOpenFile>(fd), 0};
 }
 
 }  // namespace bh

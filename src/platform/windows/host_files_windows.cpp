@@ -60,26 +60,25 @@ class HostOpenFile : public OpenFile {
     return true;
   }
 
-  bool writeAt(std::int64_t offset, const void* data, std::size_t n) override {
+  WriteResult writeAt(std::int64_t offset, const void* data, std::size_t n) override {
     const auto* p = static_cast<const char*>(data);
     while (n > 0) {
       OVERLAPPED at = placedAt(offset);
       DWORD put = 0;
-      if (!WriteFile(h_, p, chunk(n), &put, &at) || put == 0) {
-        win::setErrnoFrom(GetLastError());
-        return false;
-      }
+      if (!WriteFile(h_, p, chunk(n), &put, &at) || put == 0)
+        return WriteResult::failed(win::errnoFrom(GetLastError()));
       p += put;
       n -= put;
       offset += put;
     }
-    return true;
+    return {};
   }
 
-  bool truncate(std::int64_t size) override {
+  WriteResult truncate(std::int64_t size) override {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = size;
-    return SetFileInformationByHandle(h_, FileEndOfFileInfo, &end, sizeof end) != 0;
+    if (SetFileInformationByHandle(h_, FileEndOfFileInfo, &end, sizeof end)) return {};
+    return WriteResult::failed(win::errnoFrom(GetLastError()));
   }
 
   HANDLE handle() const { return h_; }
@@ -180,19 +179,19 @@ std::string siblingTempName(const std::string& path) {
   return dir + "." + base + "." + std::to_string(GetCurrentProcessId()) + "." + std::to_string(counter++);
 }
 
-// The file made already locked; null with errno EEXIST when the name is taken.
-HANDLE createLocked(const std::string& path) {
+// The file made already locked; null and error EEXIST when the name is taken.
+HANDLE createLocked(const std::string& path, int& error) {
   const std::string temp = siblingTempName(path);
   HANDLE h = openPath(temp, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW);
   if (h == INVALID_HANDLE_VALUE) {
-    win::setErrnoFrom(GetLastError());
+    error = win::errnoFrom(GetLastError());
     return nullptr;
   }
   if (!lockHandle(h, true) || !MoveFileExW(win::widen(temp).c_str(), win::widen(path).c_str(), 0)) {
-    const DWORD error = GetLastError();
+    const DWORD windowsError = GetLastError();
     CloseHandle(h);
     DeleteFileW(win::widen(temp).c_str());
-    win::setErrnoFrom(error);
+    error = win::errnoFrom(windowsError);
     return nullptr;
   }
   return h;
@@ -204,42 +203,41 @@ bool passing(DWORD error) {
          error == ERROR_SHARING_VIOLATION;
 }
 
+// Neither locked nor busy: EAGAIN when the file changed under us and
+// another pass may lock it.
+LockAttempt notLocked(int error) { return LockAttempt{nullptr, false, error}; }
+
 LockAttempt lockNamed(const std::string& path, bool wait) {
-  if (HANDLE made = createLocked(path)) return LockAttempt{std::make_unique<HostFileLock>(made, true), false};
-  if (errno != EEXIST && errno != EACCES && errno != EAGAIN) return {};
+  int error = 0;
+  if (HANDLE made = createLocked(path, error)) return LockAttempt{std::make_unique<HostFileLock>(made, true), false};
+  if (error != EEXIST && error != EACCES && error != EAGAIN) return notLocked(error);
   const DWORD attributes = attributesOf(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    errno = ELOOP;  // a lock file that is a symbolic link is never opened through
-    return {};
-  }
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    return notLocked(ELOOP);  // a lock file that is a symbolic link is never opened through
   HANDLE h = openPath(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
   if (h == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    win::setErrnoFrom(error);
-    if (passing(error)) {
-      errno = EAGAIN;
-      Sleep(0);
-    }
-    return {};
+    const DWORD windowsError = GetLastError();
+    if (!passing(windowsError)) return notLocked(win::errnoFrom(windowsError));
+    Sleep(0);
+    return notLocked(EAGAIN);
   }
   if (!lockHandle(h, wait)) {
     const bool busy = GetLastError() == ERROR_LOCK_VIOLATION || GetLastError() == ERROR_IO_PENDING;
     CloseHandle(h);
-    errno = busy ? EWOULDBLOCK : EIO;
-    return LockAttempt{nullptr, busy};
+    return busy ? LockAttempt{nullptr, true} : notLocked(EIO);
   }
   if (stillNamed(h, path)) return LockAttempt{std::make_unique<HostFileLock>(h, false), false};
   CloseHandle(h);
-  errno = EAGAIN;
-  return {};
+  return notLocked(EAGAIN);
 }
 
 LockAttempt lockWithPasses(const HostFileSystem& files, std::string_view name, bool wait) {
+  LockAttempt attempt = notLocked(EAGAIN);
   for (int pass = 0; pass < maxLockPasses; ++pass) {
-    LockAttempt attempt = lockNamed(files.resolve(name), wait);
-    if (attempt.lock || attempt.busy || errno != EAGAIN) return attempt;
+    attempt = lockNamed(files.resolve(name), wait);
+    if (attempt.lock || attempt.busy || attempt.error != EAGAIN) return attempt;
   }
-  return {};
+  return attempt;
 }
 
 }  // namespace
@@ -304,15 +302,15 @@ bool HostFileSystem::readFileChunks(std::string_view name, std::size_t limit,
   return readChunks(h, limit, take);
 }
 
-bool HostFileSystem::writeAll(std::string_view name, std::string_view data) {
+WriteResult HostFileSystem::writeAll(std::string_view name, std::string_view data) {
   HANDLE h = openPath(resolve(name), GENERIC_WRITE, CREATE_ALWAYS);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) return WriteResult::failed(0);
   HostOpenFile file(h);
-  return data.empty() || file.writeAt(0, data.data(), data.size());
+  return data.empty() ? WriteResult{} : file.writeAt(0, data.data(), data.size());
 }
 
 // Whole or not at all, as on Linux: a cut-off append is undone.
-bool HostFileSystem::append(std::string_view name, std::string_view data) {
+WriteResult HostFileSystem::append(std::string_view name, std::string_view data) {
   const std::string path = resolve(name);
   bool created = true;
   HANDLE h = openPath(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
@@ -320,17 +318,19 @@ bool HostFileSystem::append(std::string_view name, std::string_view data) {
     created = false;
     h = openPath(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
   }
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) return WriteResult::failed(0);
   std::unique_ptr<HostOpenFile> file = std::make_unique<HostOpenFile>(h);
   const std::int64_t before = file->size();
-  if (data.empty() || file->writeAt(before, data.data(), data.size())) return true;
+  if (data.empty()) return {};
+  const WriteResult wrote = file->writeAt(before, data.data(), data.size());
+  if (wrote) return wrote;
   if (created) {
     file.reset();
     DeleteFileW(win::widen(path).c_str());
   } else if (before >= 0) {
-    file->truncate(before);
+    (void)file->truncate(before);
   }
-  return false;
+  return wrote;
 }
 
 bool HostFileSystem::isSymbolicLink(std::string_view name) const {
@@ -344,12 +344,12 @@ int HostFileSystem::writeError(std::string_view name) const {
   if (name.empty()) {
     const std::string probe = siblingTempName(root_ + "\\write-probe");
     HANDLE h = openPath(probe, GENERIC_WRITE | DELETE, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
-    if (h == INVALID_HANDLE_VALUE) return win::setErrnoFrom(GetLastError());
+    if (h == INVALID_HANDLE_VALUE) return win::errnoFrom(GetLastError());
     CloseHandle(h);
     return 0;
   }
   HANDLE h = openPath(resolve(name), GENERIC_WRITE, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return win::setErrnoFrom(GetLastError());
+  if (h == INVALID_HANDLE_VALUE) return win::errnoFrom(GetLastError());
   CloseHandle(h);
   return 0;
 }
@@ -360,7 +360,7 @@ std::string HostFileSystem::userName() const {
   return GetUserNameW(name, &size) ? win::narrow(std::wstring_view(name, size > 0 ? size - 1 : 0)) : "this user";
 }
 
-std::unique_ptr<OpenFile> HostFileSystem::open(std::string_view name, OpenMode mode) {
+OpenResult HostFileSystem::open(std::string_view name, OpenMode mode) {
   const std::string path = resolve(name);
   DWORD access = GENERIC_READ;
   DWORD disposition = OPEN_EXISTING;
@@ -374,22 +374,16 @@ std::unique_ptr<OpenFile> HostFileSystem::open(std::string_view name, OpenMode m
   }
   if (mode != OpenMode::create) {
     const DWORD a = attributesOf(path);
-    if (a == INVALID_FILE_ATTRIBUTES || (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-      win::setErrnoFrom(a == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_ACCESS_DENIED);
-      return nullptr;
-    }
+    if (a == INVALID_FILE_ATTRIBUTES || (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+      return OpenResult{nullptr, win::errnoFrom(a == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_ACCESS_DENIED)};
   }
   HANDLE h = openPath(path, access, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
-  if (h == INVALID_HANDLE_VALUE) {
-    win::setErrnoFrom(GetLastError());
-    return nullptr;
-  }
+  if (h == INVALID_HANDLE_VALUE) return OpenResult{nullptr, win::errnoFrom(GetLastError())};
   if (GetFileType(h) != FILE_TYPE_DISK) {
     CloseHandle(h);
-    errno = EACCES;
-    return nullptr;
+    return OpenResult{nullptr, EACCES};
   }
-  return std::make_unique<HostOpenFile>(h);
+  return OpenResult{std::make_unique<HostOpenFile>(h), 0};
 }
 
 std::unique_ptr<FileLock> HostFileSystem::lockExclusive(std::string_view name) {

@@ -327,7 +327,7 @@ std::unique_ptr<MonitorPeer> connectToMonitor(const std::string& name, Idle& idl
   if (pipe == INVALID_HANDLE_VALUE) {
     const DWORD why = GetLastError();
     // Every instance is taken: the door makes the next one as it takes a monitor.
-    error = why == ERROR_PIPE_BUSY ? EAGAIN : win::setErrnoFrom(why);
+    error = why == ERROR_PIPE_BUSY ? EAGAIN : win::errnoFrom(why);
     return nullptr;
   }
   error = 0;

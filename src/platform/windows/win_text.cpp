@@ -53,12 +53,10 @@ std::string narrow(std::wstring_view wide) {
   return text;
 }
 
-int setErrnoFrom(unsigned long windowsError) {
-  int error = EIO;
+int errnoFrom(unsigned long windowsError) {
   for (const ErrorMapping& m : errorTable)
-    if (m.windowsError == windowsError) error = m.error;
-  errno = error;
-  return error;
+    if (m.windowsError == windowsError) return m.error;
+  return EIO;
 }
 
 bool winsockReady() {

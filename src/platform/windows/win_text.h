@@ -11,8 +11,8 @@ namespace bh::win {
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view wide);
 
-// Sets errno from a Windows error code (GetLastError()) and returns it.
-int setErrnoFrom(unsigned long windowsError);
+// The errno value that stands for a Windows error code (GetLastError()).
+int errnoFrom(unsigned long windowsError);
 
 // Starts Winsock once for the process; true when it is there.
 bool winsockReady();

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
+#include "door/io/door_state.h"
 #include "support/host_node.h"
+#include "support/memory_files.h"
 #include "support/scratch_folder.h"
 
 namespace bh {
@@ -27,6 +30,31 @@ TEST(NodePool, TakesTheLowestNodeNobodyHolds) {
     b.ctx.start.nodeLock.reset();  // node 2 ends
     EXPECT_EQ(takePoolNode(again.ctx.files(), again.ctx.start), 2);
     EXPECT_TRUE(std::filesystem::exists(dir + "/BHNODE.2")) << "node files stay for the next door";
+  }
+}
+
+// The reason a node file cannot be made is the one its lock attempt gives,
+// whatever errno holds by the time the reason is written down.
+TEST(NodePool, ANodeFileThatCannotBeMadeIsToldWithTheReasonItsAttemptGave) {
+  struct Case {
+    int reason, errnoLeft;
+    const char* told;
+  };
+  const Case cases[] = {{EROFS, 0, "BHNODE.1 cannot be made: Read-only file system."},
+                        {ENOSPC, EACCES, "BHNODE.1 cannot be made: No space left on device."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    struct UnwritablePool : MemoryFileSystem {
+      const Case* row = nullptr;
+      LockAttempt tryLockOwnFile(std::string_view) override {
+        errno = row->errnoLeft;
+        return LockAttempt{nullptr, false, row->reason};
+      }
+    } files;
+    files.row = &c;
+    StartState start;
+    EXPECT_EQ(takePoolNode(files, start), 0);
+    EXPECT_EQ(start.poolProblem, c.told);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -109,9 +110,11 @@ TEST_F(HostFilesTest, AppendRefusesLinksAndAnythingButAFile) {
 
 TEST_F(HostFilesTest, RecordAccessReadsAndWritesAtOffsets) {
   HostFileSystem files(root);
-  EXPECT_EQ(files.open("missing.dat", OpenMode::readWrite), nullptr);
+  const OpenResult missing = files.open("missing.dat", OpenMode::readWrite);
+  EXPECT_EQ(missing.file, nullptr);
+  EXPECT_EQ(missing.error, ENOENT);
   EXPECT_EQ(files.readAll("missing.dat"), std::nullopt);
-  auto file = files.open("Rec.dat", OpenMode::create);
+  auto file = files.open("Rec.dat", OpenMode::create).file;
   ASSERT_NE(file, nullptr);
   ASSERT_TRUE(file->writeAt(0, "abcdef", 6));
   ASSERT_TRUE(file->writeAt(4, "XYZ", 3));
@@ -121,9 +124,11 @@ TEST_F(HostFilesTest, RecordAccessReadsAndWritesAtOffsets) {
   EXPECT_EQ(std::string(buf, 3), "dXY");
   EXPECT_FALSE(file->readAt(5, buf, 3));  // past the end
   file.reset();
-  auto reader = files.open("REC.DAT", OpenMode::readOnly);
+  auto reader = files.open("REC.DAT", OpenMode::readOnly).file;
   ASSERT_NE(reader, nullptr);
-  EXPECT_FALSE(reader->writeAt(0, "q", 1));
+  const WriteResult refused = reader->writeAt(0, "q", 1);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.error, EBADF);
   EXPECT_EQ(files.readAll("rec.dat"), "abcdXYZ");
 }
 

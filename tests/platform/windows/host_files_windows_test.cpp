@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <thread>
 #include <vector>
@@ -34,7 +35,9 @@ TEST(WindowsFiles, DosNamesFindTheFileInAnyCaseAndWithEitherSlash) {
   EXPECT_TRUE(files.isDirectory("NODE1"));
   EXPECT_FALSE(files.exists("NODE1"));
   EXPECT_EQ(files.facts("node1/bh.1").kind, FileFacts::Kind::regular);
-  EXPECT_EQ(files.open("Node1", OpenMode::readOnly), nullptr);  // a folder is no record file
+  const OpenResult folder = files.open("Node1", OpenMode::readOnly);  // a folder is no record file
+  EXPECT_EQ(folder.file, nullptr);
+  EXPECT_EQ(folder.error, EACCES);
 }
 
 TEST(WindowsFiles, AppendsAddAtTheEndAndRecordsAreReadAndWrittenInPlace) {
@@ -44,7 +47,7 @@ TEST(WindowsFiles, AppendsAddAtTheEndAndRecordsAreReadAndWrittenInPlace) {
   ASSERT_TRUE(files.append("bholt.err", "two\r\n"));
   EXPECT_EQ(files.readAll("BHOLT.ERR").value_or("?"), "one\r\ntwo\r\n");
   EXPECT_EQ(files.readLines("BHOLT.ERR", 1, 2).value_or("?"), "on\n");
-  auto file = files.open("data.bin", OpenMode::create);
+  auto file = files.open("data.bin", OpenMode::create).file;
   ASSERT_NE(file, nullptr);
   ASSERT_TRUE(file->writeAt(0, "abcdef", 6));
   ASSERT_TRUE(file->writeAt(2, "XY", 2));
@@ -156,7 +159,7 @@ TEST(WindowsFiles, NodesSavingAtOnceLoseNoUpdate) {
   for (int i = 0; i < nodes; ++i) EXPECT_EQ(results[i], 0) << i << " said:\n" << said[i];
 
   HostFileSystem files(dir);
-  auto file = files.open("BHScores.dat", OpenMode::readOnly);
+  auto file = files.open("BHScores.dat", OpenMode::readOnly).file;
   ASSERT_NE(file, nullptr);
   std::map<std::string, std::pair<int, int>> records;
   int count = 0;
