@@ -19,8 +19,6 @@ Context::Context()
       ownGame(std::make_unique<GameState>()),
       // The notices keep a reference to the key wait made below.
       ownStartupNotices(std::make_unique<RunStartupNotices>(keyWait)),
-      // The game's handle refers to the handles made below.
-      ownTable(std::make_unique<GameTable>(GameTable{screen, keyWait, dataFiles, *ownGame, *ownRecords, door, {}})),
       records(*ownRecords),
       game(*ownGame),
       screen{platform.console,  platform.serial,         door.localMode,        door.screenReader,
@@ -58,16 +56,15 @@ Context::Context()
       starting{settings,   dropFileReading, door,  link, args, screen, keyWait, eventLog, start, exit, platform.dos,
                platform.view},
       nodeSetup{door, screen, keyWait, dataFiles},
-      table(*ownTable),
       ownPlayerRecords(std::make_unique<PlayerRecords>(PlayerRecords{
           dataFiles, door.userFirstName.str(), door.userLastName.str(), door.callerTag.str(), records})),
       ownRecordPanels(std::make_unique<RecordPanels>(RecordPanels{*ownPlayerRecords, keyWait, link})),
+      ownTable(std::make_unique<GameTable>(
+          GameTable{screen, keyWait, dataFiles, game, records, door, *ownRecordPanels})),
       playerRecords(*ownPlayerRecords),
-      recordPanels(*ownRecordPanels) {
-  // The game reaches the records' panels, and they the board under them,
-  // through these.
-  table.panels = {[this] { loadScoreTable(recordPanels); }, [this] { showHall(recordPanels); },
-                  [this] { enterHall(playerRecords); }, [this] { savePlayerRecord(playerRecords); }};
+      recordPanels(*ownRecordPanels),
+      table(*ownTable) {
+  // The records' panels reach the board under them through these.
   records.board = {[this] { return game.quitRequested; }, [this] { putBoardBack(table); },
                    [this](int column, int row) {
                      game.cursorX = static_cast<std::int16_t>(column);

@@ -82,7 +82,6 @@ struct Context {
   std::unique_ptr<RecordsState> ownRecords;
   std::unique_ptr<GameState> ownGame;
   std::unique_ptr<StartupNotices> ownStartupNotices;
-  std::unique_ptr<GameTable> ownTable;
 
  public:
   Platform platform;
@@ -121,19 +120,20 @@ struct Context {
   DoorStarting starting;
   // The handle the node setup program takes.
   NodeSetup nodeSetup;
-  // The handle the game takes.
-  GameTable& table;
 
  private:
   // The records' handles, made once the members they refer to are.
   std::unique_ptr<PlayerRecords> ownPlayerRecords;
   std::unique_ptr<RecordPanels> ownRecordPanels;
+  std::unique_ptr<GameTable> ownTable;
 
  public:
   // The handles the records take: the player's record and the shared files,
   // and the panels drawn over the board.
   PlayerRecords& playerRecords;
   RecordPanels& recordPanels;
+  // The handle the game takes.
+  GameTable& table;
 
   TextConsole& console() { return *platform.console; }
   Clock& clock() { return *platform.clock; }

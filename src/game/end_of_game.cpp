@@ -15,8 +15,11 @@
 #include "game/game_state.h"
 #include "game/reading_view.h"
 #include "door/io/reading_output.h"
+#include "records/hall_of_kings.h"
 #include "records/saturating.h"
 #include "records/records_state.h"
+#include "records/score_file.h"
+#include "records/top_board.h"
 
 namespace bh {
 
@@ -152,12 +155,12 @@ void gameOver(GameTable& table) {
   tellGameOver(table, records.playerTotal - totalBefore);
   if (game.reachedKing) {
     congratulationsBox(table);
-    table.panels.enterHall();
+    enterHall(table.recordPanels.player);
     records.playerTotal = 0;
     records.playerGames = 0;
     tellHallEntered(table);
   }
-  table.panels.savePlayerRecord();
+  savePlayerRecord(table.recordPanels.player);
   playAgainPrompt(table);
   if (game.reachedKing) {
     game.reachedKing = false;
@@ -202,7 +205,7 @@ void confirmQuit(GameTable& table) {
   }
   game.quitRequested = true;
   game.pairAvailable = false;
-  table.panels.showTopBoard();
+  loadScoreTable(table.recordPanels);
   doorGoto(table.screen, 28, questionRow);
   codedWrite(table.screen, "`$    Press Any Key    ");
   sayWhenReading(table.screen, "Press Any Key");

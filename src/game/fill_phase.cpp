@@ -14,6 +14,8 @@
 #include "game/reading_prompt.h"
 #include "game/reading_view.h"
 #include "platform/keyboard.h"
+#include "records/hall_of_kings.h"
+#include "records/top_board.h"
 
 namespace bh {
 
@@ -120,9 +122,9 @@ void fillPhase(GameTable& table) {
     } else if (key == 'Q') {
       confirmQuit(table);
     } else if (key == 'S') {
-      if (beforeFirstPlacement(game)) table.panels.showTopBoard();
+      if (beforeFirstPlacement(game)) loadScoreTable(table.recordPanels);
     } else if (key == 'H') {
-      if (beforeFirstPlacement(game)) table.panels.showHall();
+      if (beforeFirstPlacement(game)) showHall(table.recordPanels);
     } else if (key == '5' || key == key::enter) {
       placeOnKey(table);
     }

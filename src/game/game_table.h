@@ -2,28 +2,20 @@
 // whole run. The board is drawn on the screen and waits on the key wait; the
 // pictures are read under the data files' locks; the player's score and the
 // records' panels lie in the records below. Like the door's handles it holds
-// no state of its own but the record panels' entry points, which whoever
-// assembles the run fills in.
+// no state of its own: each member refers to what owns it. Whoever assembles
+// a run makes one.
 #pragma once
-
-#include <functional>
 
 #include "door/config/door_info.h"
 #include "door/exit/data_files.h"
 #include "door/io/key_wait.h"
 #include "door/io/screen.h"
 #include "game/game_state.h"
+#include "records/panel_frame.h"
+#include "records/player_records.h"
 #include "records/records_state.h"
 
 namespace bh {
-
-// The records' panels and the player's record, as a game reaches them.
-struct RecordsPanels {
-  std::function<void()> showTopBoard;      // the Top 15 read, drawn and waited on
-  std::function<void()> showHall;          // the Hall of Kings read, drawn and waited on
-  std::function<void()> enterHall;         // the player added to the Hall
-  std::function<void()> savePlayerRecord;  // the player's record written back
-};
 
 struct GameTable {
   Screen& screen;
@@ -32,7 +24,9 @@ struct GameTable {
   GameState& game;
   RecordsState& records;
   const DoorInfo& door;
-  RecordsPanels panels;
+  // The Top 15 and the Hall of Kings drawn over the board, and the player's
+  // record (recordPanels.player) they read.
+  RecordPanels& recordPanels;
 };
 
 }  // namespace bh
