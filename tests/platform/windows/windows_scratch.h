@@ -1,6 +1,5 @@
-// Helpers of the Windows tests: a fresh folder of its own under the
-// temporary directory for one test, removed with all it holds at the end,
-// and a pair of connected loopback sockets.
+// Helpers of the Windows tests: the scratch folder of every test, and a pair
+// of connected loopback sockets.
 #pragma once
 
 #include <winsock2.h>
@@ -14,31 +13,12 @@
 #include <system_error>
 
 #include "platform/windows/win_text.h"
+#include "support/scratch_folder.h"
 
 namespace bh::wintest {
 
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& name) {
-    static std::atomic<unsigned> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("bh-" + name + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    if (!std::filesystem::create_directory(path_)) throw std::runtime_error("cannot make " + path_.string());
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::string string() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
+// The shared tests' scratch folder, by the name these tests have used.
+using bh::ScratchFolder;
 
 // Two ends of one loopback TCP connection; closed at the end unless taken.
 // The door's end is made as a BBS makes it: by socket(), overlapped, or by
